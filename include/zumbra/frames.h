@@ -1,0 +1,4 @@
+#pragma once
+// The frames family: include this header for every class of the family.
+#include <zumbra/export.h>
+#include <zumbra/module/constants.h>

@@ -1,0 +1,5 @@
+#pragma once
+// The module family: include this header for every class of the family.
+#include <zumbra/export.h>
+#include <zumbra/module/constants.h>
+#include <zumbra/module/version.h>

@@ -1,0 +1,7 @@
+#pragma once
+#include <zumbra/export.h>
+
+namespace Qz {
+// The library's version as "major.minor.patch".
+ZUMBRA_API const char* GetVersionString();
+}  // namespace Qz

@@ -1,0 +1,35 @@
+# Sourced by the project's commands: installs what the build needs when it is missing.
+# Debian packages only, through apt-get, and only when running as root; otherwise it
+# says what to install and stops.
+
+ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
+
+zumbra_missing_packages() {
+  local missing=()
+  local p
+  for p in "${ZUMBRA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]}"
+}
+
+zumbra_setup() {
+  local missing
+  missing=$(zumbra_missing_packages)
+  if [ -z "$missing" ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing Debian packages: $missing" >&2
+    echo "install them with: sudo apt-get install -y $missing" >&2
+    return 1
+  fi
+  echo "installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || true
+  # shellcheck disable=SC2086
+  apt-get install -y -qq $missing
+}
