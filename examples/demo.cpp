@@ -1,7 +1,11 @@
+#include "demo.h"
+
 #include <cstdio>
 #include <zumbra/zumbra.h>
 
+void DemoVersion() { std::printf("zumbra %s\n\n", Qz::GetVersionString()); }
+
 int main() {
-  std::printf("zumbra %s\n", Qz::GetVersionString());
+  DemoVersion();
   return 0;
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Each section of the demo shows one family of the library; main() runs them in order.
+void DemoVersion();
