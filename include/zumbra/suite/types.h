@@ -1,0 +1,60 @@
+#pragma once
+// Plain records and small interfaces that the suite's modules exchange with this library.
+// They carry numbers only: no invariant is kept, nothing is normalised on the way in or out.
+
+namespace Qz {
+
+// A point of the suite's own record types: three doubles.
+struct Point_Qz {
+  double x, y, z;
+};
+
+// The suite's plain point and vector records (three doubles each).
+struct HvPoint {
+  double x, y, z;
+};
+struct HvVect {
+  double x, y, z;
+};
+
+// The suite's plain 2D point record; only x and y are read or written.
+struct Qz2d {
+  double x, y;
+};
+
+// A line as six doubles: a point, then a direction (not necessarily of unit length).
+struct Line_Qz {
+  double x, y, z;
+  double dx, dy, dz;
+};
+
+// A plane as six doubles: a point of the plane, then its normal.
+struct Plane_Qz {
+  double x, y, z;
+  double nx, ny, nz;
+};
+
+// The suite's code for the mutual position of two lines (same numbers as Ray::ELinePosn).
+enum LineVsLineLocation_Qz {
+  eLineVsLineUndefined_Qz = 0,
+  eLineVsLineSkew_Qz = 1,
+  eLineVsLineIntersect_Qz = 2,
+  eLineVsLineParallel_Qz = 3,
+  eLineVsLineCoincident_Qz = 4,
+  eLineVsLineSameOrigin_Qz = 5,
+};
+
+// The suite's code for a point against a line (same numbers as Ray::ELocation; 3 and 4 are
+// not produced by this library, and codes it does not know arrive as 7).
+enum PointVsLineLocation_Qz {
+  ePointVsLineOrigin_Qz = 0,
+  ePointVsLineBack_Qz = 1,
+  ePointVsLineFront_Qz = 2,
+  ePointVsLineReserved3_Qz = 3,
+  ePointVsLineReserved4_Qz = 4,
+  ePointVsLineAbeam_Qz = 5,
+  ePointVsLineBehind_Qz = 6,
+  ePointVsLineAhead_Qz = 7,
+};
+
+}  // namespace Qz
