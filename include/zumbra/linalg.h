@@ -2,3 +2,5 @@
 // The linalg family: include this header for every class of the family.
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
+#include <zumbra/linalg/smat.h>
+#include <zumbra/linalg/mat.h>

@@ -1,0 +1,35 @@
+#pragma once
+// The library's exception and its fatal numeric error.
+//
+// Recoverable failures throw a MatrExeption* allocated with new; the catcher reads the
+// message or the code and calls Delete() on it:
+//
+//   try { a.Angle(b); } catch (MatrExeption* e) { use(e->GetMessage()); e->Delete(); }
+#include <zumbra/export.h>
+#include <zumbra/platform/exception.h>
+
+namespace Qz {
+
+class ZUMBRA_API MatrExeption : public CException {
+ public:
+  // The message (when not null) cut to 49 characters; code 0.
+  explicit MatrExeption(const char* message);
+  // The code, with an empty message.
+  explicit MatrExeption(unsigned int code);
+  ~MatrExeption() override;
+
+  const char* GetMessage() const { return m_szMessage; }
+  unsigned int GetCode() const { return m_nCode; }
+
+  // Zero-terminated, at most 49 characters.
+  char m_szMessage[50];
+  // 0 when the exception carries a message.
+  unsigned int m_nCode;
+};
+
+// Ends the process when the work vectors of the linear solvers cannot be allocated: writes
+// "Numerical Recipes run-time error...", `text` and "...now exiting to system..." as three
+// lines to the standard error stream, then exit(1).
+[[noreturn]] ZUMBRA_API void FatalNumericError(const char* text);
+
+}  // namespace Qz
