@@ -2,3 +2,4 @@
 // The lines family: include this header for every class of the family.
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
+#include <zumbra/lines/ray.h>

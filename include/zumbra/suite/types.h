@@ -1,6 +1,7 @@
 #pragma once
 // Plain records and small interfaces that the suite's modules exchange with this library.
 // They carry numbers only: no invariant is kept, nothing is normalised on the way in or out.
+#include <zumbra/platform/com.h>
 
 namespace Qz {
 
@@ -56,5 +57,19 @@ enum PointVsLineLocation_Qz {
   ePointVsLineBehind_Qz = 6,
   ePointVsLineAhead_Qz = 7,
 };
+
+// The suite's line interface: the point and the direction of a line, three doubles each.
+// The library only reads it (Ray::Copy(ILine_Qz*)).
+struct ILine_Qz : public IUnknown {
+  // Writes the line's point; any null pointer gives E_POINTER.
+  virtual HRESULT GetPoint(double* x, double* y, double* z) = 0;
+  // Writes the line's direction as the suite holds it (not necessarily of unit length).
+  virtual HRESULT GetDirection(double* dx, double* dy, double* dz) = 0;
+
+ protected:
+  ~ILine_Qz() = default;
+};
+inline constexpr GUID IID_ILine_Qz = {
+    0x5a1e7c21, 0x3b0d, 0x4f6e, {0x9a, 0x31, 0x6c, 0x0e, 0x27, 0xd4, 0x51, 0x8b}};
 
 }  // namespace Qz
