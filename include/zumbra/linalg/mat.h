@@ -248,14 +248,21 @@ class ZUMBRA_API Mat : public CObject {
   // --- linear solvers (mat_solve.cpp) -----------------------------------------------------
   // LU decomposition in place with implicit partial pivoting (Crout). `pivots` holds
   // rows + 1 entries, filled at 1..n; d gets the parity (+1 / -1) of the row exchanges.
-  // False for a matrix with a zero row (matrix unchanged, d = 1).
+  // False for a matrix with a zero row (matrix unchanged, d = 1), and likewise for a
+  // non-square matrix. A zero pivot is replaced by 1e-20 (kTinyPivot), so other singular
+  // matrices pass and later give very large values.
   bool LUDecompose(int* pivots, double& d);
-  // Determinant (direct for up to 3 x 3, LU otherwise; 0 for a zero row).
+  // Determinant (direct for up to 3 x 3, LU otherwise; 0 for a zero row, and 0 for a
+  // non-square matrix, which has none).
   double Det() const;
-  // Solves this x = b for b's n elements, writing x over b. Up to 2 x 2 by Cramer's rule
-  // (matrix unchanged); otherwise this matrix is left holding its LU factors.
-  void Solve(Mat& b);
-  // out = the inverse; false when a row is zero.
+  // Solves this x = b for b's n elements, writing x over b. A 2 x 2 matrix with a non-zero
+  // determinant goes by Cramer's rule (matrix unchanged); otherwise this matrix is left
+  // holding its LU factors. False, with the matrix and b unchanged, for a matrix with a zero
+  // row, a non-square matrix or a b holding fewer than n elements.
+  bool Solve(Mat& b);
+  // out = the inverse; false when a row is zero or the matrix is not square (out is then
+  // left as it was). A singular matrix without a zero row passes with the pivot 1e-20 and
+  // gives very large entries.
   bool GetInverse(Mat& out);
   // In place; false (unchanged) when GetInverse fails.
   bool Invert();
