@@ -2,3 +2,4 @@
 // The frames family: include this header for every class of the family.
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
+#include <zumbra/frames/frame.h>
