@@ -24,5 +24,9 @@ inline constexpr double kTol = 1e-10;
 inline constexpr double kPlaneBand = 1.5;
 // Pivot floor of the LU decomposition.
 inline constexpr double kTinyPivot = 1e-20;
+// Tolerance of the orthogonalisation steps of frames (SMat::MakeOrtho).
+inline constexpr double kOrthoTol = 1e-13;
+// Identity and standard-axis tests of frames (10^3 times kTol).
+inline constexpr double kIdentityTol = 1e3 * kTol;
 
 }  // namespace Qz
