@@ -32,6 +32,12 @@ foreach(_family IN LISTS ZUMBRA_FAMILIES)
 endforeach()
 
 get_property(_objlibs GLOBAL PROPERTY ZUMBRA_OBJECT_LIBS)
+# Development aid: ZUMBRA_DEV_LAYERS="qz_platform;qz_base" links only those object libraries
+# into the shared library, so one layer can be tested while another is being written.
+set(ZUMBRA_DEV_LAYERS "" CACHE STRING "Object libraries to link (empty: all)")
+if(ZUMBRA_DEV_LAYERS)
+  set(_objlibs ${ZUMBRA_DEV_LAYERS})
+endif()
 add_library(zumbra SHARED)
 add_library(zumbra::zumbra ALIAS zumbra)
 foreach(_lib IN LISTS _objlibs)
