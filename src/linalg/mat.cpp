@@ -1,0 +1,652 @@
+#include <zumbra/linalg/mat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include <zumbra/module/exception.h>
+#include <zumbra/platform/exception.h>
+
+namespace Qz {
+
+namespace {
+
+// Number of elements of an r x c matrix; 0 for a negative dimension. A product that does
+// not fit an int cannot be allocated anyway.
+int ElementsOf(int r, int c) {
+  if (r <= 0 || c <= 0) return 0;
+  const long long n = static_cast<long long>(r) * c;
+  if (n > INT_MAX) AfxThrowMemoryException();
+  return static_cast<int>(n);
+}
+
+double* NewZeros(int n) {
+  return n > 0 ? new double[static_cast<size_t>(n)]() : nullptr;
+}
+
+// Scratch storage for the in-place products: small results stay on the stack.
+class Scratch {
+ public:
+  explicit Scratch(int n) : m_p(n <= kLocal ? m_local : new double[static_cast<size_t>(n)]) {}
+  ~Scratch() {
+    if (m_p != m_local) delete[] m_p;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  double* Get() { return m_p; }
+
+ private:
+  static constexpr int kLocal = 64;
+  double m_local[kLocal];
+  double* m_p;
+};
+
+// Largest element count (and dimension) a matrix is expected to have.
+constexpr unsigned kMaxMemoryObject = 1000000;
+
+}  // namespace
+
+// --- construction, dimensions, storage ---------------------------------------------------
+
+Mat::Mat(int r, int c) : m_nRows(r), m_nCols(c), m_nCount(ElementsOf(r, c)) {
+  m_pData = NewZeros(m_nCount);
+}
+
+Mat::Mat(int r, int c, bool fill) : m_nRows(r), m_nCols(c), m_nCount(ElementsOf(r, c)) {
+  if (fill) m_pData = NewZeros(m_nCount);
+}
+
+Mat::Mat(const Mat& m) : CObject(), m_nRows(m.m_nRows), m_nCols(m.m_nCols), m_nCount(m.m_nCount) {
+  if (m.m_pData) {
+    m_pData = NewZeros(m.m_nCount);
+    std::copy(m.m_pData, m.m_pData + m.m_nCount, m_pData);
+  }
+}
+
+Mat::Mat(Mat&& m) noexcept
+    : CObject(), m_nRows(m.m_nRows), m_nCols(m.m_nCols), m_nCount(m.m_nCount), m_pData(m.m_pData) {
+  m.m_pData = nullptr;
+  m.m_nCount = 0;
+}
+
+Mat::~Mat() {
+  delete[] m_pData;
+}
+
+void Mat::SetDimensions(int r, int c) {
+  // A matrix built without a buffer gets one even when its dimensions stay: it is about to
+  // be written through.
+  if (r == m_nRows && c == m_nCols && m_pData) return;
+  const int n = ElementsOf(r, c);
+  if (!m_pData || m_nCount < n) {
+    double* p = NewZeros(n);
+    delete[] m_pData;
+    m_pData = p;
+  }
+  m_nRows = r;
+  m_nCols = c;
+  m_nCount = n;
+}
+
+void Mat::Replicate(const Mat& m) {
+  if (&m == this) return;
+  const int n = m.GetCount();
+  if (!m_pData || GetCount() != n) {
+    double* p = NewZeros(n);
+    delete[] m_pData;
+    m_pData = p;
+  }
+  m_nRows = m.m_nRows;
+  m_nCols = m.m_nCols;
+  m_nCount = m.m_pData ? n : m.m_nCount;
+  if (n) std::copy(m.m_pData, m.m_pData + n, m_pData);
+}
+
+void Mat::Serialize(CArchive&) {}
+void Mat::AssertValid() const {}
+void Mat::Dump(CDumpContext&) const {}
+
+void Mat::Copy(const Mat& m) {
+  if (&m == this) return;
+  SetDimensions(m.m_nRows, m.m_nCols);
+  const int n = std::min({m.GetStorage(), m.GetCount(), GetCount()});
+  if (n > 0) std::copy(m.m_pData, m.m_pData + n, m_pData);
+}
+
+Mat& Mat::operator=(const Mat& m) {
+  if (&m == this) return *this;
+  if (!m_pData || m_nRows == 0 || m_nCols == 0) {
+    const int n = m.m_pData ? m.m_nCount : ElementsOf(m.m_nRows, m.m_nCols);
+    double* p = NewZeros(n);
+    delete[] m_pData;
+    m_pData = p;
+    m_nRows = m.m_nRows;
+    m_nCols = m.m_nCols;
+    m_nCount = n;
+  }
+  // Only what the source holds is read; a shorter source leaves zeros behind it.
+  const int own = GetCount();
+  const int n = std::min(own, m.GetCount());
+  if (n > 0) std::copy(m.m_pData, m.m_pData + n, m_pData);
+  if (own > n) std::fill(m_pData + n, m_pData + own, 0.0);
+  return *this;
+}
+
+void Mat::CopyOld(const Mat& m) {
+  if (!m_pData || !m.m_pData) return;
+  const int rr = std::min(m_nRows, m.m_nRows), cc = std::min(m_nCols, m.m_nCols);
+  if (&m == this) return;
+  for (int i = 0; i < rr; ++i)
+    for (int j = 0; j < cc; ++j) m_pData[i * m_nCols + j] = m.m_pData[i * m.m_nCols + j];
+}
+
+void Mat::Embed(const Mat& m) {
+  if (&m == this) return;
+  if (IsSquare())
+    SetToIdentity();
+  else
+    SetAll(0);
+  CopyOld(m);
+}
+
+void Mat::Initze(const double* p) {
+  if (p && m_pData) std::copy(p, p + GetCount(), m_pData);
+}
+
+void Mat::GetDataCopy(double* out) const {
+  if (out && m_pData) std::copy(m_pData, m_pData + GetCount(), out);
+}
+
+void Mat::SetAll(double v) {
+  if (m_pData) std::fill(m_pData, m_pData + GetCount(), v);
+}
+
+void Mat::SetToIdentity() {
+  SetAll(0);
+  if (!m_pData) return;
+  const int n = std::min(m_nRows, m_nCols);
+  for (int k = 0; k < n; ++k) m_pData[k * m_nCols + k] = 1;
+}
+
+void Mat::Swap(short a, short b) {
+  std::swap(m_pData[a], m_pData[b]);
+}
+
+void Mat::AttachStorage(double* p) {
+  m_pData = p;
+  m_nCount = p ? ElementsOf(m_nRows, m_nCols) : 0;
+}
+
+void Mat::Attach(Mat& m) {
+  // The element count travels with the buffer: a count that disagrees with the buffer would
+  // make every loop over the elements run past it.
+  m_nRows = m.m_nRows;
+  m_nCols = m.m_nCols;
+  m_nCount = m.m_nCount;
+  m_pData = m.m_pData;
+}
+
+bool Mat::IsValidMemoryObject() const {
+  return static_cast<unsigned>(m_nCount) <= kMaxMemoryObject &&
+         static_cast<unsigned>(m_nRows) <= kMaxMemoryObject &&
+         static_cast<unsigned>(m_nCols) <= kMaxMemoryObject;
+}
+
+bool Mat::IsValid() const {
+  if (!IsValidMemoryObject()) return false;
+  const int n = GetCount();
+  for (int k = 0; k < n; ++k)
+    if (!(std::fabs(m_pData[k]) <= kMaxCoord)) return false;
+  return true;
+}
+
+// --- arithmetic ----------------------------------------------------------------------------
+
+Mat Mat::operator+(const Mat& m) const {
+  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols)
+    throw new MatrExeption("Mat::operator+(): different matrix dimentions");
+  Mat r(*this);
+  r += m;
+  return r;
+}
+
+Mat Mat::operator-(const Mat& m) const {
+  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols)
+    throw new MatrExeption("Mat::operator-(): different matrix dimentions");
+  Mat r(*this);
+  r -= m;
+  return r;
+}
+
+Mat& Mat::operator+=(const Mat& m) {
+  const int n = std::min(GetCount(), m.GetCount());
+  for (int k = 0; k < n; ++k) m_pData[k] += m.m_pData[k];
+  return *this;
+}
+
+Mat& Mat::operator-=(const Mat& m) {
+  const int n = std::min(GetCount(), m.GetCount());
+  for (int k = 0; k < n; ++k) m_pData[k] -= m.m_pData[k];
+  return *this;
+}
+
+Mat& Mat::operator*=(double d) {
+  const int n = GetCount();
+  for (int k = 0; k < n; ++k) m_pData[k] *= d;
+  return *this;
+}
+
+Mat& Mat::operator+=(double d) {
+  const int n = GetCount();
+  for (int k = 0; k < n; ++k) m_pData[k] += d;
+  return *this;
+}
+
+Mat operator*(double d, const Mat& m) {
+  Mat r(m);
+  r *= d;
+  return r;
+}
+
+Mat operator-(const Mat& m) {
+  Mat r(m);
+  r *= -1.0;
+  return r;
+}
+
+namespace {
+
+// out (rows x cols, row-major, zeroed here) = a (rows x inner, stride sa) x b (inner x cols,
+// stride sb). The i-k-j order runs the innermost loop along contiguous rows.
+void Product(const double* a, int sa, const double* b, int sb, int rows, int inner, int cols,
+             double* out) {
+  std::fill(out, out + static_cast<size_t>(rows) * cols, 0.0);
+  for (int i = 0; i < rows; ++i) {
+    double* o = out + static_cast<size_t>(i) * cols;
+    const double* ai = a + static_cast<size_t>(i) * sa;
+    for (int k = 0; k < inner; ++k) {
+      const double f = ai[k];
+      const double* bk = b + static_cast<size_t>(k) * sb;
+      for (int j = 0; j < cols; ++j) o[j] += f * bk[j];
+    }
+  }
+}
+
+}  // namespace
+
+Mat Mat::operator*(const Mat& m) const {
+  Mat r(m_nRows, m.m_nCols);
+  // The sum runs over m's rows; it stops at this matrix's columns so that a mismatched pair
+  // never reads past a row.
+  if (r.m_pData && m_pData && m.m_pData)
+    Product(m_pData, m_nCols, m.m_pData, m.m_nCols, m_nRows, std::min(m.m_nRows, m_nCols),
+            m.m_nCols, r.m_pData);
+  return r;
+}
+
+Mat Mat::operator*(const SMat& v) const {
+  Mat r(m_nRows, 1);
+  if (!m_pData || !r.m_pData) return r;
+  const int inner = std::min(3, m_nCols);
+  for (int i = 0; i < m_nRows; ++i) {
+    double s = 0;
+    for (int k = 0; k < inner; ++k) s += m_pData[i * m_nCols + k] * v[k];
+    r.m_pData[i] = s;
+  }
+  return r;
+}
+
+Mat& Mat::operator*=(const Mat& m) {
+  Replicate(*this * m);
+  return *this;
+}
+
+void Mat::Mult(const Mat& a, const Mat& b) {
+  if (&a == this || &b == this) {
+    const Mat ca(a), cb(b);
+    Mult(ca, cb);
+    return;
+  }
+  // A buffer too small for the product is replaced rather than written past its end.
+  SetDimensions(a.m_nRows, b.m_nCols);
+  if (!m_pData) return;
+  if (!a.m_pData || !b.m_pData) {
+    SetAll(0);
+    return;
+  }
+  Product(a.m_pData, a.m_nCols, b.m_pData, b.m_nCols, a.m_nRows, std::min(b.m_nRows, a.m_nCols),
+          b.m_nCols, m_pData);
+}
+
+void Mat::MultLeft(const Mat& m) {
+  if (!m_pData || !m.m_pData) return;
+  const int n = GetCount();
+  Scratch t(n);
+  Product(m.m_pData, m.m_nCols, m_pData, m_nCols, std::min(m.m_nRows, m_nRows),
+          std::min({m.m_nCols, m_nRows}), m_nCols, t.Get());
+  std::copy(t.Get(), t.Get() + std::min(m.m_nRows, m_nRows) * m_nCols, m_pData);
+}
+
+void Mat::MultRight(const Mat& m) {
+  if (!m_pData || !m.m_pData) return;
+  const int n = GetCount();
+  Scratch t(n);
+  const int cols = std::min(m.m_nCols, m_nCols);
+  Product(m_pData, m_nCols, m.m_pData, m.m_nCols, m_nRows, std::min(m.m_nRows, m_nCols), cols,
+          t.Get());
+  for (int i = 0; i < m_nRows; ++i)
+    std::copy(t.Get() + i * cols, t.Get() + (i + 1) * cols, m_pData + i * m_nCols);
+}
+
+void Mat::Transpose() {
+  if (!m_pData) return;
+  if (m_nRows == m_nCols) {
+    for (int i = 0; i < m_nRows; ++i)
+      for (int j = i + 1; j < m_nCols; ++j)
+        std::swap(m_pData[i * m_nCols + j], m_pData[j * m_nCols + i]);
+  } else {
+    const int n = GetStorage();
+    Scratch t(n);
+    for (int i = 0; i < m_nRows; ++i)
+      for (int j = 0; j < m_nCols; ++j) t.Get()[j * m_nRows + i] = m_pData[i * m_nCols + j];
+    std::copy(t.Get(), t.Get() + n, m_pData);
+  }
+  std::swap(m_nRows, m_nCols);
+}
+
+double Mat::Prod(const Mat& m) const {
+  const int n = std::min(GetCount(), m.GetCount());
+  double s = 0;
+  for (int k = 0; k < n; ++k) s += m_pData[k] * m.m_pData[k];
+  return s;
+}
+
+// --- norms, tests, comparisons -------------------------------------------------------------
+
+double Mat::SquareNorm() const {
+  const int n = GetCount();
+  double s = 0;
+  for (int k = 0; k < n; ++k) s += m_pData[k] * m_pData[k];
+  return s;
+}
+
+double Mat::Norm() const {
+  return std::sqrt(SquareNorm());
+}
+
+double Mat::NormInf() const {
+  const int n = GetCount();
+  double r = 0;
+  for (int k = 0; k < n; ++k) r = std::max(r, std::fabs(m_pData[k]));
+  return r;
+}
+
+double Mat::SquareDist(const Mat& m) const {
+  const int n = GetCount(), nm = m.GetCount();
+  double s = 0;
+  for (int k = 0; k < n; ++k) {
+    // Elements m does not hold count as 0.
+    const double d = m_pData[k] - (k < nm ? m.m_pData[k] : 0.0);
+    s += d * d;
+  }
+  return s;
+}
+
+double Mat::Dist(const Mat& m) const {
+  return std::sqrt(SquareDist(m));
+}
+
+bool Mat::Normalize(double tol) {
+  const double n = Norm();
+  if (n <= tol) return false;
+  const int count = GetCount();
+  for (int k = 0; k < count; ++k) m_pData[k] /= n;
+  return true;
+}
+
+double Mat::GetMax(bool largest) const {
+  const int n = GetCount();
+  double r = largest ? -kNoValue : kNoValue;
+  for (int k = 0; k < n; ++k) r = largest ? std::max(r, m_pData[k]) : std::min(r, m_pData[k]);
+  return r;
+}
+
+double Mat::Tr() const {
+  // Three diagonal terms; a matrix smaller than 3 x 3 contributes the ones it has.
+  double s = 0;
+  if (!m_pData) return s;
+  for (int k = 0; k < 3 && k < m_nRows && k < m_nCols; ++k) s += m_pData[k * m_nCols + k];
+  return s;
+}
+
+bool Mat::IsZero(double tol) const {
+  const int n = std::min(3, GetCount());
+  for (int k = 0; k < n; ++k)
+    if (!(std::fabs(m_pData[k]) <= tol)) return false;
+  return true;
+}
+
+bool Mat::IsIdentity(double tol) const {
+  if (!IsSquare() || GetCount() < GetStorage()) return false;
+  for (int i = 0; i < m_nRows; ++i)
+    for (int j = 0; j < m_nCols; ++j)
+      if (!(std::fabs(m_pData[i * m_nCols + j] - (i == j ? 1.0 : 0.0)) <= tol)) return false;
+  return true;
+}
+
+bool Mat::IsUnitary(double tol) const {
+  return std::fabs(Prod(*this) - 1) <= tol || std::fabs(Norm() - 1) <= tol;
+}
+
+bool Mat::IsOrtho(const Mat& m, double tol) const {
+  return std::fabs(Prod(m)) <= tol;
+}
+
+bool Mat::IsInteger() const {
+  const int n = GetCount();
+  for (int k = 0; k < n; ++k) {
+    const double v = m_pData[k];
+    if (!(std::fabs(v - std::round(v)) <= kTol)) return false;
+  }
+  return true;
+}
+
+bool Mat::EqualsTo(const Mat& m) const {
+  if (!m.m_pData) return !m_pData;
+  const int n = GetCount();
+  if (n != m.GetCount()) return false;
+  for (int k = 0; k < n; ++k)
+    if (!(std::fabs(m_pData[k] - m.m_pData[k]) <= kTol)) return false;
+  return true;
+}
+
+bool Mat::operator==(double x) const {
+  if (std::fabs(x) < kTol) return SquareNorm() < kTol;
+  return std::fabs(Norm() - x) <= kTol;
+}
+
+bool Mat::operator!=(double x) const {
+  if (std::fabs(x) < kTol) return SquareNorm() > kTol;
+  return Norm() != x;
+}
+
+int Mat::FindNonZeroRow() const {
+  if (!m_pData) return -1;
+  for (int i = 0; i < m_nRows; ++i) {
+    double s = 0;
+    for (int j = 0; j < m_nCols; ++j) s += m_pData[i * m_nCols + j] * m_pData[i * m_nCols + j];
+    if (s > kTol) return i;
+  }
+  return -1;
+}
+
+bool Mat::GetAnyNonCollinear(Mat& out) const {
+  out.Replicate(*this);
+  const int n = out.GetCount();
+  int k = 0;
+  while (k < n && !(std::fabs(out.m_pData[k]) > kTol)) ++k;
+  // Nothing above the tolerance: there is no direction to step away from.
+  if (k == n) return false;
+  for (int i = k + 1; i < n; ++i)
+    if (std::fabs(out.m_pData[i]) > kTol) {
+      out.m_pData[k] = -out.m_pData[k];
+      return true;
+    }
+  out.m_pData[k == n - 1 ? 0 : n - 1] = 1;
+  return true;
+}
+
+// --- rows, columns, blocks -----------------------------------------------------------------
+
+void Mat::SetRow(int i, const double* v) {
+  std::copy(v, v + m_nCols, m_pData + (i - 1) * m_nCols);
+}
+
+void Mat::SetRow(int i, const Mat& m) {
+  const int n = std::min(m_nCols, m.GetCount());
+  if (n > 0) std::copy(m.m_pData, m.m_pData + n, m_pData + i * m_nCols);
+}
+
+void Mat::GetRow(int i, Mat& out) const {
+  const int n = std::min({m_nCols, out.GetStorage(), out.GetCount()});
+  if (n > 0) std::copy(m_pData + (i - 1) * m_nCols, m_pData + (i - 1) * m_nCols + n, out.m_pData);
+}
+
+void Mat::SetColumn(int j, const double* v) {
+  for (int i = 0; i < m_nRows; ++i) m_pData[i * m_nCols + j - 1] = v[i];
+}
+
+void Mat::SetColumn(int j, const Mat& m) {
+  if (!m.m_pData) return;
+  const int n = std::min(m_nRows, m.m_nRows);
+  for (int i = 0; i < n; ++i) m_pData[i * m_nCols + j - 1] = m.m_pData[i * m.m_nCols];
+}
+
+void Mat::SetCol(int j, const SMat& v) {
+  const int n = std::min(3, m_nRows);
+  for (int i = 0; i < n; ++i) m_pData[i * m_nCols + j] = v[i];
+}
+
+void Mat::GetColumn(int j, Mat& out) const {
+  if (!out.m_pData) out.SetDimensions(m_nRows, 1);
+  if (!out.m_pData) return;
+  const int n = std::min(m_nRows, out.m_nRows);
+  for (int i = 0; i < n; ++i) out.m_pData[i * out.m_nCols] = m_pData[i * m_nCols + j - 1];
+}
+
+void Mat::SelectCol(const Mat& m, int j) {
+  if (!m_pData) SetDimensions(m.m_nRows, 1);
+  if (!m_pData || !m.m_pData) return;
+  const int n = std::min(m_nRows, m.m_nRows);
+  for (int k = 0; k < n; ++k)
+    m_pData[k * m_nCols] = j == -1 ? m.m_pData[k] : m.m_pData[k * m.m_nCols + j - 1];
+}
+
+void Mat::SelectCol(const Mat& m, int a, int b, int c) {
+  if (!m_pData) SetDimensions(m.m_nRows, 3);
+  if (!m_pData || !m.m_pData) return;
+  // The source is read with its own row stride, whatever its column count.
+  const int n = std::min(m_nRows, m.m_nRows);
+  for (int k = 0; k < n; ++k) {
+    const double* row = m.m_pData + k * m.m_nCols;
+    double* o = m_pData + k * m_nCols;
+    o[0] = row[a - 1], o[1] = row[b - 1], o[2] = row[c - 1];
+  }
+}
+
+void Mat::SelectCol(const Mat& m, int a, int b, int c, int d) {
+  if (!m_pData) SetDimensions(m.m_nRows, 4);
+  if (!m_pData || !m.m_pData) return;
+  const int n = std::min(m_nRows, m.m_nRows);
+  for (int k = 0; k < n; ++k) {
+    const double* row = m.m_pData + k * m.m_nCols;
+    double* o = m_pData + k * m_nCols;
+    o[0] = row[a - 1], o[1] = row[b - 1], o[2] = row[c - 1], o[3] = row[d - 1];
+  }
+}
+
+void Mat::Cols(const Mat& m, int from, int to) {
+  if (!m_pData) SetDimensions(m.m_nRows, to - from + 1);
+  Cols(1, m, from, to);
+}
+
+void Mat::Cols(int at, const Mat& m, int from, int to) {
+  if (!m_pData) SetDimensions(m.m_nRows, m.m_nCols);
+  if (!m_pData || !m.m_pData) return;
+  const int n = std::min(m_nRows, m.m_nRows);
+  for (int i = 0; i < n; ++i)
+    for (int j = from; j <= to; ++j)
+      m_pData[i * m_nCols + at - 1 + j - from] = m.m_pData[i * m.m_nCols + j - 1];
+}
+
+void Mat::Copy(int r, int c, int r0, int r1, int c0, int c1, const Mat& m) {
+  if (r1 < 0) r1 = m.m_nRows;
+  if (c1 < 0) c1 = m.m_nCols;
+  for (int i = r0; i <= r1; ++i)
+    for (int j = c0; j <= c1; ++j)
+      m_pData[(r - 1 + i - r0) * m_nCols + c - 1 + j - c0] = m.m_pData[(i - 1) * m.m_nCols + j - 1];
+}
+
+void Mat::GetMinor(int r0, int r1, int c0, int c1, Mat& out) const {
+  if (r0 < 0 || c0 < 0 || r1 < r0 || c1 < c0 || r1 >= m_nRows || c1 >= m_nCols) return;
+  out.SetDimensions(r1 - r0 + 1, c1 - c0 + 1);
+  for (int i = r0; i <= r1; ++i)
+    for (int j = c0; j <= c1; ++j)
+      out.m_pData[(i - r0) * out.m_nCols + j - c0] = m_pData[i * m_nCols + j];
+}
+
+void Mat::ToZero(const Mat& m) {
+  if (!m_pData) SetDimensions(m.m_nRows, m.m_nCols - 1);
+  if (!m_pData || !m.m_pData) return;
+  const int rows = std::min(m_nRows, m.m_nRows), cols = std::min(m_nCols, m.m_nCols - 1);
+  for (int i = 0; i < rows; ++i) {
+    const double* row = m.m_pData + i * m.m_nCols;
+    for (int j = 0; j < cols; ++j) m_pData[i * m_nCols + j] = row[j + 1] - row[0];
+  }
+}
+
+// --- geometry ------------------------------------------------------------------------------
+
+void Mat::OrthogonalInverse() {
+  if (!IsSquare() || !m_pData || m_nRows < 1) return;
+  const int n = m_nRows, k = n - 1;
+  Scratch t(k * k + k);
+  double* r = t.Get();           // R transposed, k x k
+  double* tr = t.Get() + k * k;  // -R^T t
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) r[i * k + j] = m_pData[j * n + i];
+  for (int i = 0; i < k; ++i) {
+    double s = 0;
+    for (int j = 0; j < k; ++j) s += r[i * k + j] * m_pData[j * n + k];
+    tr[i] = -s;
+  }
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j < k; ++j) m_pData[i * n + j] = r[i * k + j];
+    m_pData[i * n + k] = tr[i];
+  }
+  for (int j = 0; j < k; ++j) m_pData[k * n + j] = 0;
+  m_pData[k * n + k] = 1;
+}
+
+void Mat::FindRotation(double phi, const Mat& axis) {
+  double a[3] = {0, 0, 0};
+  const int na = std::min(3, axis.GetCount());
+  for (int k = 0; k < na; ++k) a[k] = axis.m_pData[k];
+  const double c = std::cos(phi), s = std::sin(phi), u = 1 - c;
+  Mat r(3, 3);
+  double* p = r.m_pData;
+  p[0] = c + u * a[0] * a[0];
+  p[1] = u * a[0] * a[1] - s * a[2];
+  p[2] = u * a[0] * a[2] + s * a[1];
+  p[3] = u * a[1] * a[0] + s * a[2];
+  p[4] = c + u * a[1] * a[1];
+  p[5] = u * a[1] * a[2] - s * a[0];
+  p[6] = u * a[2] * a[0] - s * a[1];
+  p[7] = u * a[2] * a[1] + s * a[0];
+  p[8] = c + u * a[2] * a[2];
+  Embed(r);
+}
+
+}  // namespace Qz

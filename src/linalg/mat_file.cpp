@@ -1,0 +1,62 @@
+// The raw file form of a matrix: its elements as IEEE doubles in the machine's byte order,
+// column by column, with no header.
+#include <zumbra/linalg/mat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <zumbra/platform/file.h>
+
+namespace Qz {
+
+namespace {
+// The joining buffer of Send2F never exceeds this many characters, terminator included.
+constexpr UINT64 kMaxPathBuffer = 56;
+}  // namespace
+
+int Mat::Load(const char* path) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  const int n = GetCount();
+  if (n == 0) return 1;
+  const UINT64 want = static_cast<UINT64>(n) * sizeof(double);
+  // A file shorter than the matrix fills the leading positions; reading less than the file
+  // holds (up to what the matrix takes) is a failed read.
+  const UINT64 expect = std::min(want, file.GetLength());
+  std::vector<double> raw(static_cast<size_t>(n));
+  const UINT got = file.Read(raw.data(), static_cast<UINT>(want));
+  if (got < expect) return -1;
+  const int filled = static_cast<int>(got / sizeof(double));
+  for (int p = 0; p < filled; ++p) {
+    const int i = p % m_nRows, j = p / m_nRows;
+    m_pData[i * m_nCols + j] = raw[static_cast<size_t>(p)];
+  }
+  return 1;
+}
+
+int Mat::Send2F(const char* dir, const char* name, UINT64 size) const {
+  if (!dir || !name) return 0;
+  // dir + "/" + name must fit the joining buffer with its terminator: a path that does not
+  // fit is refused, never cut short (a cut path would name some other file).
+  const UINT64 capacity = std::min(size, kMaxPathBuffer);
+  const size_t ld = std::strlen(dir), ln = std::strlen(name);
+  if (static_cast<UINT64>(ld) + 1 + ln + 1 > capacity) return 0;
+  char path[kMaxPathBuffer];
+  std::memcpy(path, dir, ld);
+  path[ld] = '/';
+  std::memcpy(path + ld + 1, name, ln + 1);
+
+  CFile file;
+  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) return 0;
+  const int n = GetCount();
+  std::vector<double> raw(static_cast<size_t>(n));
+  for (int p = 0; p < n; ++p) {
+    const int i = p % m_nRows, j = p / m_nRows;
+    raw[static_cast<size_t>(p)] = m_pData[i * m_nCols + j];
+  }
+  if (n > 0 && !file.Write(raw.data(), static_cast<UINT>(n * sizeof(double)))) return 0;
+  return n;
+}
+
+}  // namespace Qz
