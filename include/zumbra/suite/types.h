@@ -18,6 +18,13 @@ struct HvVect {
   double x, y, z;
 };
 
+// The suite's plain frame record: the origin, then axes 0 and 1 (axis 2 is implied).
+struct Frame_Wb_ {
+  HvPoint origin;
+  HvVect axis0;
+  HvVect axis1;
+};
+
 // The suite's plain 2D point record; only x and y are read or written.
 struct Qz2d {
   double x, y;
@@ -71,5 +78,28 @@ struct ILine_Qz : public IUnknown {
 };
 inline constexpr GUID IID_ILine_Qz = {
     0x5a1e7c21, 0x3b0d, 0x4f6e, {0x9a, 0x31, 0x6c, 0x0e, 0x27, 0xd4, 0x51, 0x8b}};
+
+// The suite's plane interface: a point of the plane and its normal, three doubles each.
+// The library only reads it (Plane::Init(IPlane_Qz*)).
+struct IPlane_Qz : public IUnknown {
+  // Writes the plane's point; any null pointer gives E_POINTER.
+  virtual HRESULT GetPoint(double* x, double* y, double* z) = 0;
+  // Writes the plane's normal as the suite holds it (not necessarily of unit length).
+  virtual HRESULT GetNormal(double* nx, double* ny, double* nz) = 0;
+
+ protected:
+  ~IPlane_Qz() = default;
+};
+inline constexpr GUID IID_IPlane_Qz = {
+    0x5a1e7c22, 0x3b0d, 0x4f6e, {0x9a, 0x31, 0x6c, 0x0e, 0x27, 0xd4, 0x51, 0x8b}};
+
+// The suite's location of an object against another: below, on or above (odd numbers; the
+// even ones are the suite's own intermediate codes).
+enum EObjectLocn {
+  eObjLocnNone = 0,
+  eObjLocnBelow = 1,
+  eObjLocnOn = 3,
+  eObjLocnAbove = 5,
+};
 
 }  // namespace Qz
