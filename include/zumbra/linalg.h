@@ -4,3 +4,7 @@
 #include <zumbra/module/constants.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/linalg/mat.h>
+#include <zumbra/linalg/polinom.h>
+#include <zumbra/linalg/matsq.h>
+#include <zumbra/linalg/mat3.h>
+#include <zumbra/linalg/mat4.h>

@@ -1,0 +1,37 @@
+#pragma once
+// Mat3: a 3 x 3 matrix, with the affine map of the plane into space: a 2D point p is taken to
+// M (p.x, p.y, 1).
+#include <zumbra/export.h>
+#include <zumbra/linalg/matsq.h>
+
+namespace Qz {
+
+class Point2D;
+
+class ZUMBRA_API Mat3 : public MatSq {
+ public:
+  // 3 x 3 zeros.
+  Mat3() : MatSq(3) {}
+  Mat3(const Mat3& m) = default;
+  Mat3(Mat3&& m) noexcept = default;
+  Mat3& operator=(const Mat3& m) = default;
+  using MatSq::operator=;
+  ~Mat3() override;
+
+  // Element (i, j), 0-based.
+  double& E(int i, int j) { return m_pData[i * m_nCols + j]; }
+  double E(int i, int j) const { return m_pData[i * m_nCols + j]; }
+  // Row i or column j (0-based) as a vector.
+  SMat GetRowVector(int i) const {
+    const double* r = m_pData + i * m_nCols;
+    return SMat(r[0], r[1], r[2]);
+  }
+  using Mat::GetColumn;
+  SMat GetColumn(int j) const {
+    return SMat(m_pData[j], m_pData[m_nCols + j], m_pData[2 * m_nCols + j]);
+  }
+  // M (p.x, p.y, 1).
+  SMat Transform(const Point2D& p) const;
+};
+
+}  // namespace Qz
