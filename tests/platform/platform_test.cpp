@@ -5,6 +5,8 @@
 #include <string>
 #include <zumbra/platform/platform.h>
 
+#include "common/raises.h"
+
 using namespace Qz;
 
 TEST(CStringTest, FormatsTrimsAndSlices) {
@@ -55,7 +57,7 @@ TEST(CArrayTest, BadPositionRaisesInvalidArgument) {
       e->Delete();
     }
   }
-  EXPECT_THROW(a.RemoveAt(2, 2), CException*);
+  EXPECT_TRUE(QzTest::Raises([&] { a.RemoveAt(2, 2); }, RUNTIME_CLASS(CInvalidArgException)));
   a.RemoveAt(0);
   EXPECT_DOUBLE_EQ(a[0], 1.5);
   a.SetAtGrow(4, 9.0);
