@@ -28,5 +28,7 @@ inline constexpr double kTinyPivot = 1e-20;
 inline constexpr double kOrthoTol = 1e-13;
 // Identity and standard-axis tests of frames (10^3 times kTol).
 inline constexpr double kIdentityTol = 1e3 * kTol;
+// Band of the in-plane classification of triangle points (10^2 times kTol).
+inline constexpr double kTol2D = 1e-8;
 
 }  // namespace Qz
