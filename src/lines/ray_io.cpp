@@ -1,0 +1,122 @@
+// Ray: 2D forms, XML persistence and the debug-viewer dump.
+#include <zumbra/lines/ray.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include <zumbra/module/exception.h>
+#include <zumbra/suite/base/pcexbase.h>
+#include <zumbra/suite/planix/point2d.h>
+#include <zumbra/suite/planix/ray2d.h>
+#include <zumbra/suite/planix/state.h>
+
+namespace Qz {
+
+namespace {
+
+constexpr const char* kLineElement = "Ll";
+constexpr const char* kOriginElement = "Lc";
+constexpr const char* kDirectionElement = "Dr";
+
+// Stores v under `name`, or loads it from there. A missing element, a short or malformed
+// item, or numbers that are not finite leave v as it was.
+void PersistVector(PCExBase& ctx, const char* name, SMat& v) {
+  if (!ctx.PersistElement(name, true)) return;
+  if (ctx.IsStoring()) {
+    v.PersistXML(ctx, nullptr, false);
+  } else {
+    SMat read = v;
+    read.PersistXML(ctx, nullptr, false);
+    if (std::isfinite(read.x) && std::isfinite(read.y) && std::isfinite(read.z)) v = read;
+  }
+  ctx.PopElement();
+}
+
+}  // namespace
+
+bool Ray::Get2DPoint(double value, int axis, Point2D& out) const {
+  SMat p;
+  if (!GetPoint(value, axis, p)) return false;
+  out.Set(p[(axis + 1) % 3], p[(axis + 2) % 3]);
+  return true;
+}
+
+bool Ray::Project(unsigned char i, unsigned char j, Ray2D& out) const {
+  if (i > 2 || j > 2) return false;
+  Point2D dir(direction[i], direction[j]);
+  const bool ok = dir.Normalize();
+  out.origin.Set(origin[i], origin[j]);
+  out.direction = dir;
+  return ok;
+}
+
+void Ray::PersistXML(PCExBase& ctx) {
+  if (!ctx.IsStoring() && !ctx.IsLoading()) return;
+  if (!ctx.PersistElement(kLineElement, true)) return;
+  PersistVector(ctx, kOriginElement, origin);
+  PersistVector(ctx, kDirectionElement, direction);
+  ctx.PopElement();
+}
+
+ISection* Ray::CreateDump(double length, double start) {
+  IHvObjGenerator* gen = theStatePlanix.GetGenerator();
+  if (!gen) return nullptr;
+  ISection* section = nullptr;
+  if (FAILED(gen->CreateObject(kSectionLines, &section)) || !section) return nullptr;
+  IPointSet* points = nullptr;
+  if (FAILED(section->QueryInterface(IID_IPointSet, reinterpret_cast<void**>(&points))) ||
+      !points) {
+    section->Release();
+    return nullptr;
+  }
+
+  // The barbs need a vector across the shaft; a direction too short for one draws the arrow
+  // collapsed onto its origin rather than failing the dump.
+  SMat across;
+  if (direction.Norm() >= kTol) {
+    try {
+      direction.GetAnyOrthoVect(across);
+    } catch (MatrExeption* e) {
+      e->Delete();
+      across.SetAll(0);
+    }
+  }
+  // The barbs sit at 0.9 of the drawn length from the start, so that they stay at the tip
+  // whatever the start.
+  const SMat p0 = origin + start * direction;
+  const SMat p1 = origin + (start + length) * direction;
+  const SMat barb = origin + (start + 0.9 * length) * direction;
+  const SMat p2 = barb + (0.01 * length) * across;
+  const SMat p3 = barb - (0.01 * length) * across;
+  const SMat* pts[4] = {&p0, &p1, &p2, &p3};
+  points->SetPointCount(4);
+  for (LONG k = 0; k < 4; ++k) points->SetPoint(k, pts[k]->x, pts[k]->y, pts[k]->z);
+  points->Release();
+
+  IIndexList* indices = nullptr;
+  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, reinterpret_cast<void**>(&indices))) &&
+      indices) {
+    // Shaft, one barb, back to the tip, the other barb.
+    for (LONG v : {0, 1, 2, 1, 3}) indices->Append(v);
+    indices->Release();
+  }
+
+  char name[32];
+  std::snprintf(name, sizeof name, "Ray %08x",
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+  section->SetName(name);
+  return section;
+}
+
+void Ray::Dp(double length, double start) {
+  ISection* dump = CreateDump(length, start);
+  if (!dump) return;
+  theStatePlanix.Set3DPush(true);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg())
+    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
+  theStatePlanix.PopStream();
+  dump->Release();
+}
+
+}  // namespace Qz
