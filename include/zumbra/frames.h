@@ -2,4 +2,6 @@
 // The frames family: include this header for every class of the family.
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
+#include <zumbra/frames/quaternion.h>
+#include <zumbra/frames/rotation.h>
 #include <zumbra/frames/frame.h>
