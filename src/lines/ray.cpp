@@ -15,13 +15,17 @@ bool IsFinite(SMat const& v) {
 
 // --- construction and assignment ----------------------------------------------------------
 
-Ray::Ray(SMat const& dir) : direction(dir) { direction.Normalize(kTol); }
+Ray::Ray(SMat const& dir) : direction(dir) {
+  direction.Normalize(kTol);
+}
 
 Ray::Ray(SMat const& p1, SMat const& p2) : origin(p1), direction(p2 - p1) {
   direction.Normalize(kTol);
 }
 
-Ray::Ray(double dx, double dy, double dz) : direction(dx, dy, dz) { direction.Normalize(kTol); }
+Ray::Ray(double dx, double dy, double dz) : direction(dx, dy, dz) {
+  direction.Normalize(kTol);
+}
 
 Ray::Ray(double x, double y, double z, double dx, double dy, double dz)
     : origin(x, y, z), direction(dx, dy, dz) {
@@ -71,7 +75,9 @@ void Ray::Copy(ILine_Qz* line) {
 
 // --- point queries ------------------------------------------------------------------------
 
-void Ray::GetPoint(double t, SMat& out) const { out = origin + t * direction; }
+void Ray::GetPoint(double t, SMat& out) const {
+  out = origin + t * direction;
+}
 
 double Ray::FindPtToLineProjection(SMat const& p, SMat* foot) const {
   const double t = direction.Prod(p - origin);
@@ -79,7 +85,9 @@ double Ray::FindPtToLineProjection(SMat const& p, SMat* foot) const {
   return t;
 }
 
-double Ray::Dist(SMat const& p, SMat* foot) const { return std::sqrt(SquareDist(p, foot)); }
+double Ray::Dist(SMat const& p, SMat* foot) const {
+  return std::sqrt(SquareDist(p, foot));
+}
 
 double Ray::DistEx(SMat const& p, SMat* foot, double* t) const {
   SMat f;
@@ -189,8 +197,7 @@ double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
   return r;
 }
 
-double Ray::Dist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
-                 ELinePosn* posn) const {
+double Ray::Dist(Ray const& other, SMat* onThis, SMat* onOther, double* t, ELinePosn* posn) const {
   return std::sqrt(SquareDist(other, onThis, onOther, t, posn));
 }
 
@@ -348,7 +355,9 @@ bool Ray::PlaneFromEquation(SMat const& n, double d) {
 
 // --- motion and arithmetic ----------------------------------------------------------------
 
-void Ray::Rotate(SMat const& axis, double angle) { direction.Rotate(axis, angle); }
+void Ray::Rotate(SMat const& axis, double angle) {
+  direction.Rotate(axis, angle);
+}
 
 void Ray::Rotate(Ray const& axis, double angle) {
   origin -= axis.origin;
