@@ -204,7 +204,7 @@ class ZUMBRA_API Ray {
   bool PlaneFromEquation(SMat const& n, double d);
   // The plane a x + b y + c z + d = 0.
   bool PlaneFromEquation(PlaneEqn const& e);
-  // (a, b, c) := direction, d := -(origin . direction).
+  // (a, b, c) := direction, d := -(origin . direction). Defined with PlaneEqn.
   void GetPlaneEquation(PlaneEqn& e) const;
 
   // --- motion and arithmetic --------------------------------------------------------------
