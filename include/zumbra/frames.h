@@ -5,3 +5,4 @@
 #include <zumbra/frames/quaternion.h>
 #include <zumbra/frames/rotation.h>
 #include <zumbra/frames/frame.h>
+#include <zumbra/frames/bar.h>

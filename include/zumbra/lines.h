@@ -3,3 +3,5 @@
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
 #include <zumbra/lines/ray.h>
+#include <zumbra/lines/plane.h>
+#include <zumbra/lines/segment.h>

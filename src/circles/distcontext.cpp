@@ -2,7 +2,9 @@
 
 namespace Qz {
 
-DistContext::DistContext() { Construct(); }
+DistContext::DistContext() {
+  Construct();
+}
 
 DistContext::DistContext(double closerThan) {
   Construct();
@@ -20,7 +22,9 @@ DistContext::DistContext(DistContext const& src) {
   Copy(src);
 }
 
-void DistContext::operator=(DistContext const& src) { Copy(src); }
+void DistContext::operator=(DistContext const& src) {
+  Copy(src);
+}
 
 void DistContext::Construct() {
   m_nTag = 0xFFFF;
@@ -121,9 +125,13 @@ SMat* DistContext::Pt(bool first) {
   return p ? p : FreeSlot(first);
 }
 
-unsigned char DistContext::GetInd(bool first) const { return Ptr(first) == &m_aLocal[0] ? 0 : 2; }
+unsigned char DistContext::GetInd(bool first) const {
+  return Ptr(first) == &m_aLocal[0] ? 0 : 2;
+}
 
-bool DistContext::IsLocal(bool first) const { return LocalIndex(Ptr(first)) >= 0; }
+bool DistContext::IsLocal(bool first) const {
+  return LocalIndex(Ptr(first)) >= 0;
+}
 
 void DistContext::Swap() {
   SMat* t = m_pPt1;

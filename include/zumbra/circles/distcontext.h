@@ -76,20 +76,20 @@ class ZUMBRA_API DistContext {
   // it is above the threshold and -1e306 when it is not.
   double IsCloserD() const;
 
-  std::uint16_t m_nTag;   // carried value
-  std::uint16_t m_nTag2;  // carried value
-  double m_dTol;          // distance below which two primitives count as touching
-  double m_dCloserThan;   // threshold of a closer-than query
-  double m_dMinDist;      // smallest distance found so far (1e307: none)
-  SMat* m_pPt1;           // nearest point on the first primitive; null: not wanted
-  SMat* m_pPt2;           // nearest point on the second primitive; null: not wanted
-  SMat m_aLocal[4];       // the context's own point storage
-  double m_dParam;        // result value carried with the results
-  std::int32_t m_nBranch; // conical distance: half to search, and the half that answered
-  bool m_bOneRange;       // conical distance: search the whole range in one pass
-  bool m_bAux;            // carried value
-  std::int32_t m_nIndex1; // carried value
-  std::int32_t m_nIndex2; // carried value
+  std::uint16_t m_nTag;    // carried value
+  std::uint16_t m_nTag2;   // carried value
+  double m_dTol;           // distance below which two primitives count as touching
+  double m_dCloserThan;    // threshold of a closer-than query
+  double m_dMinDist;       // smallest distance found so far (1e307: none)
+  SMat* m_pPt1;            // nearest point on the first primitive; null: not wanted
+  SMat* m_pPt2;            // nearest point on the second primitive; null: not wanted
+  SMat m_aLocal[4];        // the context's own point storage
+  double m_dParam;         // result value carried with the results
+  std::int32_t m_nBranch;  // conical distance: half to search, and the half that answered
+  bool m_bOneRange;        // conical distance: search the whole range in one pass
+  bool m_bAux;             // carried value
+  std::int32_t m_nIndex1;  // carried value
+  std::int32_t m_nIndex2;  // carried value
 
  private:
   SMat*& Ptr(bool first) { return first ? m_pPt1 : m_pPt2; }

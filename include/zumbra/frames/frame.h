@@ -28,6 +28,7 @@ class H;
 class Mat;
 class MatSq;
 class PCExBase;
+class Plane;
 class Point2D;
 class Ray;
 class Rotation;
@@ -209,6 +210,10 @@ class ZUMBRA_API Frame : public UpdatableVal {
   void Reflect(int i);
   // Negates axis 2, changing the handedness.
   void SwapOrientation();
+  // Reflects the frame in the plane: the origin as a point, each axis as a vector; with
+  // keepHandedness axis 2 is negated afterwards, so that the image stays right-handed when
+  // the frame was. Stamps.
+  void Mirror(Plane const& plane, bool keepHandedness);
 
   // --- handedness and standard orientations -----------------------------------------------
   // True for right-handed axes (det A > 1e-10). The answer is cached; reading it after a

@@ -7,6 +7,7 @@
 #include <zumbra/suite/planix/line.h>
 #include <zumbra/suite/planix/circle2d.h>
 #include <zumbra/suite/planix/triangle2d.h>
+#include <zumbra/suite/planix/corner2d.h>
 #include <zumbra/suite/planix/solverbase.h>
 #include <zumbra/suite/planix/frameinterfaces.h>
 #include <zumbra/suite/planix/viewer.h>

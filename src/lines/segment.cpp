@@ -1,0 +1,506 @@
+#include <zumbra/lines/segment.h>
+
+#include <cmath>
+
+#include <zumbra/frames/frame.h>
+#include <zumbra/suite/base/range.h>
+
+namespace Qz {
+
+namespace {
+
+// The code of a parameter t against a segment of length len, at 1e-10.
+Segment::ELocn ParamCode(double t, double len) {
+  if (t < -kTol) return Segment::eSegBefore;
+  if (std::fabs(t) < kTol) return Segment::eSegStart;
+  if (std::fabs(t - len) < kTol) return Segment::eSegEnd;
+  if (t < len) return Segment::eSegInner;
+  return Segment::eSegAfter;
+}
+
+double Clamp01(double v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+// Closest points of the segments p1 + s d1 and p2 + t d2, s and t in [0, 1], neither d
+// shorter than 1e-10. The minimum of a convex quadratic over the unit square: the line
+// solution for s (0 when the lines are parallel), then t for that s; when t has to be
+// clamped, s is recomputed for the clamped t. Parallel lines whose cross product is below
+// 1e-10 relative to the lengths take s = 0 first, so overlapping parallel segments give the
+// pair nearest the first segment's start.
+void ClosestParams(SMat const& p1, SMat const& d1, SMat const& p2, SMat const& d2, double& s,
+                   double& t) {
+  const SMat r = p1 - p2;
+  const double a = d1.Prod(d1), e = d2.Prod(d2), b = d1.Prod(d2);
+  const double c = d1.Prod(r), f = d2.Prod(r);
+  SMat n;
+  n.CrossProd(d1, d2);
+  // a e - b^2 through the cross product, which keeps its accuracy for nearly parallel lines.
+  const double denom = n.SquareNorm();
+  s = denom > kTol * kTol * a * e ? Clamp01((b * f - c * e) / denom) : 0.0;
+  t = (b * s + f) / e;
+  if (t < 0) {
+    t = 0;
+    s = Clamp01(-c / a);
+  } else if (t > 1) {
+    t = 1;
+    s = Clamp01((b - c) / a);
+  }
+}
+
+void FillRecord(SegmentPoint& rec, double param, double len) {
+  rec.m_dParam = param;
+  rec.m_eLocn = ParamCode(param, len);
+  rec.m_dLength = len;
+}
+
+}  // namespace
+
+// --- SegmentPoint -------------------------------------------------------------------------
+
+void SegmentPoint::Reset() {
+  m_eLocn = Segment::eSegNone;
+  m_dParam = kNoValue;
+  m_dLength = 0;
+  m_ePosn = Ray::ePosnNotSet;
+  m_bParallel = false;
+}
+
+bool SegmentPoint::IsValid() const {
+  return !(m_eLocn == Segment::eSegInner && (m_dParam < kTol || m_dParam > m_dLength - kTol));
+}
+
+bool SegmentPoint::SamePoint(SegmentPoint& /*other*/) const {
+  return false;
+}
+
+double SegmentPoint::StickGeometry(double /*tol*/) {
+  return 0;
+}
+
+// --- construction -------------------------------------------------------------------------
+
+Segment::Segment(SMat const& p, SMat const& q) : length(0) {
+  origin = p;
+  SetQ(q);
+}
+
+Segment::~Segment() = default;
+
+Segment& Segment::operator=(Segment const& s) {
+  Ray::operator=(s);
+  length = s.length;
+  return *this;
+}
+
+void Segment::Construct() {
+  length = 1;
+  direction.x = 1;
+}
+
+void Segment::Set(SMat const& p, SMat const& q) {
+  origin = p;
+  SetQ(q);
+}
+
+bool Segment::SetQ(SMat const& q, bool /*unused*/) {
+  direction = q - origin;
+  length = direction.Norm();
+  if (length < kTol) return false;
+  direction /= length;
+  return true;
+}
+
+void Segment::Rebuild(SMat const& q) {
+  SetQ(q);
+}
+
+void Segment::GetProjection(unsigned char axis, Range& r) const {
+  if (axis > 2) return;
+  r.Set(origin[axis], GetQ()[axis]);
+}
+
+// --- location -----------------------------------------------------------------------------
+
+Segment::ELocn Segment::GetLocation(SMat const& p, double tol) const {
+  const SMat v = p - origin;
+  const double a = v.Prod(direction);
+  if (std::fabs(std::fabs(a) - v.Norm()) > tol) return eSegOffLine;
+  if (a > length + tol) return eSegAfter;
+  if (a < -tol) return eSegBefore;
+  if (tol < a && a < length - tol) return eSegInner;
+  if (a < tol) return eSegStart;
+  return eSegEnd;
+}
+
+Segment::ELocn Segment::GetPointLocation(double t, double tol) const {
+  if (t < -tol) return eSegBefore;
+  if (std::fabs(t) < tol) return eSegStart;
+  if (std::fabs(t - length) < tol) return eSegEnd;
+  if (t < length) return eSegInner;
+  return eSegAfter;
+}
+
+Segment::ELocn Segment::LocnMLineToSegm(Line::ELocn loc) {
+  switch (loc) {
+    case Line::eLnInner:
+    case Line::eLnStart:
+    case Line::eLnEnd:
+    case Line::eLnBoth:
+      return static_cast<ELocn>(static_cast<int>(loc));
+    case Line::eLnBefore:
+      return eSegBefore;
+    case Line::eLnAfter:
+      return eSegAfter;
+    default:
+      return eSegNone;
+  }
+}
+
+Line::ELocn Segment::LocSegmToMLine(ELocn loc) {
+  switch (static_cast<int>(loc)) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      return static_cast<Line::ELocn>(static_cast<int>(loc));
+    case eSegBefore:
+      return Line::eLnBefore;
+    case eSegAfter:
+      return Line::eLnAfter;
+    case eSegOffLine:
+      return Line::eLnOffLine;
+    default:
+      return Line::eLnNone;
+  }
+}
+
+bool Segment::ContainsSegm(Segment const& other) const {
+  const ELocn a = GetLocation(other.origin, kTol);
+  if (a < eSegInner || a > 4) return false;
+  return GetLocation(other.GetQ(), kTol) < 5;
+}
+
+bool Segment::IsNormal(SMat* p1, SMat* p2) const {
+  if (!p1 || !p2) return true;
+  const double x = (*p2 - *p1).Prod(direction);
+  switch (GetLocation(*p1, kTol)) {
+    case eSegInner:
+      return std::fabs(x) < kTol;
+    case eSegStart:
+      return x < kTol;
+    case eSegEnd:
+      return x > -kTol;
+    default:
+      return false;
+  }
+}
+
+// --- distances ----------------------------------------------------------------------------
+
+double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
+  if (length < kTol) {
+    // A point-like segment: its direction may be any short difference, so only P counts.
+    if (nearest) *nearest = origin;
+    if (rec) FillRecord(*rec, 0, length);
+    return p.Dist(origin);
+  }
+  const double c = direction.Prod(p - origin);
+  if (rec) FillRecord(*rec, c, length);
+  SMat f;
+  if (c < 0) {
+    f = origin;
+    if (rec) rec->m_eLocn = eSegStart, rec->m_dParam = 0;
+  } else if (c > length) {
+    f = GetQ();
+    if (rec) rec->m_eLocn = eSegEnd, rec->m_dParam = length;
+  } else {
+    f = origin + c * direction;
+  }
+  if (nearest) *nearest = f;
+  return p.Dist(f);
+}
+
+double Segment::FindNearestPoint(SMat const& p, SMat* nearest, double* dist) const {
+  double c = direction.Prod(p - origin);
+  SMat f;
+  if (c > length) {
+    c = length;
+    f = GetQ();
+  } else if (c < 0) {
+    c = 0;
+    f = origin;
+  } else {
+    f = origin + c * direction;
+  }
+  if (nearest) *nearest = f;
+  if (dist) *dist = p.Dist(f);
+  return c;
+}
+
+double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* rec) const {
+  SMat a;
+  SMat foot;
+  Ray::ELinePosn posn = ePosnNotSet;
+  const double d2 = Ray::SquareDist(line, &a, &foot, nullptr, rec ? &posn : nullptr);
+  if (rec && rec[1].m_bParallel && posn != ePosnSkew && posn != ePosnIntersect) {
+    if (onThis) *onThis = a;
+    if (onLine) *onLine = foot;
+    rec[1].m_ePosn = posn;
+    return d2;
+  }
+  double g = length < kTol ? 0.0 : (a - origin).Prod(direction);
+  double result = d2;
+  if (length < kTol || g < 0 || g > length) {
+    if (g > length && length >= kTol) {
+      a = GetQ();
+      g = length;
+    } else {
+      a = origin;
+      g = 0;
+    }
+    result = line.SquareDist(a, &foot);
+  }
+  if (onThis) *onThis = a;
+  if (rec) {
+    const double l = (a - line.origin).Prod(line.direction);
+    foot = line.origin + l * line.direction;
+    FillRecord(rec[0], g, length);
+    rec[1].m_dParam = l;
+    rec[1].m_eLocn = eSegNone;
+    rec[1].m_dLength = kNoValue;
+    rec[1].m_ePosn = posn;
+  }
+  if (onLine) *onLine = foot;
+  return result;
+}
+
+double Segment::Dist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* rec) const {
+  return std::sqrt(SquareDist(line, onThis, onLine, rec));
+}
+
+double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
+                         SegmentPoint* rec) const {
+  const bool thisPoint = length < kTol, otherPoint = other.length < kTol;
+  SMat a, b;
+  double s = 0, t = 0;  // parameters along each segment, in length units
+  if (thisPoint && otherPoint) {
+    a = origin;
+    b = other.origin;
+  } else if (otherPoint) {
+    b = other.origin;
+    s = FindNearestPoint(b, &a);
+  } else if (thisPoint) {
+    a = origin;
+    t = other.FindNearestPoint(a, &b);
+  } else {
+    const SMat d1 = length * direction, d2 = other.length * other.direction;
+    ClosestParams(origin, d1, other.origin, d2, s, t);
+    a = origin + s * d1;
+    b = other.origin + t * d2;
+    s *= length;
+    t *= other.length;
+  }
+  if (onThis) *onThis = a;
+  if (onOther) *onOther = b;
+  if (rec) {
+    Ray::ELinePosn posn = ePosnNotSet;
+    if (!thisPoint && !otherPoint) Ray::SquareDist(other, nullptr, nullptr, nullptr, &posn);
+    FillRecord(rec[0], s, length);
+    FillRecord(rec[1], t, other.length);
+    rec[1].m_ePosn = posn;
+  }
+  return a.Dist(b);
+}
+
+double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
+  if (length >= kTol && other.length >= kTol) {
+    // A segment lying on this one: both of its ends within 1e-10 of the carrier line and of
+    // the segment's extent.
+    const SMat q = other.GetQ();
+    const double u = direction.Prod(other.origin - origin), v = direction.Prod(q - origin);
+    if (u >= -kTol && u <= length + kTol && v >= -kTol && v <= length + kTol &&
+        Ray::SquareDist(other.origin) <= kTol * kTol && Ray::SquareDist(q) <= kTol * kTol) {
+      if (onThis) *onThis = other.origin;
+      if (onOther) *onOther = other.origin;
+      return 0;
+    }
+  }
+  SMat a, b;
+  DistSegm(other, &a, &b, nullptr);
+  if (onThis) *onThis = a;
+  if (onOther) *onOther = b;
+  return a.DistSquare(b);
+}
+
+// --- intersections ------------------------------------------------------------------------
+
+ETri Segment::GetIntesection(Ray const& line, SMat& point, double* t, Ray::ELinePosn* posn) const {
+  Ray::ELinePosn pos;
+  double par[2] = {0, 0};
+  if (direction.IsCollinear(line.direction, kTol)) {
+    pos = GetPointLocation(line.origin, kTol) < 4 ? ePosnCoincident : ePosnParallel;
+  } else {
+    const double d2 = Ray::SquareDist(line, &point, nullptr, par, nullptr);
+    pos = std::sqrt(d2) > kTol ? ePosnSkew : ePosnIntersect;
+  }
+  if (t) {
+    if (pos == ePosnCoincident) {
+      point = origin;
+      t[0] = (origin - line.origin).Prod(line.direction);
+      t[1] = direction.Prod(line.direction) >= 0 ? t[0] + length : t[0] - length;
+    } else {
+      t[0] = par[0];
+      t[1] = par[1];
+    }
+  }
+  if (posn) *posn = pos;
+  switch (pos) {
+    case ePosnSkew:
+      return eTriNo;
+    case ePosnIntersect:
+      // The meeting point of segments that share an end comes out a rounding error beyond
+      // it as often as not: the end belongs to the segment.
+      return par[0] >= -kTol && par[0] <= length + kTol ? eTriYes : eTriNo;
+    default:
+      return eTriUndefined;
+  }
+}
+
+ETri Segment::GetIntesection(Segment const& other, SMat& point, SegmentPoint* rec) const {
+  double par[2] = {0, 0};
+  Ray::ELinePosn posn = ePosnNotSet;
+  const ETri r = GetIntesection(static_cast<Ray const&>(other), point, par, &posn);
+  if (r != eTriYes) return r;
+  const ELocn a = GetLocation(point, kTol), b = other.GetLocation(point, kTol);
+  if (a < eSegInner || a > 4 || b < eSegInner || b > 4) return eTriNo;
+  if (rec) {
+    rec[0].m_dParam = par[0];
+    rec[0].m_eLocn = a;
+    rec[0].m_ePosn = posn;
+    rec[0].m_dLength = length;
+    rec[1].m_dParam = par[1];
+    rec[1].m_eLocn = b;
+    rec[1].m_ePosn = posn;
+    rec[1].m_dLength = other.length;
+  }
+  return eTriYes;
+}
+
+bool Segment::GetCollinearIntersSet(Segment const& other, Range* r) const {
+  if (!direction.IsCollinear(other.direction, kTol)) return false;
+  if (Ray::GetPointLocation(other.origin, kTol) >= 4) return false;
+  Range local;
+  Range& out = r ? *r : local;
+  const double v = direction.Prod(other.origin - origin);
+  const double b = direction.Prod(other.GetQ() - origin);
+  const Range mine(0, length);
+  if (v > b) {
+    out.Set(b, v);
+    out.Intersect(mine);
+    out.Swap();
+  } else {
+    out.Set(v, b);
+    out.Intersect(mine);
+  }
+  return std::fabs(b - v) > kTol;
+}
+
+bool Segment::IntersectCollinear(Segment const& other, Range* r) {
+  Range overlap;
+  if (!GetCollinearIntersSet(other, &overlap)) return false;
+  // The overlap comes reversed for a segment running against this one; cutting needs its
+  // ends in increasing order.
+  const double v = direction.Prod(other.origin - origin);
+  const double b = direction.Prod(other.GetQ() - origin);
+  Range cut(0, length);
+  if (!cut.Intersect(Range(std::min(v, b), std::max(v, b)))) return false;
+  origin += cut.m_min * direction;
+  length = cut.GetLength();
+  if (r) *r = cut;
+  return true;
+}
+
+// --- editing ------------------------------------------------------------------------------
+
+double Segment::BreakAtPoint(SMat const& p, Segment& second) {
+  const double t = FindNearestPoint(p, &second.origin);
+  second.length = length - t;
+  length = t;
+  second.direction = direction;
+  return t;
+}
+
+void Segment::SwapDirection() {
+  origin = GetQ();
+  direction.SwapDirection();
+}
+
+void Segment::ProjectToPlane(SMat const& n) {
+  SMat q = GetQ();
+  origin.ProjectToPlane(n);
+  SMat u = n;
+  u.Normalize(kTol);
+  q -= q.Prod(u) * u;
+  Rebuild(q);
+}
+
+// --- frames and 2D ------------------------------------------------------------------------
+
+void Segment::To2D(Frame& f, Line& out) const {
+  Point2D p;
+  f.Project(origin, p, nullptr);
+  out.SetPoint(0, p);
+  const SMat q = GetQ() - f.GetOrigin();
+  out.SetPoint(1, Point2D(q.Prod(f.GetAxis(0)), q.Prod(f.GetAxis(1))));
+}
+
+void Segment::ProjectToPlane(Frame& f, Segment2D& out) const {
+  Point2D p;
+  f.Project(origin, p, nullptr);
+  out.origin = p;
+  const SMat q = GetQ() - f.GetOrigin();
+  out.SetQ(Point2D(q.Prod(f.GetAxis(0)), q.Prod(f.GetAxis(1))));
+}
+
+void Segment::ToGlobal(Frame& f, Line const& in) {
+  SMat p(in.GetPoint(0).x, in.GetPoint(0).y, 0), q(in.GetPoint(1).x, in.GetPoint(1).y, 0);
+  f.ToGlobalVector(p);
+  f.ToGlobalVector(q);
+  origin = p + f.GetOrigin();
+  Rebuild(q + f.GetOrigin());
+}
+
+void Segment::ToGlobal(Frame& f) {
+  SMat p = origin, q = GetQ();
+  f.ToGlobalVector(p);
+  f.ToGlobalVector(q);
+  origin = p + f.GetOrigin();
+  Rebuild(q + f.GetOrigin());
+}
+
+void Segment::ToLocal(Frame& f) {
+  const SMat o = f.GetOrigin();
+  const SMat x = f.GetAxis(0), y = f.GetAxis(1), z = f.GetAxis(2);
+  const SMat p = origin - o, q = GetQ() - o;
+  origin.Set(p.Prod(x), p.Prod(y), p.Prod(z));
+  Rebuild(SMat(q.Prod(x), q.Prod(y), q.Prod(z)));
+}
+
+// --- planes -------------------------------------------------------------------------------
+
+Segment::ELocn Segment::GetIntersectionPlane(Plane const& plane, SMat& point, double tol) const {
+  if (!IntersectPlane(plane, point, nullptr, tol)) return eSegOffLine;
+  return GetLocation(point, tol);
+}
+
+Plane::ELocn Segment::GetLocation(Plane const& plane) const {
+  const Plane::ELocn a = plane.GetPointLocation(origin, kTol);
+  const Plane::ELocn r = plane.GetPointLocation(GetQ(), kTol);
+  if (a == r) return a;
+  if (a == Plane::ePlOn) return r;
+  if (r == Plane::ePlOn) return a;
+  return Plane::ePlNone;
+}
+
+}  // namespace Qz
