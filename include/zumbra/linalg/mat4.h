@@ -7,6 +7,8 @@
 
 namespace Qz {
 
+class Frame;
+
 class ZUMBRA_API Mat4 : public MatSq {
  public:
   // 4 x 4 zeros (not the identity).
@@ -27,6 +29,14 @@ class ZUMBRA_API Mat4 : public MatSq {
   void Transform(SMat& p) const { p = Transf(p); }
   // v = the linear part applied to v (the translation left out).
   void TransformVector(SMat& v) const;
+
+  // --- over frames (frame_convert.cpp) ---
+  // The identity, then rows 0..2 of the top-left 3 x 3 block = f's axes as rows (row i =
+  // axis i) and column 3, rows 0..2 = f's origin.
+  void Copy(Frame const& f);
+  // F := f2 expressed in f1 (f1.ToLocal(F, false)), F4 := Copy(F); this := F4 this F4^-1,
+  // with the rigid inverse of F4.
+  void ChangeFrame(Frame const& f1, Frame const& f2);
 };
 
 }  // namespace Qz

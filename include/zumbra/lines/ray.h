@@ -240,6 +240,10 @@ class ZUMBRA_API Ray {
   // (direction[i], direction[j]) normalised; the result is that normalisation's. False with
   // `out` untouched for i or j outside 0..2.
   bool Project(unsigned char i, unsigned char j, Ray2D& out) const;
+  // The 2D line in f's plane (frame_convert.cpp): the origin projected by Frame::Project,
+  // the direction (direction . axis 0, direction . axis 1) normalised; false when that 2D
+  // direction is too short to normalise (it is then stored as it is).
+  bool ProjectToPlane(Frame const& f, Ray2D& out) const;
   // 1...5 map to the same numbers, any other value to 0.
   static LineVsLineLocation_Qz ELinePosnToLineVsLineLocation_Qz(ELinePosn posn);
   // 0...6 map to the same numbers, any other value to 7.

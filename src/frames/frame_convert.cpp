@@ -1,0 +1,381 @@
+// Frame: conversions between a frame and its parent, composition, matrices and transforms,
+// projections to the frame's plane, orientation and interpolation; the Mat4 and Ray members
+// that work on frames.
+#include <algorithm>
+#include <cmath>
+
+#include <zumbra/frames/frame.h>
+#include <zumbra/frames/quaternion.h>
+#include <zumbra/frames/rotation.h>
+#include <zumbra/linalg/mat.h>
+#include <zumbra/linalg/mat4.h>
+#include <zumbra/linalg/matsq.h>
+#include <zumbra/lines/ray.h>
+#include <zumbra/suite/planix/point2d.h>
+#include <zumbra/suite/planix/ray2d.h>
+
+#include "frame_internal.h"
+
+namespace Qz {
+
+using namespace frame_detail;
+
+namespace {
+
+// Axes unit and pairwise orthogonal as IsValid wants them (the origin is not looked at).
+bool AxesOrthonormal(SMat const* a) {
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(a[i].Norm() - 1) <= kValidTol)) return false;
+  return std::fabs(a[0].Prod(a[1])) <= kValidTol && std::fabs(a[2].Prod(a[0])) <= kValidTol &&
+         std::fabs(a[2].Prod(a[1])) <= kValidTol;
+}
+
+// Band of |2 sin| below which the axis of a rotation matrix is not read from its
+// antisymmetric part.
+constexpr double kRotationSinBand = 0.01;
+
+}  // namespace
+
+// --- points, vectors and rays ---------------------------------------------------------------
+
+void Frame::ToGlobalVector(SMat& v) const {
+  v = AxesTimes(axes, v);
+}
+
+void Frame::ToGlobal(SMat& p) const {
+  p = AxesTimes(axes, p) + origin;
+}
+
+void Frame::ToGlobal(HvPoint& p) const {
+  SMat v(p.x, p.y, p.z);
+  ToGlobal(v);
+  p.x = v.x, p.y = v.y, p.z = v.z;
+}
+
+void Frame::ToLocalVector(SMat& v) const {
+  v = AxesTransposeTimes(axes, v);
+}
+
+void Frame::ToLocal(SMat& p) const {
+  p = AxesTransposeTimes(axes, p - origin);
+}
+
+void Frame::ToLocal(Point_Qz& p) const {
+  SMat v(p.x, p.y, p.z);
+  ToLocal(v);
+  p.x = v.x, p.y = v.y, p.z = v.z;
+}
+
+void Frame::ToGlobal(Ray& r) const {
+  ToGlobal(r.origin);
+  ToGlobalVector(r.direction);
+}
+
+void Frame::ToLocal(Ray& r) const {
+  ToLocal(r.origin);
+  ToLocalVector(r.direction);
+}
+
+void Frame::ToFrame(Frame const& f, SMat& p) const {
+  ToGlobal(p);
+  f.ToLocal(p);
+}
+
+void Frame::ToFrameVector(SMat& v, Frame const& f) const {
+  ToFrame(f, v);
+}
+
+void Frame::ToFrame(Frame const& f, Ray& r) const {
+  ToGlobal(r);
+  f.ToLocal(r);
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+void Frame::ToGlobal(Frame& g, bool keepHandedness) const {
+  const bool positive = keepHandedness ? g.GetOrientation() : true;
+  // Everything is read before g is written: g may be this frame.
+  const SMat o = AxesTimes(axes, g.origin) + origin;
+  SMat a0 = AxesTimes(axes, g.axes[0]);
+  SMat a1 = AxesTimes(axes, g.axes[1]);
+  a0.Normalize(kTol);
+  if (std::fabs(a0.Prod(a1)) > kTol) OrthoTo(a1, a0);
+  a1.Normalize(kTol);
+  g.origin = o;
+  g.axes[0] = a0;
+  g.axes[1] = a1;
+  g.Init(2, true);
+  if (!positive) g.axes[2].SwapDirection();
+  g.SetModifiedNow();
+}
+
+void Frame::ToLocal(Frame& g, bool keepHandedness) const {
+  const bool positive = keepHandedness ? g.GetOrientation() : true;
+  const SMat o = AxesTransposeTimes(axes, g.origin - origin);
+  const SMat a0 = AxesTransposeTimes(axes, g.axes[0]);
+  SMat a1 = AxesTransposeTimes(axes, g.axes[1]);
+  if (std::fabs(a0.Prod(a1)) > kTol) OrthoTo(a1, a0);
+  g.origin = o;
+  g.axes[0] = a0;
+  g.axes[1] = a1;
+  g.Init(2, true);
+  if (!positive) g.axes[2].SwapDirection();
+  g.SetModifiedNow();
+}
+
+Frame Frame::operator*(Frame const& f) const {
+  Mat a(4, 4), b(4, 4);
+  ToMatrix(a);
+  f.ToMatrix(b);
+  Frame product;
+  product.FromMatrix(a * b);
+  return product;
+}
+
+Frame& Frame::operator*=(Frame const& f) {
+  const Frame product = *this * f;
+  CopyGeometry(product);
+  SetModifiedNow();
+  return *this;
+}
+
+void Frame::MultLeft(Frame const& f) {
+  const Frame product = f * *this;
+  CopyGeometry(product);
+  SetModifiedNow();
+}
+
+Frame Frame::operator/(Frame const& f) const {
+  Frame copy(*this);
+  f.ToLocal(copy, false);
+  return copy;
+}
+
+Frame& Frame::operator/=(Frame const& f) {
+  f.ToLocal(*this, false);
+  return *this;
+}
+
+void Frame::Invert() {
+  const SMat o = -AxesTransposeTimes(axes, origin);
+  Mat t(3, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t.Set(r, c, axes[r][c]);  // A^T
+  SetAxes(t);
+  origin = o;
+  SetModifiedNow();
+}
+
+// --- matrices and transforms ----------------------------------------------------------------
+
+void Frame::SetAxes(Mat const& m) {
+  for (int i = 0; i < 3; ++i)
+    for (int r = 0; r < 3; ++r) axes[i][r] = m.GetElem(r, i);
+  SetModifiedNow();
+}
+
+void Frame::RepairForMatrix() const {
+  if (IsValid()) return;
+  // The matrix forms are const but repair the frame they are asked of, so that no product
+  // is ever formed with the axes of a broken frame.
+  Frame& self = const_cast<Frame&>(*this);
+  const bool leftHanded = axes[0].MixProd(axes[1], axes[2]) < -kTol;
+  self.MakeValid(0);
+  if (AxesOrthonormal(axes)) return;
+  // MakeValid could not orthogonalise (parallel or vanishing axes): keep axis 0 when it has
+  // a direction and complete it, otherwise fall back to the identity orientation.
+  SMat a0 = axes[0];
+  if (a0.Normalize(kTol) && self.SetAxisRand(0, a0, 1)) {
+    if (leftHanded) self.axes[2].SwapDirection();
+    self.SetModifiedNow();
+  } else {
+    self.ResetOrientation();
+  }
+}
+
+void Frame::ToMatrix(Mat& m) const {
+  if (!m.GetStore() || m.NRows() < 3 || m.NCols() < 3) return;
+  RepairForMatrix();
+  if (m.NCols() == 3) {
+    GetMatrix(m);
+    return;
+  }
+  if (m.NRows() >= 4 && m.NCols() >= 4) {
+    Mat a(3, 3);
+    GetMatrix(a);
+    m.Embed(a);
+    m.Set(3, 3, 1);
+  } else {
+    GetMatrix(m);
+  }
+  for (int r = 0; r < 3; ++r) m.Set(r, 3, origin[r]);
+}
+
+void Frame::ToMatrix(double* const out) const {
+  if (!out) return;
+  Mat m(4, 4);
+  ToMatrix(m);
+  m.Transpose();
+  for (int k = 0; k < 16; ++k) out[k] = m[k];
+}
+
+void Frame::GetTransform(Mat& m, SMat& t) const {
+  GetMatrix(m);
+  t = origin;
+}
+
+void Frame::SetTransform(MatSq const& T) {
+  // The product sums over the four rows of the frame's matrix.
+  if (T.NRows() < 3 || T.NCols() != 4 || !T.GetStore()) return;
+  Mat m(4, 4);
+  ToMatrix(m);
+  FromMatrix(T * m);
+}
+
+// --- projection to the plane of axes 0 and 1 ------------------------------------------------
+
+void Frame::Project(SMat const& p, Point2D& q, double* h) const {
+  const SMat d = p - origin;
+  q.x = axes[0].Prod(d);
+  q.y = axes[1].Prod(d);
+  if (h) *h = axes[2].Prod(d);
+}
+
+void Frame::Project(SMat const& p, Qz2d& q, double* h) const {
+  const SMat d = p - origin;
+  q.x = axes[0].Prod(d);
+  q.y = axes[1].Prod(d);
+  if (h) *h = axes[2].Prod(d);
+}
+
+void Frame::ProjectVector(SMat const& v, Point2D& q) const {
+  q.x = v.Prod(axes[0]);
+  q.y = v.Prod(axes[1]);
+}
+
+void Frame::ProjectVector(SMat const& v, Qz2d& q) const {
+  q.x = v.Prod(axes[0]);
+  q.y = v.Prod(axes[1]);
+}
+
+void Frame::To3D(Point2D const& q, SMat& p) const {
+  p = origin + q.x * axes[0] + q.y * axes[1];
+}
+
+void Frame::To3DEx(Point2D const& q, double z, SMat& p) const {
+  p = origin + q.x * axes[0] + q.y * axes[1] + z * axes[2];
+}
+
+// --- orientation and distance ---------------------------------------------------------------
+
+void Frame::GetRotation(Rotation& r) const {
+  r.Reset();
+  RepairForMatrix();
+  // M = A: M[row][col] = axes[col][row].
+  auto M = [this](int row, int col) { return axes[col][row]; };
+  // Rounding can put the cosine a hair outside [-1, 1]; the sine is then 0, not NaN.
+  const double c = std::clamp((M(0, 0) + M(1, 1) + M(2, 2) - 1) / 2, -1.0, 1.0);
+  const double s = std::sqrt(1 - c * c);
+  const SMat v(M(2, 1) - M(1, 2), M(0, 2) - M(2, 0), M(1, 0) - M(0, 1));  // 2 sin(angle) axis
+  if (std::fabs(2 * s) < kRotationSinBand) {
+    if (std::fabs(c - 1) < kIdentityTol) return;  // no rotation: (1,0,0), 0
+    MatSq m(3);
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) m.Set(row, col, M(row, col));
+    if (!m.GetRotation(r)) {
+      r.Reset();
+      return;
+    }
+    // The axis found there is the fixed line with either sign; the angle is read off this
+    // matrix so that the rotation keeps its sense about that axis.
+    r.angle = std::atan2(r.Prod(v) / 2, c);
+    return;
+  }
+  r.SMat::Set(v.x / (2 * s), v.y / (2 * s), v.z / (2 * s));
+  r.angle = std::acos(c);
+}
+
+H Frame::GetOrientationQuaternion() const {
+  H q;
+  q.FromAxes(axes);
+  return q;
+}
+
+double Frame::GetOrientationsDistance(Frame const& f) const {
+  H q1, q2;
+  q1.FromAxes(axes);
+  q2.FromAxes(f.axes);
+  // Rounding can push |q1 . q2| of equal orientations just above 1.
+  const double d = std::fabs(q1.Dot(q2));
+  return 2 * std::acos(d > 1 ? 1.0 : d);
+}
+
+double Frame::Dist(Frame const& f) const {
+  double d = origin.Dist(f.origin);
+  for (int i = 0; i < 3; ++i) d = std::max(d, axes[i].Dist(f.axes[i]));
+  return d;
+}
+
+void Frame::Combine(Frame const& f1, Frame const& f2, double t) {
+  // Copies first: this frame may be f1 or f2.
+  const SMat a1[3] = {f1.axes[0], f1.axes[1], f1.axes[2]};
+  const SMat a2[3] = {f2.axes[0], f2.axes[1], f2.axes[2]};
+  origin.Combine(f1.origin, f2.origin, t);
+  int best = -1, second = -1;
+  double bestValue = -3, secondValue = -3;
+  for (int i = 0; i < 3; ++i) {
+    const double d = a1[i].Prod(a2[i]);
+    if (d > bestValue) {
+      if (i > 0) second = best, secondValue = bestValue;
+      best = i, bestValue = d;
+    } else if (i == 2 && d > secondValue) {
+      second = i, secondValue = d;
+    }
+  }
+  if (best < 0 || second < 0 || best == second) {
+    SetModifiedNow();
+    return;
+  }
+  // Where the arc is not defined (opposite axes) the nearer frame's axis stays.
+  for (int k : {best, second}) {
+    axes[k] = t < 0.5 ? a1[k] : a2[k];
+    axes[k].CombineS2(a1[k], a2[k], t);
+  }
+  if (!OrthoTo(axes[second], axes[best])) AnyOrtho(axes[best], axes[second]);
+  axes[second].Normalize(kTol);
+  Init(best, second, true);
+}
+
+// --- Mat4 members over frames ---------------------------------------------------------------
+
+void Mat4::Copy(Frame const& f) {
+  if (NRows() != 4 || NCols() != 4 || !GetStore()) SetDimensions(4, 4);
+  SetToIdentity();
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 3; ++c) Set(i, c, f.axes[i][c]);
+    Set(i, 3, f.origin[i]);
+  }
+}
+
+void Mat4::ChangeFrame(Frame const& f1, Frame const& f2) {
+  Frame F(f2);
+  f1.ToLocal(F, false);
+  Mat4 f4;
+  f4.Copy(F);
+  // F4 is rigid: its inverse is [R^T -R^T t; 0 1], not its transpose.
+  Mat4 inverse(f4);
+  inverse.OrthogonalInverse();
+  MultLeft(f4);
+  MultRight(inverse);
+}
+
+// --- Ray member over frames -----------------------------------------------------------------
+
+bool Ray::ProjectToPlane(Frame const& f, Ray2D& out) const {
+  Point2D q;
+  f.Project(origin, q, nullptr);
+  out.origin = q;
+  return out.SetDirection(Point2D(direction.Prod(f.axes[0]), direction.Prod(f.axes[1])));
+}
+
+}  // namespace Qz
