@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <zumbra/export.h>
 #include <zumbra/suite/planix/state.h>
@@ -126,7 +127,8 @@ class ZUMBRA_API RecordingSection final : public ISection,
 
  private:
   friend class RecordingViewer;
-  RecordingSection(LONG kind, std::vector<GUID> const* hidden) : m_nKind(kind), m_hidden(hidden) {}
+  RecordingSection(LONG kind, std::vector<GUID> hidden)
+      : m_nKind(kind), m_hidden(std::move(hidden)) {}
   ~RecordingSection();
   RecordingSection(RecordingSection const&) = delete;
   RecordingSection& operator=(RecordingSection const&) = delete;
@@ -134,7 +136,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
   bool IsHidden(REFIID iid) const;
 
   LONG m_nKind;
-  std::vector<GUID> const* m_hidden;  // the viewer's list of interfaces not answered
+  std::vector<GUID> m_hidden;  // interfaces this section does not answer
   ULONG m_nRef = 0;
   std::string m_name;
   std::vector<Vec3> m_points;
@@ -208,7 +210,7 @@ class ZUMBRA_API RecordingViewer final : public IHvObjGenerator, public IVizdum6
   // --- IHvObjGenerator: kinds kSectionPoints and kSectionLines ---
   HRESULT CreateObject(LONG kind, ISection** out) override;
 
-  // --- IVizdum64 ---
+  // --- IVizdum64: records the call; takes no reference (the viewer owns its sections) ---
   HRESULT Show(ISection* dump, std::uint64_t owner, std::int16_t flag, std::int16_t mode) override;
 
  private:
