@@ -25,6 +25,11 @@ struct Frame_Wb_ {
   HvVect axis1;
 };
 
+// The suite's plain index triple: three ints (i, j, k).
+struct WbN3 {
+  int i, j, k;
+};
+
 // The suite's plain 2D point record; only x and y are read or written.
 struct Qz2d {
   double x, y;
