@@ -10,3 +10,9 @@
 #include <zumbra/suite/base/range.h>
 #include <zumbra/suite/base/pcexbase.h>
 #include <zumbra/suite/base/sphere.h>
+#include <zumbra/suite/base/bitarray.h>
+#include <zumbra/suite/base/blob.h>
+#include <zumbra/suite/base/zgroup.h>
+#include <zumbra/suite/base/rangescalar.h>
+#include <zumbra/suite/base/simparr.h>
+#include <zumbra/suite/base/rangemulti.h>
