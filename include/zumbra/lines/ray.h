@@ -254,9 +254,12 @@ class ZUMBRA_API Ray {
   // "D3" item). Loading takes each vector only when its element is there with three finite
   // numbers; a missing or malformed part leaves that vector as it was.
   void PersistXML(PCExBase& ctx);
-  // A viewer section of kind 9 drawing the ray from start to start + length along the
-  // direction as an arrow (shaft and two barbs at 0.9 length), named "Ray <address>". Null
-  // without a viewer or when the section lacks its point-set interface.
+  // A viewer section of kind 9 drawing the ray from parameter start to start + length as an
+  // arrow: points P0 (start), P1 (tip) and two barbs 0.01 length across the shaft at 0.9 of
+  // the length from the start, polyline indices 0 1 2 1 3 (when the section takes an index
+  // list), named "Ray %08x" with the address. The caller releases the section. Null without
+  // a viewer or when the section lacks its point-set interface; a zero direction draws the
+  // arrow collapsed onto the origin.
   ISection* CreateDump(double length = 1, double start = 0);
   // Shows CreateDump(length, start) in the debug viewer with this ray as its owner.
   void Dp(double length = 1, double start = 0);
