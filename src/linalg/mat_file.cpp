@@ -3,8 +3,13 @@
 #include <zumbra/linalg/mat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <zumbra/platform/file.h>
 
@@ -16,17 +21,31 @@ constexpr UINT64 kMaxPathBuffer = 56;
 }  // namespace
 
 int Mat::Load(const char* path) {
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  if (!path) return 0;
+  // Plain descriptors here: the read must tell a failure from the end of a short file.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  // Others may read the file meanwhile, but not write it.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd);
+    return 0;
+  }
   const int n = GetCount();
-  if (n == 0) return 1;
-  const UINT64 want = static_cast<UINT64>(n) * sizeof(double);
-  // A file shorter than the matrix fills the leading positions; reading less than the file
-  // holds (up to what the matrix takes) is a failed read.
-  const UINT64 expect = std::min(want, file.GetLength());
   std::vector<double> raw(static_cast<size_t>(n));
-  const UINT got = file.Read(raw.data(), static_cast<UINT>(want));
-  if (got < expect) return -1;
+  const size_t want = raw.size() * sizeof(double);
+  auto* bytes = reinterpret_cast<char*>(raw.data());
+  size_t got = 0;
+  bool failed = false;
+  while (got < want) {
+    const ssize_t r = ::read(fd, bytes + got, want - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) failed = true;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  if (failed) return -1;
+  // A file shorter than the matrix fills the leading positions; a partial double is dropped.
   const int filled = static_cast<int>(got / sizeof(double));
   for (int p = 0; p < filled; ++p) {
     const int i = p % m_nRows, j = p / m_nRows;
