@@ -5,3 +5,4 @@
 #include <zumbra/lines/ray.h>
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
+#include <zumbra/lines/planeal.h>

@@ -9,6 +9,7 @@
 #include <zumbra/suite/base/dynamodule.h>
 #include <zumbra/suite/planix/state.h>
 #include <zumbra/suite/planix/triangle2d.h>
+#include <zumbra/triangles/triangle3d.h>
 
 namespace Qz {
 
@@ -24,6 +25,7 @@ const Color colorOrange(1.0f, 0.7f, 0);
 const Color colorBlack(0, 0, 0);
 
 // Triangle3D::m_tri2D is defined here
+thread_local Triangle2D Triangle3D::m_tri2D(true);
 
 // Constant-initialised: nothing runs for it at load.
 constinit StateMatr theMatrState;

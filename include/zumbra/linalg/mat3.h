@@ -7,6 +7,8 @@
 namespace Qz {
 
 class Point2D;
+class Triangle2D;
+class Triangle3D;
 
 class ZUMBRA_API Mat3 : public MatSq {
  public:
@@ -32,6 +34,12 @@ class ZUMBRA_API Mat3 : public MatSq {
   }
   // M (p.x, p.y, 1).
   SMat Transform(const Point2D& p) const;
+  // The triangle whose vertices are Transform of t's three vertices, in order.
+  Triangle3D Transform(const Triangle2D& t) const;
+  // Makes this the map that takes each vertex of t, as (x, y, 1), to the matching vertex of
+  // T: V P^-1, V with the vertices of T as columns and P with the columns (x_k, y_k, 1). For
+  // collinear 2D vertices, where P has no inverse, P itself stands in for it.
+  void ComputeTransform2Dto3dTriangle(const Triangle3D& T, const Triangle2D& t);
 };
 
 }  // namespace Qz

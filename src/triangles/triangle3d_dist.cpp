@@ -1,0 +1,218 @@
+// Triangle3D: distances to points and segments.
+#include <cmath>
+
+#include <zumbra/circles/distcontext.h>
+#include <zumbra/lines/plane.h>
+#include <zumbra/lines/segment.h>
+#include <zumbra/triangles/simplintersinfo.h>
+#include <zumbra/triangles/triangle3d.h>
+
+#include "triangles/triangle_util.h"
+
+namespace Qz {
+
+using tri::Next;
+
+double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
+  SimplPoint local;
+  SimplPoint& r = rec ? *rec : local;
+  SMat n;
+  // The computed normal (or the caller's), never the stored one: the distance must not
+  // depend on a normal that was set for some other purpose, and the triangle is not
+  // written, so that one triangle may be measured from several threads.
+  if (!QueryNormal(normal, false, n)) {
+    // Collinear or equal vertices: the three sides cover the triangle.
+    const double d = GetDistSides(p, &r);
+    if (nearest) *nearest = r.m_pt;
+    return d;
+  }
+  SMat c;
+  c.CrossProd(m_pt[0], m_pt[1], m_pt[2]);
+  if (c.Prod(n) < 0) n.SwapDirection();
+  const double h = n.Prod(p - m_pt[0]);
+  const SMat foot = p - h * n;
+  const double d = std::fabs(h);
+
+  r.m_pt = p;
+  const bool insideTest = r.m_bInsideTest;
+  r.m_bInsideTest = false;
+  const bool located = PrizmLocate(r, r.m_dTol, n);
+  r.m_bInsideTest = insideTest;
+  r.m_pt = foot;
+  if (located) {
+    const int loc = r.m_nLocn;
+    if (loc == SimplPointBase::eSpInside ||
+        (insideTest && (loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner))) {
+      // Over the triangle, or over its boundary when the caller asks only inside or not:
+      // the foot is the nearest point.
+      if (loc != SimplPointBase::eSpInside) r.m_nLocn = SimplPointBase::eSpSide;
+      if (nearest) *nearest = foot;
+      return d;
+    }
+  }
+  // Outside the prism, on its boundary, or a triangle too thin for the prism test to
+  // answer: the nearest point lies on a side.
+  const double m = GetDistSides(p, &r);
+  if (nearest) *nearest = r.m_pt;
+  return m;
+}
+
+double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
+  double best = kNoValue;
+  for (int i = 0; i < 3; ++i) {
+    SMat q;
+    double t = 0;
+    const double m = tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
+    if (!(m < best)) continue;
+    best = m;
+    if (rec) {
+      rec->m_nIndex = i;
+      rec->m_pt = q;
+      rec->m_dSidePosn = t;
+      rec->m_nLocn = t < rec->m_dTol ? SimplPointBase::eSpCorner : SimplPointBase::eSpSide;
+    }
+  }
+  return best;
+}
+
+double Triangle3D::SnapToSides(SMat& p, double tol, SimplPoint* rec) const {
+  SimplPoint local;
+  SimplPoint& r = rec ? *rec : local;
+  const double d = GetDistSides(p, &r);
+  if (d < tol) p = r.m_pt;
+  return d;
+}
+
+double Triangle3D::GetDistVertex(SMat& p, int* index) const {
+  double best = kNoValue;
+  int k = -1;
+  for (int i = 0; i < 3; ++i) {
+    const double d = p.Dist(m_pt[i]);
+    if (d < best) best = d, k = i;
+  }
+  if (index) *index = k;
+  return best;
+}
+
+double Triangle3D::GetDistTo(unsigned char i, SMat& p) const {
+  if (i > 2) return kNoValue;
+  SMat q;
+  double t = 0;
+  return tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
+}
+
+unsigned char Triangle3D::GetDistSides(SMat& p, double* const d) const {
+  double local[3];
+  double* out = d ? d : local;
+  unsigned char k = 0;
+  for (unsigned char i = 0; i < 3; ++i) {
+    out[i] = GetDistTo(i, p);
+    if (out[i] < out[k]) k = i;
+  }
+  return k;
+}
+
+double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+  // Every candidate pair goes through here: it is written only when it improves on the
+  // best distance so far, so that a context reused over several triangles ends with the
+  // true minimum and points that go with it.
+  auto offer = [&ctx](SMat const& onTri, SMat const& onSeg, double d) {
+    if (!(d < ctx.m_dMinDist)) return;
+    *ctx.Pt(true) = onTri;
+    *ctx.Pt(false) = onSeg;
+    ctx.m_dMinDist = d;
+  };
+  auto result = [&ctx]() {
+    const double c = ctx.m_dMinDist;
+    return ctx.IsOperCloser() && c < ctx.m_dCloserThan ? kNoValue : c;
+  };
+  // The in-plane tests below run without a band (exact orientation signs): they only
+  // choose which candidates to measure, and a point on the boundary is measured exactly by
+  // the side scan. A band would let a segment that passes a hair outside a thin triangle
+  // count as piercing it.
+  constexpr double kExact = 0;
+
+  const SMat& p = s.origin;
+  if (!(s.length >= kTol)) {
+    SMat q;
+    const double d = Dist(p, &q);
+    offer(q, p, d);
+    return result();
+  }
+  SMat n;
+  if (GetNormal(n, kTol)) {
+    SMat x;
+    double t = 0;
+    if (s.IntersectPlane(m_pt[0], n, x, &t, kTol)) {
+      const Segment::ELocn lc = s.GetPointLocation(t, kTol);
+      if (lc >= Segment::eSegInner && lc <= 4) {
+        // The segment crosses the plane: through the triangle, or else the nearest points
+        // lie on a side (a segment leaving the prism above the plane passes its wall lower
+        // than its end over the triangle).
+        if (LocateInPlane(x, n, kExact, kExact) == SimplPointBase::eSpInside) {
+          offer(x, x, 0);
+          return result();
+        }
+      } else {
+        // Wholly on one side: the nearer end, when it lies over the triangle, is measured
+        // to the plane. (Were only the farther end over the triangle, the segment would
+        // leave the prism below it and a side would be nearer.)
+        DistContext pc(true, true);
+        Plane plane;
+        plane.origin = m_pt[0];
+        plane.direction = n;
+        const double e = plane.Dist(s, pc);
+        const SMat foot = *pc.Pt(true), end = *pc.Pt(false);
+        if (e < ctx.m_dMinDist &&
+            LocateInPlane(foot, n, kExact, kExact) == SimplPointBase::eSpInside) {
+          ctx.CopyResults(pc);
+          *ctx.Pt(true) = foot;
+          *ctx.Pt(false) = end;
+          ctx.m_dMinDist = e;
+        }
+      }
+    } else {
+      // Parallel to the plane. Within the touching tolerance of it, a segment that meets
+      // the boundary touches the triangle; the pair is measured all the same, so that
+      // the distance is the true one.
+      const double h = std::fabs(n.Prod(p - m_pt[0]));
+      if (h < ctx.m_dTol) {
+        SimplIntersInfo info;
+        if (CalcIntersectionCoplanarSegm(s, info, n.GetBuffer()) >= 1) {
+          const SMat& onTri = info.m_pt[0].m_pt;
+          SMat onSeg;
+          const double d = s.Dist(onTri, &onSeg, nullptr);
+          offer(onTri, onSeg, d);
+          return result();
+        }
+      }
+      // Both ends of a parallel segment may lie over the triangle; each is measured to the
+      // plane (in the plane, a segment wholly inside the triangle is at its own height).
+      const SMat ends[2] = {p, s.GetQ()};
+      for (const SMat& e : ends) {
+        const double he = n.Prod(e - m_pt[0]);
+        const SMat foot = e - he * n;
+        if (LocateInPlane(foot, n, kExact, kExact) == SimplPointBase::eSpInside)
+          offer(foot, e, std::fabs(he));
+      }
+    }
+  }
+  // The three sides against the segment. A triangle without a normal is covered by them; a
+  // side without length is its vertex.
+  for (int i = 0; i < 3; ++i) {
+    Segment side;
+    side.origin = m_pt[i];
+    if (side.SetQ(m_pt[Next(i)])) {
+      SMat y, z;
+      const double d = side.DistSegm(s, &y, &z, nullptr);
+      offer(y, z, d);
+    } else {
+      SMat z;
+      const double d = s.Dist(m_pt[i], &z, nullptr);
+      offer(m_pt[i], z, d);
+    }
+  }
+  return result();
+}
+
+}  // namespace Qz

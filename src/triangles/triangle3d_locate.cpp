@@ -1,0 +1,214 @@
+// Triangle3D: where a point lies against the triangle, in its plane and in its prism.
+#include <cmath>
+
+#include <zumbra/lines/plane.h>
+#include <zumbra/lines/ray.h>
+#include <zumbra/triangles/triangle3d.h>
+
+#include "triangles/triangle_util.h"
+
+namespace Qz {
+
+using tri::Next;
+
+bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const {
+  if (tri::Counts(given)) {
+    n = SMat(given);
+    return n.Normalize(kTol);
+  }
+  if (useStored && HasNormal()) {
+    n = m_normal;
+    if (n.Normalize(kTol)) return true;
+  }
+  return GetNormal(n, kTol);
+}
+
+bool Triangle3D::PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const {
+  // The frame GetFrame(f, true) builds with n as its third axis, without a Frame.
+  a0 = m_pt[1] - m_pt[0];
+  if (!a0.Normalize(kTol)) return false;
+  if (!a0.MakeOrtho(n, kOrthoTol) || !a0.Normalize(kTol)) return false;
+  a1.CrossProd(n, a0);
+  return true;
+}
+
+SimplPointBase::ELocn Triangle3D::LocateInPlane(SMat const& p, SMat const& n, double tol2D,
+                                                double tol) const {
+  SMat a0, a1;
+  if (!PlaneAxes(n, a0, a1)) return SimplPointBase::eSpUndefined;
+  Triangle2D t;
+  for (int i = 0; i < 3; ++i) {
+    const SMat d = m_pt[i] - m_pt[0];
+    t.m_pt[i].Set(d.Prod(a0), d.Prod(a1));
+  }
+  const SMat w = p - m_pt[0];
+  Tri2DPoint q(Point2D(w.Prod(a0), w.Prod(a1)), tol2D, tol);
+  return SimplPointBase::Location2DTo3D(t.GetPointLocation(q));
+}
+
+SimplPointBase::ELocn Triangle3D::GetPointLocation(SMat const& p, double* normal,
+                                                   double tol) const {
+  return GetPointLocation3(p, normal, kTol2D, tol);
+}
+
+SimplPointBase::ELocn Triangle3D::GetPointLocation3(SMat const& p, double* normal, double tol2D,
+                                                    double tol) const {
+  SMat n;
+  if (!QueryNormal(normal, true, n)) return SimplPointBase::eSpUndefined;
+  if (std::fabs(n.Prod(p - m_pt[0])) > kTol) return SimplPointBase::eSpOffPlane;
+  return LocateInPlane(p, n, tol2D, tol);
+}
+
+SimplPointBase::ELocn Triangle3D::GetPointLocation2(SimplPoint& rec, double* normal) const {
+  SMat n;
+  if (!QueryNormal(normal, true, n)) return SimplPointBase::eSpUndefined;
+  if (!rec.m_bInPlane && std::fabs(n.Prod(rec.m_pt - m_pt[0])) > kTol) {
+    rec.m_nLocn = SimplPointBase::eSpOffPlane;
+    return SimplPointBase::eSpOffPlane;
+  }
+  SMat a0, a1;
+  if (!PlaneAxes(n, a0, a1)) return SimplPointBase::eSpUndefined;
+  for (int i = 0; i < 3; ++i) {
+    const SMat d = m_pt[i] - m_pt[0];
+    m_tri2D.m_pt[i].Set(d.Prod(a0), d.Prod(a1));
+  }
+  const SMat w = rec.m_pt - m_pt[0];
+  Tri2DPoint q(Point2D(w.Prod(a0), w.Prod(a1)), rec.m_dTol);
+  rec.CopyTo2DInParams(q);
+  m_tri2D.GetPointLocation(q);
+  rec.Copy2DMin(q);
+  return static_cast<SimplPointBase::ELocn>(rec.m_nLocn);
+}
+
+bool Triangle3D::PrizmLocate(SimplPoint& rec, double tol, SMat const& n) const {
+  SMat sideNormal[3];
+  for (int j = 0; j < 3; ++j) {
+    SMat e = m_pt[Next(j)] - m_pt[j];
+    if (!e.Normalize(kTol)) return false;
+    sideNormal[j].CrossProd(e, n);
+    if (!sideNormal[j].Normalize(kTol)) return false;
+  }
+  // One pass over the side planes with the band a: -1 when the point is outside one of
+  // them, else the number of planes it touches (touched[j] set for those).
+  bool touched[3] = {false, false, false};
+  auto scan = [&](double a) {
+    int count = 0;
+    for (int j = 0; j < 3; ++j) {
+      const double s = sideNormal[j].Prod(rec.m_pt - m_pt[j]);
+      if (s > a) return -1;
+      touched[j] = !(s < -a);
+      count += touched[j];
+    }
+    return count;
+  };
+  int count = scan(kPlaneBand * tol);
+  if (count >= 0 && rec.m_bInsideTest) {
+    rec.m_nLocn = count > 0 ? SimplPointBase::eSpBoundary : SimplPointBase::eSpInside;
+    rec.m_nIndex = -1;
+    return true;
+  }
+  if (count == 3) {
+    // A point touching all three side planes lies on a triangle thinner than the band. At
+    // the library tolerance nothing finer can be asked; a wider caller tolerance gets a
+    // second look with the fixed band.
+    if (tol <= kTol) return false;
+    count = scan(kPlaneBand * kTol);
+    if (count == 3) return false;
+  }
+  if (count < 0) {
+    rec.m_nLocn = SimplPointBase::eSpOutside;
+    rec.m_nIndex = -1;
+    return true;
+  }
+  if (count == 0) {
+    rec.m_nLocn = SimplPointBase::eSpInside;
+    rec.m_nIndex = -1;
+    return true;
+  }
+  if (count == 1) {
+    const int k = touched[0] ? 0 : (touched[1] ? 1 : 2);
+    rec.m_nLocn = SimplPointBase::eSpSide;
+    rec.m_nIndex = k;
+    if (rec.m_bSidePosn) {
+      SMat e = m_pt[Next(k)] - m_pt[k];
+      e.Normalize(kTol);
+      rec.m_dSidePosn = (rec.m_pt - m_pt[k]).Prod(e);
+    }
+    return true;
+  }
+  // Two sides touched: the corner they share, the vertex after the untouched side's end.
+  const int k = !touched[0] ? 0 : (!touched[1] ? 1 : 2);
+  rec.m_nLocn = SimplPointBase::eSpCorner;
+  rec.m_nIndex = (k + 2) % 3;
+  return true;
+}
+
+bool Triangle3D::GetPrizmPointLocation(SimplPoint& rec, double tol) const {
+  SMat n;
+  if (HasNormal()) {
+    n = m_normal;
+    n.Normalize(kTol);
+  } else {
+    if (!GetNormal(n, tol)) return false;
+    m_normal = n;
+  }
+  // The side planes face outwards only for a normal about which the vertices turn
+  // counter-clockwise; a stored normal of the other sign would turn the prism inside out.
+  SMat c;
+  c.CrossProd(m_pt[0], m_pt[1], m_pt[2]);
+  if (c.Prod(n) < 0) n.SwapDirection();
+  return PrizmLocate(rec, tol, n);
+}
+
+bool Triangle3D::GetPrizmSide(int i, Ray& r, SMat* normal) const {
+  if (i < 0 || i > 2) return false;
+  SMat n;
+  if (!QueryNormal(normal ? normal->GetBuffer() : nullptr, false, n)) return false;
+  SMat e = m_pt[Next(i)] - m_pt[i];
+  if (!e.Normalize(kTol)) return false;
+  r.origin = m_pt[i];
+  r.direction.CrossProd(e, n);
+  return true;
+}
+
+Plane::ELocn Triangle3D::GetPtLocation3D(SMat const& p, double* normal, double tol) const {
+  SMat n;
+  if (!QueryNormal(normal, false, n)) return Plane::ePlNone;
+  SMat w = p - m_pt[0];
+  double e = w.Prod(n);
+  if (std::fabs(e) < tol) {
+    if (!w.Normalize(kTol)) return Plane::ePlOn;
+    e = w.Prod(n);
+  }
+  if (e > tol) return Plane::ePlAbove;
+  if (e < -tol) return Plane::ePlBelow;
+  return Plane::ePlOn;
+}
+
+bool Triangle3D::IsOnEdge(ELocn loc) {
+  return loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner ||
+         loc == SimplPointBase::eSpBoundary;
+}
+
+Plane::ELocn Triangle3D::ToLocn3D(Plane::ESegmLocn loc) {
+  switch (loc) {
+    case Plane::eSgNone:
+      return Plane::ePlNone;
+    case Plane::eSgBelow:
+      return Plane::ePlBelow;
+    case Plane::eSgAbove:
+      return Plane::ePlAbove;
+    default:
+      return Plane::ePlOn;
+  }
+}
+
+Plane::ELocn Triangle3D::To3DLocn(Corner2D::ELocn loc) {
+  const int v = static_cast<int>(loc);
+  if (v == 1) return Plane::ePlAbove;
+  if (v >= 2 && v <= 5) return Plane::ePlOn;
+  if (v == 6) return Plane::ePlBelow;
+  return Plane::ePlNone;
+}
+
+}  // namespace Qz
