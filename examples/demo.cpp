@@ -7,5 +7,7 @@ void DemoVersion() { std::printf("zumbra %s\n\n", Qz::GetVersionString()); }
 
 int main() {
   DemoVersion();
+  DemoVectors();
+  DemoSolvers();
   return 0;
 }

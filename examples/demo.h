@@ -1,3 +1,5 @@
 #pragma once
 // Each section of the demo shows one family of the library; main() runs them in order.
 void DemoVersion();
+void DemoVectors();
+void DemoSolvers();
