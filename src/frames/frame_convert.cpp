@@ -282,13 +282,31 @@ void Frame::GetRotation(Rotation& r) const {
     MatSq m(3);
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) m.Set(row, col, M(row, col));
-    if (!m.GetRotation(r)) {
-      r.Reset();
+    if (m.GetRotation(r)) {
+      // The axis found there is the fixed line with either sign; the angle is read off this
+      // matrix so that the rotation keeps its sense about that axis.
+      r.angle = std::atan2(r.Prod(v) / 2, c);
       return;
     }
-    // The axis found there is the fixed line with either sign; the angle is read off this
-    // matrix so that the rotation keeps its sense about that axis.
-    r.angle = std::atan2(r.Prod(v) / 2, c);
+    // The cofactors of M - I vanish like the square of a small angle: the eigen solver gives
+    // up below a few thousandths of a radian. The antisymmetric part still holds the axis
+    // there; at a half turn, where it vanishes, (M + I) / 2 = u u^T does.
+    r.Reset();
+    const double n = v.Norm();
+    if (n > kTol) {
+      r.SMat::Set(v.x / n, v.y / n, v.z / n);
+      r.angle = std::atan2(n / 2, c);
+    } else if (c < 0) {
+      int k = 0;
+      for (int i = 1; i < 3; ++i)
+        if (M(i, i) > M(k, k)) k = i;
+      SMat u(M(0, k), M(1, k), M(2, k));
+      u[k] += 1;
+      if (u.Normalize(kTol)) {
+        r.SMat::Set(u.x, u.y, u.z);
+        r.angle = std::acos(c);
+      }
+    }
     return;
   }
   r.SMat::Set(v.x / (2 * s), v.y / (2 * s), v.z / (2 * s));
