@@ -9,5 +9,6 @@ int main() {
   DemoVersion();
   DemoVectors();
   DemoSolvers();
+  DemoFrames();
   return 0;
 }

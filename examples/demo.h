@@ -3,3 +3,4 @@
 void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
+void DemoFrames();
