@@ -63,7 +63,9 @@ extern template class ZUMBRA_API WbPair<SMat>;
 class ZUMBRA_API BiVector : public WbPair<SMat> {
  public:
   // Where another sector lies against this one (GetLocation). Reverse() exchanges the
-  // codes of a sector seen from the other side: 2/3, 4/5, 7/10, 8/9, 11/12.
+  // codes of a sector seen from the other side: 2/3, 4/5, 7/10, 8/9, 11/12. A sector of
+  // opening 0 answers eBvOutside when its direction lies in the other sector, else
+  // eBvInside.
   enum EBiVectorLocn {
     eBvNone = 0,
     eBvInside = 1,        // the other sector lies strictly inside this one
