@@ -173,7 +173,7 @@ TEST(MatStorage, ReplicateCopyAndAssignment) {
 TEST(MatStorage, AttachCarriesTheElementCount) {
   Mat src = Random(4, 4);
   const double norm = src.Norm();
-  Mat view(2, 1);
+  Mat view(2, 1, false);  // Attach does not release a buffer: start without one
   view.Attach(src);
   EXPECT_EQ(view.GetCount(), 16);
   EXPECT_DOUBLE_EQ(view.Norm(), norm);  // reads all 16, and no more
