@@ -38,26 +38,10 @@ constexpr double kRotationSinBand = 0.01;
 
 // --- points, vectors and rays ---------------------------------------------------------------
 
-void Frame::ToGlobalVector(SMat& v) const {
-  v = AxesTimes(axes, v);
-}
-
-void Frame::ToGlobal(SMat& p) const {
-  p = AxesTimes(axes, p) + origin;
-}
-
 void Frame::ToGlobal(HvPoint& p) const {
   SMat v(p.x, p.y, p.z);
   ToGlobal(v);
   p.x = v.x, p.y = v.y, p.z = v.z;
-}
-
-void Frame::ToLocalVector(SMat& v) const {
-  v = AxesTransposeTimes(axes, v);
-}
-
-void Frame::ToLocal(SMat& p) const {
-  p = AxesTransposeTimes(axes, p - origin);
 }
 
 void Frame::ToLocal(Point_Qz& p) const {
@@ -124,11 +108,16 @@ void Frame::ToLocal(Frame& g, bool keepHandedness) const {
 }
 
 Frame Frame::operator*(Frame const& f) const {
-  Mat a(4, 4), b(4, 4);
-  ToMatrix(a);
-  f.ToMatrix(b);
+  // The product of the two homogeneous matrices, formed on the twelve doubles: the matrices'
+  // last rows (0, 0, 0, 1) only add zeros. As with ToMatrix, invalid frames are repaired
+  // first; the product is then loaded as FromMatrix does (stamp, MakeValid(0)).
+  RepairForMatrix();
+  f.RepairForMatrix();
   Frame product;
-  product.FromMatrix(a * b);
+  for (int j = 0; j < 3; ++j) product.axes[j] = AxesTimes(axes, f.axes[j]);
+  product.origin = AxesTimes(axes, f.origin) + origin;
+  product.SetModifiedNow();
+  product.MakeValid(0);
   return product;
 }
 

@@ -271,15 +271,26 @@ class ZUMBRA_API Frame : public UpdatableVal {
   void RotateGlobal(int i, double angle);
 
   // --- points, vectors and rays (converted in place) --------------------------------------
-  // v := A v.
-  void ToGlobalVector(SMat& v) const;
+  // v := A v. The point and vector conversions are inline: they are the inner steps of
+  // every caller that moves geometry between frames.
+  void ToGlobalVector(SMat& v) const {
+    v = SMat(axes[0].x * v.x + axes[1].x * v.y + axes[2].x * v.z,
+             axes[0].y * v.x + axes[1].y * v.y + axes[2].y * v.z,
+             axes[0].z * v.x + axes[1].z * v.y + axes[2].z * v.z);
+  }
   // p := A p + origin.
-  void ToGlobal(SMat& p) const;
+  void ToGlobal(SMat& p) const {
+    ToGlobalVector(p);
+    p += origin;
+  }
   void ToGlobal(HvPoint& p) const;
   // v := A^T v.
-  void ToLocalVector(SMat& v) const;
+  void ToLocalVector(SMat& v) const { v = SMat(axes[0].Prod(v), axes[1].Prod(v), axes[2].Prod(v)); }
   // p := A^T (p - origin).
-  void ToLocal(SMat& p) const;
+  void ToLocal(SMat& p) const {
+    p -= origin;
+    ToLocalVector(p);
+  }
   void ToLocal(Point_Qz& p) const;
   // The ray's point as a point and its direction as a vector (no renormalisation).
   void ToGlobal(Ray& r) const;
