@@ -155,7 +155,14 @@ BENCHMARK(Normalize_Zumbra)->Name("SMatNormalize/zumbra");
 BENCHMARK(Normalize_Eigen)->Name("SMatNormalize/eigen");
 BENCHMARK(Rotate_Zumbra)->Name("SMatRotate/zumbra");
 BENCHMARK(Rotate_Eigen)->Name("SMatRotate/eigen");
-BENCHMARK(MatProduct_Zumbra)->Name("MatProduct/zumbra")->Arg(3)->Arg(4)->Arg(16)->Arg(64);
-BENCHMARK(MatProduct_Eigen)->Name("MatProduct/eigen")->Arg(3)->Arg(4)->Arg(16)->Arg(64);
+// Each size of both sides registered side by side, so that the two run close together.
+BENCHMARK(MatProduct_Zumbra)->Name("MatProduct/zumbra")->Arg(3);
+BENCHMARK(MatProduct_Eigen)->Name("MatProduct/eigen")->Arg(3);
+BENCHMARK(MatProduct_Zumbra)->Name("MatProduct/zumbra")->Arg(4);
+BENCHMARK(MatProduct_Eigen)->Name("MatProduct/eigen")->Arg(4);
+BENCHMARK(MatProduct_Zumbra)->Name("MatProduct/zumbra")->Arg(16);
+BENCHMARK(MatProduct_Eigen)->Name("MatProduct/eigen")->Arg(16);
+BENCHMARK(MatProduct_Zumbra)->Name("MatProduct/zumbra")->Arg(64);
+BENCHMARK(MatProduct_Eigen)->Name("MatProduct/eigen")->Arg(64);
 
 BENCHMARK_MAIN();

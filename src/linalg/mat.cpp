@@ -259,16 +259,52 @@ Mat operator-(const Mat& m) {
 namespace {
 
 // out (rows x cols, row-major, zeroed here) = a (rows x inner, stride sa) x b (inner x cols,
-// stride sb). The i-k-j order runs the innermost loop along contiguous rows.
-void Product(const double* a, int sa, const double* b, int sb, int rows, int inner, int cols,
-             double* out) {
+// stride sb); out shares no storage with a or b. The i-k-j order runs the innermost loop
+// along contiguous rows, four rows of out at a time so that each row of b is loaded once for
+// all four. Every element is summed in the order of k, as the plain triple loop would.
+template <int N>
+void ProductSquare(const double* __restrict a, const double* __restrict b, double* __restrict out) {
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) {
+      double s = a[i * N] * b[j];
+      for (int k = 1; k < N; ++k) s += a[i * N + k] * b[k * N + j];
+      out[i * N + j] = s;
+    }
+}
+
+void Product(const double* __restrict a, int sa, const double* __restrict b, int sb, int rows,
+             int inner, int cols, double* __restrict out) {
+  // The frames' 3 x 3 and 4 x 4 products, unrolled (same sums in the same order).
+  if (rows == inner && inner == cols && sa == inner && sb == inner) {
+    if (rows == 3) return ProductSquare<3>(a, b, out);
+    if (rows == 4) return ProductSquare<4>(a, b, out);
+  }
   std::fill(out, out + static_cast<size_t>(rows) * cols, 0.0);
-  for (int i = 0; i < rows; ++i) {
-    double* o = out + static_cast<size_t>(i) * cols;
+  int i = 0;
+  for (; i + 4 <= rows; i += 4) {
+    double* __restrict o0 = out + static_cast<size_t>(i) * cols;
+    double* __restrict o1 = o0 + cols;
+    double* __restrict o2 = o1 + cols;
+    double* __restrict o3 = o2 + cols;
+    const double* a0 = a + static_cast<size_t>(i) * sa;
+    for (int k = 0; k < inner; ++k) {
+      const double f0 = a0[k], f1 = a0[sa + k], f2 = a0[2 * sa + k], f3 = a0[3 * sa + k];
+      const double* __restrict bk = b + static_cast<size_t>(k) * sb;
+      for (int j = 0; j < cols; ++j) {
+        const double v = bk[j];
+        o0[j] += f0 * v;
+        o1[j] += f1 * v;
+        o2[j] += f2 * v;
+        o3[j] += f3 * v;
+      }
+    }
+  }
+  for (; i < rows; ++i) {
+    double* __restrict o = out + static_cast<size_t>(i) * cols;
     const double* ai = a + static_cast<size_t>(i) * sa;
     for (int k = 0; k < inner; ++k) {
       const double f = ai[k];
-      const double* bk = b + static_cast<size_t>(k) * sb;
+      const double* __restrict bk = b + static_cast<size_t>(k) * sb;
       for (int j = 0; j < cols; ++j) o[j] += f * bk[j];
     }
   }
