@@ -1,9 +1,9 @@
 #pragma once
 // Mat: the library's dense matrix of doubles. Row count, column count, element count and one
 // new[]-owned buffer in row-major order (element (i, j), 0-based, at i * columns + j). The
-// element count is the number of doubles the buffer holds; every loop that runs "over the
-// element count" trusts it, so every member keeps it equal to the buffer's length. A matrix
-// without a buffer holds no elements, whatever its dimensions say.
+// element count is rows x columns and never more than the buffer holds: every loop that runs
+// "over the element count" trusts it. A matrix without a buffer holds no elements, whatever
+// its dimensions say.
 //
 // Index conventions (no index is checked against the bounds):
 //   operator[](k), SetAt, GetElem(i, j), Set(i, j, v), SetRow(i, Mat), SetCol, GetMinor: 0-based
@@ -24,7 +24,8 @@ class ZUMBRA_API Mat : public CObject {
  public:
   int m_nRows = 0;
   int m_nCols = 0;
-  // Number of doubles in m_pData; 0 when there is no buffer.
+  // Number of doubles m_pData holds. A matrix without a buffer holds none, whatever this
+  // says: GetCount() is 0 for it.
   int m_nCount = 0;
   double* m_pData = nullptr;
 
