@@ -89,7 +89,9 @@ void Frame::Push() {
     m_pStates = grown;
     m_nStackSize = size;
   }
-  Frame const& src = m_pAttached ? *m_pAttached : *this;
+  // The attached frame is always this one; reading it through `this` keeps a frame that
+  // was relocated bytewise from saving a stale address.
+  Frame const& src = *this;
   Frame& slot = m_pStates[m_nStates];
   slot = src;
   slot.SetModifiedTime(src.GetTimeModified());
@@ -99,7 +101,7 @@ void Frame::Push() {
 void Frame::Pop() {
   if (m_nStates <= 0) return;
   --m_nStates;
-  Frame& dst = m_pAttached ? *m_pAttached : *this;
+  Frame& dst = *this;
   Frame const& saved = m_pStates[m_nStates];
   dst = saved;
   dst.SetModifiedTime(saved.GetTimeModified());
@@ -110,7 +112,7 @@ void Frame::Pop() {
 
 bool Frame::Discard() {
   if (m_nStates <= 0) return false;
-  Frame const& cur = m_pAttached ? *m_pAttached : *this;
+  Frame const& cur = *this;
   const bool differed = !(m_pStates[m_nStates - 1] == cur);
   --m_nStates;
   return differed;
@@ -144,7 +146,7 @@ void Frame::AttachStack(int size) {
 
 bool Frame::PopDifferent() {
   if (m_nStates <= 0) return false;
-  Frame const& cur = m_pAttached ? *m_pAttached : *this;
+  Frame const& cur = *this;
   if (m_pStates[m_nStates - 1] == cur) return false;
   Pop();
   return true;

@@ -237,7 +237,7 @@ class ZUMBRA_API Frame : public UpdatableVal {
   bool IsSameOrientation(Frame const& f, double tol) const;
   // |origin|^2 <= tol, |axis0.x - 1| <= tol and |axis1.y - 1| <= tol; nothing else is tested.
   bool IsIdentity(double tol) const;
-  bool IsIdentity() const { return IsIdentity(1e-7); }
+  bool IsIdentity() const { return IsIdentity(kIdentityTol); }
   // IsIdentity(tol) without the origin test.
   bool IsIdentityOrientation(double tol) const;
 
