@@ -8,6 +8,7 @@
 
 #include <zumbra/module/exception.h>
 #include <zumbra/platform/exception.h>
+#include <zumbra/suite/base/double.h>
 
 namespace Qz {
 
@@ -482,10 +483,8 @@ bool Mat::IsOrtho(const Mat& m, double tol) const {
 
 bool Mat::IsInteger() const {
   const int n = GetCount();
-  for (int k = 0; k < n; ++k) {
-    const double v = m_pData[k];
-    if (!(std::fabs(v - std::round(v)) <= kTol)) return false;
-  }
+  for (int k = 0; k < n; ++k)
+    if (Double::Modulod(m_pData[k], 1, kTol) != 0) return false;
   return true;
 }
 
