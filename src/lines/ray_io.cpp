@@ -53,14 +53,11 @@ bool Ray::Project(unsigned char i, unsigned char j, Ray2D& out) const {
 
 void Ray::PersistXML(PCExBase& ctx) {
   if (!ctx.IsStoring() && !ctx.IsLoading()) return;
-  // The caller's child index picks which "Ll" element is read; inside it there is one of
-  // each, so the index must not leak into the inner elements.
+  // The caller's child index picks which "Ll" element is read (entering it starts the
+  // index afresh for the inner elements).
   if (!ctx.PersistElement(kLineElement, true)) return;
-  const int index = ctx.GetChildIndex();
-  ctx.SetChildIndex(0);
   PersistVector(ctx, kOriginElement, origin);
   PersistVector(ctx, kDirectionElement, direction);
-  ctx.SetChildIndex(index);
   ctx.PopElement();
 }
 

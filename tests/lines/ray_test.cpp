@@ -250,6 +250,16 @@ TEST(RayPointQueries, AngleToAPoint) {
   EXPECT_NEAR(r.GetAngle(SMat(1, 3, 1)), Qz::kHalfPi, 1e-14);
   EXPECT_NEAR(r.GetAngle(SMat(-4, 1, 1)), Qz::kPi, 1e-14);
   EXPECT_EQ(r.GetAngle(SMat(1, 1, 1 + 1e-11)), Qz::kNoValue);
+  // A line without a direction has no angle: the vector's exception comes through.
+  Ray zero = r;
+  zero.Invalidate();
+  try {
+    zero.GetAngle(SMat(5, 5, 5));
+    ADD_FAILURE() << "no exception";
+  } catch (Qz::MatrExeption* e) {
+    EXPECT_STREQ(e->GetMessage(), "SMat::Angle(): One of vectors has zero length");
+    e->Delete();
+  }
 }
 
 TEST(RayPointQueries, IsNormalComparesTheAbsoluteProjection) {
@@ -492,6 +502,7 @@ TEST(RayConical, MarkersForDegenerateAngles) {
       // Antiparallel lines divided by sin(pi) and gave NaN.
       {"antiparallel", Ray(0, 0, 1, -1, 0, 0), 0.3, 1e307},
       {"antiparallel within 1e-11", RawLine({0, 0, 1}, {-1, 1e-11, 0}), 0.3, 1e307},
+      {"a zero direction", RawLine({0, 0, 1}, {0, 0, 0}), 0.3, 1e307},
       {"30 degrees asked 45", Ray(0, 0, 1, std::cos(30 * deg), std::sin(30 * deg), 0), 45 * deg,
        -1},
       // An obtuse angle past pi/2 + theta took the square root of a negative number.
