@@ -18,34 +18,51 @@ Segment::ELocn ParamCode(double t, double len) {
   return Segment::eSegAfter;
 }
 
-double Clamp01(double v) {
-  return v < 0 ? 0 : (v > 1 ? 1 : v);
+double Clamp(double v, double hi) {
+  return v < 0 ? 0 : (v > hi ? hi : v);
 }
 
-// Closest points of the segments p1 + s d1 and p2 + t d2, s and t in [0, 1], neither d
-// shorter than 1e-10. The minimum of a convex quadratic over the unit square: the line
-// solution for s (0 when the lines are parallel), then t for that s; when t has to be
-// clamped, s is recomputed for the clamped t. Parallel lines whose cross product is below
-// 1e-10 relative to the lengths take s = 0 first, so overlapping parallel segments give the
-// pair nearest the first segment's start.
-void ClosestParams(SMat const& p1, SMat const& d1, SMat const& p2, SMat const& d2, double& s,
-                   double& t) {
+// Closest points of the segments p1 + s d (s in [0, l1]) and p2 + t e (t in [0, l2]), d and
+// e of unit length, l1 and l2 at least 1e-10. The minimum of a convex quadratic over a
+// rectangle: the line solution for s (0 when the lines are parallel), then t for that s;
+// when t has to be clamped, s is recomputed for the clamped t. Lines whose directions'
+// cross product is below 1e-10 count as parallel and take s = 0 first, so overlapping
+// parallel segments give the pair nearest the first segment's start.
+[[gnu::always_inline]] inline void ClosestParams(SMat const& p1, SMat const& d, double l1,
+                                                 SMat const& p2, SMat const& e, double l2,
+                                                 double& s, double& t) {
   const SMat r = p1 - p2;
-  const double a = d1.Prod(d1), e = d2.Prod(d2), b = d1.Prod(d2);
-  const double c = d1.Prod(r), f = d2.Prod(r);
+  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
   SMat n;
-  n.CrossProd(d1, d2);
-  // a e - b^2 through the cross product, which keeps its accuracy for nearly parallel lines.
+  n.CrossProd(d, e);
+  // 1 - b^2 through the cross product, which keeps its accuracy for nearly parallel lines.
   const double denom = n.SquareNorm();
-  s = denom > kTol * kTol * a * e ? Clamp01((b * f - c * e) / denom) : 0.0;
-  t = (b * s + f) / e;
+  s = denom > kTol * kTol ? Clamp((b * f - c) / denom, l1) : 0.0;
+  t = b * s + f;
   if (t < 0) {
     t = 0;
-    s = Clamp01(-c / a);
-  } else if (t > 1) {
-    t = 1;
-    s = Clamp01((b - c) / a);
+    s = Clamp(-c, l1);
+  } else if (t > l2) {
+    t = l2;
+    s = Clamp(b * l2 - c, l1);
   }
+}
+
+// The position of the carrier lines of two segments of unit direction, as Ray::SquareDist
+// gives it: parallel when the directions' cross product is below 1e-10, then coincident or
+// parallel by the squared distance between the lines; otherwise meeting or skew by the
+// squared distance along the common normal.
+Ray::ELinePosn CarrierPosition(Ray const& a, Ray const& b) {
+  SMat n;
+  n.CrossProd(a.direction, b.direction);
+  const SMat w = b.origin - a.origin;
+  const double nn = n.SquareNorm();
+  if (nn < kTol * kTol) {
+    const double u = w.Prod(b.direction);
+    return w.SquareNorm() - u * u <= kTol ? Ray::ePosnCoincident : Ray::ePosnParallel;
+  }
+  const double h = w.Prod(n);
+  return h * h / nn <= kTol ? Ray::ePosnIntersect : Ray::ePosnSkew;
 }
 
 void FillRecord(SegmentPoint& rec, double param, double len) {
@@ -279,33 +296,52 @@ double Segment::Dist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* 
   return std::sqrt(SquareDist(line, onThis, onLine, rec));
 }
 
-double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
-                         SegmentPoint* rec) const {
-  const bool thisPoint = length < kTol, otherPoint = other.length < kTol;
-  SMat a, b;
-  double s = 0, t = 0;  // parameters along each segment, in length units
-  if (thisPoint && otherPoint) {
-    a = origin;
+namespace {
+
+// Squared distance from x to the carrier line of s (unit direction).
+inline double SquareOffLine(Segment const& s, SMat const& x) {
+  const SMat w = x - s.origin;
+  const double a = w.Prod(s.direction);
+  return w.SquareNorm() - a * a;
+}
+
+// The closest points of two segments, with their parameters in length units. A segment
+// shorter than 1e-10 counts as its start point.
+inline void ClosestPoints(Segment const& me, Segment const& other, SMat& a, SMat& b, double& s,
+                          double& t) {
+  const bool thisPoint = me.length < kTol, otherPoint = other.length < kTol;
+  if (!thisPoint && !otherPoint) {
+    ClosestParams(me.origin, me.direction, me.length, other.origin, other.direction, other.length,
+                  s, t);
+    a = me.origin + s * me.direction;
+    b = other.origin + t * other.direction;
+  } else if (otherPoint && !thisPoint) {
     b = other.origin;
-  } else if (otherPoint) {
-    b = other.origin;
-    s = FindNearestPoint(b, &a);
-  } else if (thisPoint) {
-    a = origin;
+    t = 0;
+    s = me.FindNearestPoint(b, &a);
+  } else if (thisPoint && !otherPoint) {
+    a = me.origin;
+    s = 0;
     t = other.FindNearestPoint(a, &b);
   } else {
-    const SMat d1 = length * direction, d2 = other.length * other.direction;
-    ClosestParams(origin, d1, other.origin, d2, s, t);
-    a = origin + s * d1;
-    b = other.origin + t * d2;
-    s *= length;
-    t *= other.length;
+    a = me.origin;
+    b = other.origin;
+    s = t = 0;
   }
+}
+
+}  // namespace
+
+double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
+                         SegmentPoint* rec) const {
+  SMat a, b;
+  double s, t;
+  ClosestPoints(*this, other, a, b, s, t);
   if (onThis) *onThis = a;
   if (onOther) *onOther = b;
   if (rec) {
-    Ray::ELinePosn posn = ePosnNotSet;
-    if (!thisPoint && !otherPoint) Ray::SquareDist(other, nullptr, nullptr, nullptr, &posn);
+    const Ray::ELinePosn posn =
+        length >= kTol && other.length >= kTol ? CarrierPosition(*this, other) : ePosnNotSet;
     FillRecord(rec[0], s, length);
     FillRecord(rec[1], t, other.length);
     rec[1].m_ePosn = posn;
@@ -314,20 +350,21 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
-  if (length >= kTol && other.length >= kTol) {
-    // A segment lying on this one: both of its ends within 1e-10 of the carrier line and of
-    // the segment's extent.
+  // A segment lying on this one (both ends within 1e-10 of the carrier line and of the
+  // segment's extent) answers 0 at its start.
+  if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {
     const SMat q = other.GetQ();
     const double u = direction.Prod(other.origin - origin), v = direction.Prod(q - origin);
     if (u >= -kTol && u <= length + kTol && v >= -kTol && v <= length + kTol &&
-        Ray::SquareDist(other.origin) <= kTol * kTol && Ray::SquareDist(q) <= kTol * kTol) {
+        SquareOffLine(*this, q) <= kTol * kTol) {
       if (onThis) *onThis = other.origin;
       if (onOther) *onOther = other.origin;
       return 0;
     }
   }
   SMat a, b;
-  DistSegm(other, &a, &b, nullptr);
+  double s, t;
+  ClosestPoints(*this, other, a, b, s, t);
   if (onThis) *onThis = a;
   if (onOther) *onOther = b;
   return a.DistSquare(b);
