@@ -39,19 +39,25 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
   const bool located = PrizmLocate(r, r.m_dTol, n);
   r.m_bInsideTest = insideTest;
   r.m_pt = foot;
-  if (located) {
-    const int loc = r.m_nLocn;
-    if (loc == SimplPointBase::eSpInside ||
-        (insideTest && (loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner))) {
-      // Over the triangle, or over its boundary when the caller asks only inside or not:
-      // the foot is the nearest point.
-      if (loc != SimplPointBase::eSpInside) r.m_nLocn = SimplPointBase::eSpSide;
-      if (nearest) *nearest = foot;
-      return d;
-    }
+  const int loc = located ? r.m_nLocn : SimplPointBase::eSpUndefined;
+  if (loc == SimplPointBase::eSpInside ||
+      (insideTest && (loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner))) {
+    // Over the triangle, or over its boundary when the caller asks only inside or not:
+    // the foot is the nearest point.
+    if (loc != SimplPointBase::eSpInside) r.m_nLocn = SimplPointBase::eSpSide;
+    if (nearest) *nearest = foot;
+    return d;
   }
-  // Outside the prism, on its boundary, or a triangle too thin for the prism test to
-  // answer: the nearest point lies on a side.
+  if (loc != SimplPointBase::eSpOutside &&
+      LocateInPlane(foot, n, 0, 0) == SimplPointBase::eSpInside) {
+    // Within the band of a side plane, or on a triangle thinner than the band, but over
+    // the inside all the same (exact orientation signs): still the plane distance.
+    r.m_nLocn = SimplPointBase::eSpInside;
+    r.m_nIndex = -1;
+    if (nearest) *nearest = foot;
+    return d;
+  }
+  // Outside the prism or over its boundary: the nearest point lies on a side.
   const double m = GetDistSides(p, &r);
   if (nearest) *nearest = r.m_pt;
   return m;
@@ -140,7 +146,7 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
     return result();
   }
   SMat n;
-  if (GetNormal(n, kTol)) {
+  if (QueryNormal(nullptr, false, n)) {
     SMat x;
     double t = 0;
     if (s.IntersectPlane(m_pt[0], n, x, &t, kTol)) {

@@ -305,7 +305,7 @@ void Triangle3D::Update(SimplIntersInfo& info, double* normal) const {
 int Triangle3D::IntersectPlane(Plane& plane, SMat* const pts) const {
   if (!plane.direction.IsUnitary(kTol)) throw new MatrExeption(4u);
   SMat n;
-  if (!GetNormal(n, kTol)) throw new MatrExeption(4u);
+  if (!QueryNormal(nullptr, false, n)) throw new MatrExeption(4u);
   // Parallel planes first: asking for the line where a plane meets itself gives a line
   // made of rounding, which then lands anywhere on the triangle.
   SMat c;
@@ -331,7 +331,7 @@ int Triangle3D::GetEdgePointIndirection(Ray& line, SMat& out, double* normal) {
     n = m_normal;
     n.Normalize(kTol);
   } else {
-    if (!GetNormal(n, kTol)) return -1;
+    if (!QueryNormal(nullptr, false, n)) return -1;
     m_normal = n;
   }
   PlanealLoc h;

@@ -10,6 +10,7 @@
 namespace Qz {
 
 using tri::Next;
+using tri::Prev;
 
 bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const {
   if (tri::Counts(given)) {
@@ -20,7 +21,22 @@ bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const
     n = m_normal;
     if (n.Normalize(kTol)) return true;
   }
-  return GetNormal(n, kTol);
+  SMat m;
+  return GetNormal(m, kTol) && RobustNormal(n);
+}
+
+bool Triangle3D::RobustNormal(SMat& n) const {
+  // The cross product of the two sides at the vertex opposite the longest side: its
+  // rounding is a fraction of the area there, whatever the triangle's shape (from another
+  // vertex a long needle's normal can be wrong by far more than its width). Vertices whose
+  // largest angle has a sine below 1e-10 are collinear for this purpose: rounding alone
+  // would decide the direction of the normal, and the sides cover the triangle.
+  const int k = Prev(FindLongestSide());
+  const SMat a = m_pt[Next(k)] - m_pt[k];
+  const SMat b = m_pt[Prev(k)] - m_pt[k];
+  n.CrossProd(a, b);
+  if (!(n.Norm() > kTol * a.Norm() * b.Norm())) return false;
+  return n.Normalize(0);
 }
 
 bool Triangle3D::PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const {
@@ -149,7 +165,7 @@ bool Triangle3D::GetPrizmPointLocation(SimplPoint& rec, double tol) const {
     n = m_normal;
     n.Normalize(kTol);
   } else {
-    if (!GetNormal(n, tol)) return false;
+    if (!GetNormal(n, tol) || !RobustNormal(n)) return false;
     m_normal = n;
   }
   // The side planes face outwards only for a normal about which the vertices turn

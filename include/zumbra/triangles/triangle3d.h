@@ -305,8 +305,12 @@ class ZUMBRA_API Triangle3D {
 
  private:
   // The normal of a query: the caller's (when a component exceeds 1e-10, normalised), else
-  // the stored one when `useStored` and set, else GetNormal(..., 1e-10).
+  // the stored one when `useStored` and set, else RobustNormal for a triangle that
+  // GetNormal(..., 1e-10) accepts.
   bool QueryNormal(double const* given, bool useStored, SMat& n) const;
+  // The unit normal from the two sides at the vertex opposite the longest side; false when
+  // the sine of that largest angle is not above 1e-10.
+  bool RobustNormal(SMat& n) const;
   // The in-plane basis of the triangle's frame with normal n: a0 along P1 - P0 made
   // orthogonal to n, a1 = n x a0. False when P1 is within 1e-10 of P0.
   bool PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const;
