@@ -4,6 +4,12 @@
 
 set(ZUMBRA_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)
 
+# g++ marks some template statics of the standard headers as "unique" symbols, and a library
+# holding one is never unmapped: dlclose would not run the unload hook. We keep our own
+# statics out of inline functions, so the flag costs nothing here.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fno-gnu-unique ZUMBRA_HAS_NO_GNU_UNIQUE)
+
 function(zumbra_object_library name folder)
   file(GLOB _sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT _sources)
@@ -14,6 +20,9 @@ function(zumbra_object_library name folder)
     $<BUILD_INTERFACE:${ZUMBRA_INCLUDE_DIR}>
     PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${name} PRIVATE ZUMBRA_BUILDING)
+  if(ZUMBRA_HAS_NO_GNU_UNIQUE)
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZUMBRA_OBJECT_LIBS ${name})
 endfunction()
 

@@ -69,9 +69,11 @@ TEST(ModuleLoad, HooksWriteTheTwoLines) {
   ASSERT_NE(term, std::string::npos) << err;
   EXPECT_LT(init, loaded);
   EXPECT_LT(loaded, term);
-  // The unload hook runs at dlclose when the loader really unmaps the library, else at
-  // process exit (glibc keeps a library that defines unique symbols mapped); either way
-  // after the load, and once.
+  // The library is built without "unique" symbols, so the loader unmaps it at dlclose and
+  // the unload hook runs there, not at process exit.
+  const size_t closed = err.find("<closed>");
+  ASSERT_NE(closed, std::string::npos) << err;
+  EXPECT_LT(term, closed);
   // Each line once.
   EXPECT_EQ(err.find("Zumbra.DLL Initializing!", init + 1), std::string::npos);
   EXPECT_EQ(err.find("Zumbra.DLL Terminating!", term + 1), std::string::npos);
