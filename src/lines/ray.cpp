@@ -11,6 +11,30 @@ bool IsFinite(SMat const& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The meeting point of the line (o, d) with the plane through P with normal N, as
+// IntersectPlane answers it. Kept here, inline, so that the line-to-line distance does not
+// pay for calls through the exported members.
+inline bool MeetPlane(SMat const& o, SMat const& d, SMat const& P, SMat const& N, double tol,
+                      SMat& out, double& t) {
+  const double c = N.Prod(d);
+  if (!(std::fabs(c) >= tol)) return false;
+  const double s = N.Prod(P - o) / c;
+  const SMat x = o + s * d;
+  // A meeting point beyond the representable range would only carry infinities (and NaN
+  // where a direction component is 0) into the caller's result.
+  if (!std::isfinite(s) || !IsFinite(x)) return false;
+  out = x;
+  t = s;
+  return true;
+}
+
+// The parameter of p's foot on the line (o, d), the foot written to `foot`.
+inline double Foot(SMat const& o, SMat const& d, SMat const& p, SMat& foot) {
+  const double t = d.Prod(p - o);
+  foot = o + t * d;
+  return t;
+}
+
 }  // namespace
 
 // --- construction and assignment ----------------------------------------------------------
@@ -171,22 +195,28 @@ double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
   if (!(c == 0.0)) {
     // n is the normal of the plane holding the other line and the common perpendicular:
     // this line meets that plane at its nearest point to the other line.
+    // The plane is met as IntersectPlane meets it with the unit normal, at tolerance 1e-10;
+    // the meeting parameter does not depend on the normal's length, so n is only measured,
+    // not divided. With directions of very different lengths |c| can pass while n . d is
+    // below the tolerance; the plane is then refused and the lines are answered as parallel.
     SMat n;
     n.CrossProd(e, c);
-    n.Normalize(0);
-    SMat p;
-    double tp = 0;
-    // With directions of very different lengths |c| can pass while n . d is below the
-    // tolerance; the plane is then refused and the lines are answered as parallel.
-    if (IntersectPlane(other.origin, n, p, &tp, kTol)) {
-      SMat q;
-      const double tq = other.FindPtToLineProjection(p, &q);
-      const double r = p.DistSquare(q);
-      if (onThis) *onThis = p;
-      if (onOther) *onOther = q;
-      if (t) t[0] = tp, t[1] = tq;
-      if (posn) *posn = r <= kTol ? ePosnIntersect : ePosnSkew;
-      return r;
+    const double nLen = n.Norm();
+    const double o = n.Prod(d);
+    if (nLen > 0 && std::fabs(o) >= kTol * nLen) {
+      const double tp = n.Prod(other.origin - origin) / o;
+      const SMat p = origin + tp * d;
+      // A meeting point beyond the representable range is refused too (see MeetPlane).
+      if (std::isfinite(tp) && IsFinite(p)) {
+        SMat q;
+        const double tq = Foot(other.origin, e, p, q);
+        const double r = p.DistSquare(q);
+        if (onThis) *onThis = p;
+        if (onOther) *onOther = q;
+        if (t) t[0] = tp, t[1] = tq;
+        if (posn) *posn = r <= kTol ? ePosnIntersect : ePosnSkew;
+        return r;
+      }
     }
   }
   const SMat q = other.origin + (origin - other.origin).Prod(e) * e;
@@ -295,14 +325,8 @@ double Ray::DistConical(SMat const& p, double angle, SMat* apex) const {
 // --- the ray read as a plane --------------------------------------------------------------
 
 bool Ray::IntersectPlane(SMat const& P, SMat const& N, SMat& out, double* t, double tol) const {
-  const double o = N.Prod(direction);
-  if (!(std::fabs(o) >= tol)) return false;
-  const double s = N.Prod(P - origin) / o;
-  const SMat x = origin + s * direction;
-  // A meeting point beyond the representable range would only carry infinities (and NaN
-  // where a direction component is 0) into the caller's result.
-  if (!std::isfinite(s) || !IsFinite(x)) return false;
-  out = x;
+  double s = 0;
+  if (!MeetPlane(origin, direction, P, N, tol, out, s)) return false;
   if (t) *t = s;
   return true;
 }
