@@ -113,7 +113,8 @@ class ZUMBRA_API Segment : public Ray {
               SegmentPoint* rec = nullptr) const;
   // Distance between this segment and `other`, between their closest points. onThis and
   // onOther receive those points, rec (two records) where they lie on each segment, with
-  // the carrier lines' position in rec[1]. Parallel overlapping segments give the pair
+  // the carrier lines' position in rec[1] (ePosnNotSet when either segment is shorter than
+  // 1e-10). Parallel overlapping segments give the pair
   // nearest this segment's start; a segment shorter than 1e-10 is measured as its start
   // point. A parallel shortcut flag in rec[1] is not honoured here: the points always lie on
   // both segments.
