@@ -95,6 +95,12 @@ class ZUMBRA_API Segment : public Ray {
   bool IsNormal(SMat* p1, SMat* p2) const;
 
   // --- distances (every output is written only when its pointer is given) ---------------
+  // On a Segment, Dist names the segment distances: the line distances of Ray are hidden on
+  // purpose (a caller who wants the carrier line goes through Ray).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   // Distance from p to the segment. `nearest` receives the nearest point, `rec` where it
   // lies (parameter, code and this segment's length).
   double Dist(SMat const& p, SMat* nearest = nullptr, SegmentPoint* rec = nullptr) const;
@@ -111,13 +117,15 @@ class ZUMBRA_API Segment : public Ray {
   // The square root of SquareDist(line, ...), with the same outputs.
   double Dist(Ray const& line, SMat* onThis = nullptr, SMat* onLine = nullptr,
               SegmentPoint* rec = nullptr) const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   // Distance between this segment and `other`, between their closest points. onThis and
   // onOther receive those points, rec (two records) where they lie on each segment, with
   // the carrier lines' position in rec[1] (ePosnNotSet when either segment is shorter than
-  // 1e-10). Parallel overlapping segments give the pair
-  // nearest this segment's start; a segment shorter than 1e-10 is measured as its start
-  // point. A parallel shortcut flag in rec[1] is not honoured here: the points always lie on
-  // both segments.
+  // 1e-10). Parallel overlapping segments give the pair nearest this segment's start; a
+  // segment shorter than 1e-10 is measured as its start point. A parallel shortcut flag in
+  // rec[1] is not honoured here: the points always lie on both segments.
   double DistSegm(Segment const& other, SMat* onThis = nullptr, SMat* onOther = nullptr,
                   SegmentPoint* rec = nullptr) const;
   // Squared distance between this segment and `other`, with the closest points. A segment
@@ -153,7 +161,9 @@ class ZUMBRA_API Segment : public Ray {
   double BreakAtPoint(SMat const& p, Segment& second);
   using Ray::Translate;
   // Slides the whole segment by s along its direction.
-  void Translate(double s) { origin += s * direction; }
+  void Translate(double s) {
+    origin += s * direction;
+  }
   // Moves the start by s along the direction, keeping the end.
   void TranslateP(double s) {
     origin += s * direction;
@@ -170,7 +180,9 @@ class ZUMBRA_API Segment : public Ray {
   // The 2D line in the frame's plane: P projected by Frame::Project as its first point, Q's
   // coordinates along the frame's first two axes as its second.
   void To2D(Frame& f, Line& out) const;
-  void ProjectToPlane(Frame& f, Line& out) const { To2D(f, out); }
+  void ProjectToPlane(Frame& f, Line& out) const {
+    To2D(f, out);
+  }
   // The same into a 2D segment (its start, then Segment2D::SetQ).
   void ProjectToPlane(Frame& f, Segment2D& out) const;
   // From the 2D line's two points (z = 0) in the frame's coordinates to this segment in
@@ -182,7 +194,9 @@ class ZUMBRA_API Segment : public Ray {
   void ToGlobal(Frame& f);
   void ToLocal(Frame& f);
   // The debug dump of the carrier ray over the segment's length.
-  void Dp() { Ray::Dp(length, 0); }
+  void Dp() {
+    Ray::Dp(length, 0);
+  }
 
   // --- planes -----------------------------------------------------------------------------
   // Where the carrier line meets the plane (Ray::IntersectPlane with tol): the code of that
