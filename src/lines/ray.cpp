@@ -11,6 +11,20 @@ bool IsFinite(SMat const& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// SMat::Normalize, for vectors whose squared length overflows too: such a vector is first
+// divided by its largest component (its direction is kept, and its length stays far above
+// any tolerance), instead of dividing by an infinite norm into zeros and NaN.
+bool NormalizeDir(SMat& v, double tol) {
+  if (std::isinf(v.SquareNorm()) && IsFinite(v)) v /= v.GetMaxAbsCoord(nullptr);
+  return v.Normalize(tol);
+}
+
+// An axis that SMat::Rotate can normalise whatever its length.
+SMat RotationAxis(SMat v) {
+  if (std::isinf(v.SquareNorm()) && IsFinite(v)) v /= v.GetMaxAbsCoord(nullptr);
+  return v;
+}
+
 // The meeting point of the line (o, d) with the plane through P with normal N, as
 // IntersectPlane answers it. Kept here, inline, so that the line-to-line distance does not
 // pay for calls through the exported members.
@@ -40,20 +54,20 @@ inline double Foot(SMat const& o, SMat const& d, SMat const& p, SMat& foot) {
 // --- construction and assignment ----------------------------------------------------------
 
 Ray::Ray(SMat const& dir) : direction(dir) {
-  direction.Normalize(kTol);
+  NormalizeDir(direction, kTol);
 }
 
 Ray::Ray(SMat const& p1, SMat const& p2) : origin(p1), direction(p2 - p1) {
-  direction.Normalize(kTol);
+  NormalizeDir(direction, kTol);
 }
 
 Ray::Ray(double dx, double dy, double dz) : direction(dx, dy, dz) {
-  direction.Normalize(kTol);
+  NormalizeDir(direction, kTol);
 }
 
 Ray::Ray(double x, double y, double z, double dx, double dy, double dz)
     : origin(x, y, z), direction(dx, dy, dz) {
-  direction.Normalize(kTol);
+  NormalizeDir(direction, kTol);
 }
 
 Ray& Ray::operator=(Ray const& r) {
@@ -344,7 +358,7 @@ bool Ray::IntersectPlanes(Ray const& a, Ray const& b) {
   if (!(1 - std::fabs(c) >= kTol)) return false;
   SMat dir;
   dir.CrossProd(u, v);
-  if (!dir.Normalize(0)) return false;
+  if (!dir.Normalize(0) || !IsFinite(dir)) return false;
   const double h = u.Prod(a.origin), k = v.Prod(b.origin);
   const double g = h - c * k, m = k - c * h, f = 1 / (1 - c * c);
   const SMat o = (f * g) * u + (f * m) * v;
@@ -356,7 +370,16 @@ bool Ray::IntersectPlanes(Ray const& a, Ray const& b) {
 
 bool Ray::PassPlane(SMat const& p1, SMat const& p2, SMat const& p3) {
   origin = p1;
-  direction.CrossProd(p2 - p1, p3 - p1);
+  SMat a = p2 - p1, b = p3 - p1;
+  direction.CrossProd(a, b);
+  if (!IsFinite(direction) && IsFinite(a) && IsFinite(b)) {
+    // Far-apart points overflow the product (inf - inf is NaN); the normal's direction does
+    // not depend on the sides' lengths.
+    const double ma = a.GetMaxAbsCoord(nullptr), mb = b.GetMaxAbsCoord(nullptr);
+    if (ma > 0) a /= ma;
+    if (mb > 0) b /= mb;
+    direction.CrossProd(a, b);
+  }
   return direction.Normalize(0);
 }
 
@@ -374,20 +397,21 @@ bool Ray::PlaneFromEquation(SMat const& n, double d) {
   origin.SetAll(0);
   origin[i] = oi;
   direction = n;
-  return direction.Normalize(kTol);
+  return NormalizeDir(direction, kTol);
 }
 
 // --- motion and arithmetic ----------------------------------------------------------------
 
 void Ray::Rotate(SMat const& axis, double angle) {
-  direction.Rotate(axis, angle);
+  direction.Rotate(RotationAxis(axis), angle);
 }
 
 void Ray::Rotate(Ray const& axis, double angle) {
   origin -= axis.origin;
-  origin.Rotate(axis.direction, angle);
+  const SMat u = RotationAxis(axis.direction);
+  origin.Rotate(u, angle);
   origin += axis.origin;
-  direction.Rotate(axis.direction, angle);
+  direction.Rotate(u, angle);
 }
 
 void Ray::Rotate(double angle, int axis) {
@@ -399,7 +423,7 @@ void Ray::RotatePoint(SMat& p, double angle) const {
   // The unit quaternion (cos a/2, sin a/2 u) applied to p - origin; SMat::Rotate normalises
   // its copy of the axis at 1e-10 and refuses a shorter one.
   SMat w = p - origin;
-  if (!w.Rotate(direction, angle)) return;
+  if (!w.Rotate(RotationAxis(direction), angle)) return;
   p = w + origin;
 }
 
@@ -418,14 +442,14 @@ Ray Ray::operator-(Ray const& r) const {
 Ray& Ray::operator+=(Ray const& r) {
   origin += r.origin;
   direction += r.direction;
-  direction.Normalize(kTol);
+  NormalizeDir(direction, kTol);
   return *this;
 }
 
 Ray& Ray::operator-=(Ray const& r) {
   origin -= r.origin;
   direction -= r.direction;
-  direction.Normalize(kTol);
+  NormalizeDir(direction, kTol);
   return *this;
 }
 
@@ -441,8 +465,18 @@ bool Ray::DirectTowards(SMat const& p) {
   direction = p - origin;
   const double len = direction.Norm();
   if (len < kTol) return false;
+  if (std::isinf(len)) return NormalizeDir(direction, kTol);
   direction /= len;
   return true;
+}
+
+void Ray::SetDirection(double dx, double dy, double dz) {
+  direction.Set(dx, dy, dz);
+  NormalizeDir(direction, kTol);
+}
+
+bool Ray::Normalize() {
+  return NormalizeDir(direction, kTol);
 }
 
 LineVsLineLocation_Qz Ray::ELinePosnToLineVsLineLocation_Qz(ELinePosn posn) {

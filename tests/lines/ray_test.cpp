@@ -630,6 +630,8 @@ TEST(RayPlane, IntersectPlanesRejectsNearlyParallelNormals) {
       {"equal normals", Ray(0, 0, 0, 0, 0, 1), Ray(0, 0, 5, 0, 0, 1)},
       {"normals 1e-6 rad apart", Ray(0, 0, 0, 0, 0, 1), Ray(0, 0, 5, 0, 1e-6, 1)},
       {"a zero normal", Ray(0, 0, 0, 0, 0, 1), RawLine({1, 1, 1}, {0, 0, 0})},
+      // 1 - c = 5e-9 passes, but the line of planes this far out is beyond the range.
+      {"far apart, nearly parallel", Ray(0, 0, 1e306, 0, 0, 1), Ray(0, 0, -1e306, 0, 1e-4, 1)},
   };
   for (const Row& row : rows) {
     Ray r(7, 8, 9, 0, 1, 0);
@@ -780,4 +782,41 @@ TEST(RayConversions, DirectTowardsAndCodes) {
     EXPECT_EQ(Ray::ELocationToPointVsLineLocation_Qz(static_cast<Ray::ELocation>(v)),
               v >= 0 && v <= 6 ? v : 7)
         << v;
+}
+
+TEST(RayHugeCoordinates, DirectionsStayUnitAndFinite) {
+  const SMat unitX(1, 0, 0), diag(std::sqrt(0.5), std::sqrt(0.5), 0);
+  EXPECT_VEC_NEAR(Ray(SMat(-1e306, 0, 0), SMat(1e306, 0, 0)).direction, unitX, 1e-15);
+  EXPECT_VEC_NEAR(Ray(0, 0, 0, 1e300, 1e300, 0).direction, diag, 1e-15);
+  EXPECT_VEC_NEAR(Ray(1e300, 1e300, 0).direction, diag, 1e-15);
+  Ray r;
+  r.SetDirection(-1e300, 0, 0);
+  EXPECT_VEC_NEAR(r.direction, -unitX, 1e-15);
+  r.direction.Set(1e300, 1e300, 0);
+  EXPECT_TRUE(r.Normalize());
+  EXPECT_VEC_NEAR(r.direction, diag, 1e-15);
+  r.origin.Set(-1e306, 0, 0);
+  EXPECT_TRUE(r.DirectTowards(1e306, 0, 0));
+  EXPECT_VEC_NEAR(r.direction, unitX, 1e-15);
+
+  // The three-point plane of far-apart points: the normal of the same triangle scaled down.
+  Ray plane, small;
+  ASSERT_TRUE(plane.PassPlane(SMat(0, 0, 0), SMat(1e306, 1e306, 0), SMat(1e306, 0, 1e306)));
+  ASSERT_TRUE(small.PassPlane(SMat(0, 0, 0), SMat(1, 1, 0), SMat(1, 0, 1)));
+  EXPECT_VEC_NEAR(plane.direction, small.direction, 1e-15);
+
+  // Rotations about a direction too long to square.
+  Ray axis(0, 0, 0, 0, 0, 1);
+  const Ray longAxis = RawLine({0, 0, 0}, {0, 0, 1e300});
+  SMat p(1, 0, 0), q(1, 0, 0);
+  axis.RotatePoint(p, 1.0);
+  longAxis.RotatePoint(q, 1.0);
+  EXPECT_VEC_NEAR(q, p, 1e-15);
+  Ray line(1, 0, 0, 1, 0, 0), line2 = line;
+  line.Rotate(axis, 1.0);
+  line2.Rotate(longAxis, 1.0);
+  EXPECT_VEC_NEAR(line2.origin, line.origin, 1e-15);
+  EXPECT_VEC_NEAR(line2.direction, line.direction, 1e-15);
+  line2.Rotate(SMat(0, 0, -1e300), 1.0);
+  EXPECT_VEC_NEAR(line2.direction, unitX, 1e-15);
 }

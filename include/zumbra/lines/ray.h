@@ -6,7 +6,9 @@
 //
 // Tolerances are absolute and 1e-10 (kTol) unless a member takes one. Normalisation is
 // SMat::Normalize; when it fails the direction keeps the unnormalised value that was stored,
-// so a ray built from two equal points has the direction (0, 0, 0) and is not IsValid().
+// so a ray built from two equal points has the direction (0, 0, 0) and is not IsValid(). A
+// vector whose squared length overflows (components beyond about 1e154) is first divided by
+// its largest component, so far-apart points still give a unit direction, never NaN.
 #include <zumbra/export.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
@@ -71,9 +73,10 @@ class ZUMBRA_API Ray {
   void Reset();
   void SetOrigin(double x, double y, double z) { origin.Set(x, y, z); }
   // Sets and normalises the direction; a too short vector stays as given.
-  void SetDirection(double dx, double dy, double dz) { direction.SetDirection(dx, dy, dz); }
+  void SetDirection(double dx, double dy, double dz);
   void GetDirection(SMat& out) const { out = direction; }
-  bool Normalize() { return direction.Normalize(kTol); }
+  // Normalises the direction (1e-10); false, with the direction kept, when it is shorter.
+  bool Normalize();
   // Marks the line invalid: direction (0,0,0).
   void Invalidate() { direction.SetAll(0); }
   // | |direction| - 1 | <= 1e-10.
