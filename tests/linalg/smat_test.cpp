@@ -145,6 +145,10 @@ TEST(SMatNormalize, ToleranceAndLength) {
   EXPECT_TRUE(l.SetLength(7));
   EXPECT_TRUE(l.Is(0, 7, 0, 1e-15));
   EXPECT_FALSE(tiny.SetLength(7));
+  // Valid coordinates up to 1e306 still normalise: the squared norm must not overflow.
+  SMat huge(-1e306, 1e306, 0);
+  EXPECT_TRUE(huge.Normalize(1e-10));
+  EXPECT_TRUE(huge.Is(-std::sqrt(0.5), std::sqrt(0.5), 0, 1e-15));
   SMat d;
   EXPECT_FALSE(d.SetDirection(1e-12, 0, 0));
   EXPECT_EQ(d.x, 1e-12);  // kept as given

@@ -174,8 +174,17 @@ class ZUMBRA_API SMat {
   // False and no change when the norm is at most `tol`; otherwise divides by the norm (with a
   // second pass when rounding left the squared norm further than tol from 1) and is true.
   bool Normalize(double tol = kTol) {
-    const double n = Norm();
-    if (tol >= n) return false;
+    double n = Norm();
+    if (std::isinf(n)) {
+      // The squared norm overflowed (components beyond about 1e154): scale down first, so
+      // that valid coordinates up to 1e306 still give a direction rather than NaN.
+      const double m = std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z)));
+      if (!std::isfinite(m)) return false;
+      x /= m, y /= m, z /= m;
+      n = Norm();
+    } else if (tol >= n) {
+      return false;
+    }
     x /= n, y /= n, z /= n;
     const double s = SquareNorm();
     if (std::fabs(s - 1) > tol) {
