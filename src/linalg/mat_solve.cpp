@@ -5,6 +5,7 @@
 #include <zumbra/linalg/mat.h>
 #include <zumbra/module/exception.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,14 +40,41 @@ bool HoldsSquare(const Mat& m) {
          (m.m_nRows == 0 || (m.m_pData && m.m_nCount >= m.m_nRows * m.m_nRows));
 }
 
+// Rows handled together in the updates: each element of a trailing row is loaded and stored
+// once for this many steps of the elimination.
+constexpr int kBlock = 4;
+
+// row[c] = row[c] - l[0] u[0][c] - l[1] u[1][c] - ... for c in [from, to), the subtractions in
+// that order: the same numbers as subtracting one step at a time.
+void SubtractRows(double* __restrict row, const double* l, const double* const* u, int count,
+                  int from, int to) {
+  if (count == kBlock) {
+    const double l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3];
+    const double* __restrict u0 = u[0];
+    const double* __restrict u1 = u[1];
+    const double* __restrict u2 = u[2];
+    const double* __restrict u3 = u[3];
+    for (int c = from; c < to; ++c)
+      row[c] = row[c] - l0 * u0[c] - l1 * u1[c] - l2 * u2[c] - l3 * u3[c];
+    return;
+  }
+  for (int t = 0; t < count; ++t) {
+    const double lt = l[t];
+    const double* __restrict ut = u[t];
+    for (int c = from; c < to; ++c) row[c] -= lt * ut[c];
+  }
+}
+
 // Crout's decomposition with implicit partial pivoting of the row-major n x n matrix `a`.
 // `pivots` and `scale` are 1-based (n + 1 entries).
 //
 // Each element receives exactly Crout's sums, a_ij - a_i1 a_1j - a_i2 a_2j - ..., subtracted
-// in that order of k, but the subtractions are applied a step k at a time over whole rows, so
-// that the inner loop runs along contiguous memory. Rows are exchanged whole, which keeps the
-// partial sums with their rows; the result, the pivots and the parity are those of the
-// column-by-column form.
+// in that order of k; only the moment at which a subtraction is made differs. Columns are
+// taken kBlock at a time: the block's columns are finished (pivot choice and the updates
+// inside the block) over all rows, then the block's rows of U to the right, then the rows
+// below, each with the block's subtractions in a row. Rows are exchanged whole, which keeps
+// the partial sums with their rows. The factors, the pivots and the parity are those of the
+// column-by-column form, bit for bit; the inner loops run along contiguous rows.
 bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
   d = 1.0;
   for (int i = 0; i < n; ++i) {
@@ -59,40 +87,55 @@ bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
     if (big == 0.0) return false;
     scale[i + 1] = 1.0 / big;
   }
-  for (int j = 0; j < n; ++j) {
-    double* rowj = a + static_cast<size_t>(j) * n;
-    // Column j now holds its finished sums: choose the pivot among rows j..n-1. A later row
-    // wins a tie; a column of NaN keeps row j.
-    double big = 0.0;
-    int imax = j;
-    for (int i = j; i < n; ++i) {
-      const double t = scale[i + 1] * std::fabs(a[static_cast<size_t>(i) * n + j]);
-      if (t >= big) {
-        big = t;
-        imax = i;
+  auto rowAt = [a, n](int i) { return a + static_cast<size_t>(i) * n; };
+  for (int jb = 0; jb < n; jb += kBlock) {
+    const int je = std::min(jb + kBlock, n);
+    for (int j = jb; j < je; ++j) {
+      double* rowj = rowAt(j);
+      // Column j now holds its finished sums: choose the pivot among rows j..n-1. A later
+      // row wins a tie; a column of NaN keeps row j.
+      double big = 0.0;
+      int imax = j;
+      for (int i = j; i < n; ++i) {
+        const double t = scale[i + 1] * std::fabs(rowAt(i)[j]);
+        if (t >= big) {
+          big = t;
+          imax = i;
+        }
       }
-    }
-    if (imax != j) {
-      double* rowm = a + static_cast<size_t>(imax) * n;
-      for (int k = 0; k < n; ++k) {
-        const double t = rowm[k];
-        rowm[k] = rowj[k];
-        rowj[k] = t;
+      if (imax != j) {
+        double* rowm = rowAt(imax);
+        for (int k = 0; k < n; ++k) {
+          const double t = rowm[k];
+          rowm[k] = rowj[k];
+          rowj[k] = t;
+        }
+        d = -d;
+        scale[imax + 1] = scale[j + 1];
       }
-      d = -d;
-      scale[imax + 1] = scale[j + 1];
-    }
-    pivots[j + 1] = imax + 1;
-    if (rowj[j] == 0.0) rowj[j] = kTinyPivot;
-    if (j + 1 < n) {
+      pivots[j + 1] = imax + 1;
+      if (rowj[j] == 0.0) rowj[j] = kTinyPivot;
       const double pivot = rowj[j];
       for (int i = j + 1; i < n; ++i) {
-        double* __restrict rowi = a + static_cast<size_t>(i) * n;
+        double* __restrict rowi = rowAt(i);
         const double* __restrict rowp = rowj;
         const double l = rowi[j] / pivot;
         rowi[j] = l;
-        for (int k = j + 1; k < n; ++k) rowi[k] -= l * rowp[k];
+        for (int c = j + 1; c < je; ++c) rowi[c] -= l * rowp[c];
       }
+    }
+    if (je == n) break;
+    const double* u[kBlock];
+    for (int t = 0; t < je - jb; ++t) u[t] = rowAt(jb + t);
+    // The block's rows of U, right of the block: row r takes the steps jb..r-1.
+    for (int r = jb + 1; r < je; ++r) {
+      double* rowr = rowAt(r);
+      SubtractRows(rowr, rowr + jb, u, r - jb, je, n);
+    }
+    // The rows below take all the block's steps.
+    for (int i = je; i < n; ++i) {
+      double* rowi = rowAt(i);
+      SubtractRows(rowi, rowi + jb, u, je - jb, je, n);
     }
   }
   return true;
@@ -119,6 +162,66 @@ void BackSubstitute(const double* a, int n, const int* pivots, double* b) {
     double s = b[i];
     for (int k = i + 1; k < n; ++k) s -= row[k] * b[k];
     b[i] = s / row[i];
+  }
+}
+
+// The inverse from the factors: column c is the back substitution of the unit vector e_c,
+// all columns at once and row by row, so that the inner loops run along rows.
+//
+// The exchanges of the forward pass move e_c's 1 to row r, pos[r] = c; taken in that order
+// of r, the columns of L y = P e_c form the inverse of L, zero above the diagonal, which is
+// what skipping each column's leading zeros leaves out. Every element thus receives the same
+// subtractions, in the same order, as the column-by-column substitution; the columns are put
+// back in place at the end. `pos` has n entries, `row` n doubles.
+void InverseFromFactors(const double* a, int n, const int* pivots, int* pos, double* row,
+                        double* out) {
+  for (int r = 0; r < n; ++r) pos[r] = r;
+  for (int i = 0; i < n; ++i) {
+    const int ip = pivots[i + 1] - 1;
+    const int t = pos[i];
+    pos[i] = pos[ip];
+    pos[ip] = t;
+  }
+  // Forward: out row i, columns 0..i, = row i of L^-1 (in the order of pos).
+  for (int i = 0; i < n; ++i) {
+    double* __restrict oi = out + static_cast<size_t>(i) * n;
+    const double* ai = a + static_cast<size_t>(i) * n;
+    for (int j = 0; j < n; ++j) oi[j] = 0.0;
+    oi[i] = 1.0;
+    // Row k of L^-1 is zero right of column k: a block of rows k..k+3 subtracts all four
+    // up to column k, and fewer, the later ones, in the three columns after it.
+    int k = 0;
+    for (; k + kBlock <= i; k += kBlock) {
+      const double* u[kBlock];
+      for (int t = 0; t < kBlock; ++t) u[t] = out + static_cast<size_t>(k + t) * n;
+      SubtractRows(oi, ai + k, u, kBlock, 0, k + 1);
+      for (int t = 1; t < kBlock; ++t)
+        for (int s = t; s < kBlock; ++s) oi[k + t] -= ai[k + s] * u[s][k + t];
+    }
+    for (; k < i; ++k) {
+      const double l = ai[k];
+      const double* __restrict ok = out + static_cast<size_t>(k) * n;
+      for (int j = 0; j <= k; ++j) oi[j] -= l * ok[j];
+    }
+  }
+  // Backward, whole rows, from the last.
+  for (int i = n - 1; i >= 0; --i) {
+    double* __restrict oi = out + static_cast<size_t>(i) * n;
+    const double* ai = a + static_cast<size_t>(i) * n;
+    for (int k = i + 1; k < n; k += kBlock) {
+      const int count = std::min(kBlock, n - k);
+      const double* u[kBlock];
+      for (int t = 0; t < count; ++t) u[t] = out + static_cast<size_t>(k + t) * n;
+      SubtractRows(oi, ai + k, u, count, 0, n);
+    }
+    const double pivot = ai[i];
+    for (int j = 0; j < n; ++j) oi[j] /= pivot;
+  }
+  // Column r of the result is column pos[r] of the inverse.
+  for (int i = 0; i < n; ++i) {
+    double* oi = out + static_cast<size_t>(i) * n;
+    for (int r = 0; r < n; ++r) row[r] = oi[r];
+    for (int r = 0; r < n; ++r) oi[pos[r]] = row[r];
   }
 }
 
@@ -218,7 +321,8 @@ bool Mat::GetInverse(Mat& out) {
   if (!HoldsSquare(*this)) return false;
   const int n = m_nCols;
   WorkCopy copy(m_pData, n);
-  int* pivots = AllocPivots(n);
+  // The pivot record, followed by the column order that its exchanges make.
+  int* pivots = AllocPivots(2 * n + 1);
   FreeOnExit releasePivots{pivots};
   double* scale = AllocVector(n);
   FreeOnExit releaseScale{scale};
@@ -226,15 +330,8 @@ bool Mat::GetInverse(Mat& out) {
   if (!Crout(copy.Get(), n, pivots, scale, d)) return false;
   if (out.m_nRows != m_nRows || out.m_nCols != m_nCols || !out.m_pData)
     out.SetDimensions(m_nRows, m_nCols);
-  // The scaling vector is done with; it serves as the column vector (n + 1 doubles too).
-  double* col = scale;
-  double* o = out.m_pData;
-  for (int i = 0; i < n; ++i) {
-    for (int k = 0; k < n; ++k) col[k] = 0.0;
-    col[i] = 1.0;
-    BackSubstitute(copy.Get(), n, pivots, col);
-    for (int k = 0; k < n; ++k) o[static_cast<size_t>(k) * n + i] = col[k];
-  }
+  // The scaling vector is done with; it serves as the row vector (n + 1 doubles too).
+  InverseFromFactors(copy.Get(), n, pivots, pivots + n + 1, scale, out.m_pData);
   return true;
 }
 

@@ -295,6 +295,23 @@ TEST(GetInverse, KnownAndDegenerateCases) {
   EXPECT_GT(out.NormInf(), 1e15);
 }
 
+// Each column of the inverse is the substitution of a unit vector, as Solve does it for
+// one right-hand side: the same numbers, bit for bit, with row exchanges on the way.
+TEST(GetInverse, ColumnsAreTheSubstitutionsOfUnitVectors) {
+  std::mt19937 rng(17);
+  for (int n : {3, 6, 13}) {
+    const Mat a = RandomWellConditioned(n, rng);
+    Mat copy(a), inv;
+    ASSERT_TRUE(copy.GetInverse(inv));
+    for (int c = 0; c < n; ++c) {
+      Mat m(a), e(n, 1);
+      e[c] = 1.0;
+      ASSERT_TRUE(m.Solve(e));
+      for (int r = 0; r < n; ++r) EXPECT_EQ(inv.GetElem(r, c), e[r]) << n << " " << r << " " << c;
+    }
+  }
+}
+
 TEST(GetInverse, IntoItselfAndInvert) {
   std::mt19937 rng(3);
   const Mat a = RandomWellConditioned(5, rng);
