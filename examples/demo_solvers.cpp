@@ -7,16 +7,16 @@
 #include "demo.h"
 
 void DemoSolvers() {
-  std::printf("-- linear system --\n");
+  std::printf("== linear solvers and rotations ==\n");
   // 2x + y - z = 8, -3x - y + 2z = -11, -2x + y + 2z = -3: x = (2, 3, -1).
   Qz::Mat a(3, 3), b(3, 1);
   const double rows[] = {2, 1, -1, -3, -1, 2, -2, 1, 2};
   for (int k = 0; k < 9; ++k) a[k] = rows[k];
   b[0] = 8, b[1] = -11, b[2] = -3;
-  std::printf("det A = %g\n", a.Det());
-  if (a.Solve(b)) std::printf("x = (%g, %g, %g)\n", b[0], b[1], b[2]);
+  std::printf("A = [2 1 -1; -3 -1 2; -2 1 2], b = (8, -11, -3), det A = %g\n", a.Det());
+  if (a.Solve(b)) std::printf("A x = b: x = (%g, %g, %g)\n", b[0], b[1], b[2]);
 
-  std::printf("-- rotation matrix --\n");
+  std::printf("rotation by 60 degrees about (1, 1, 1):\n");
   // 60 degrees about the diagonal (1, 1, 1): it cycles the coordinate axes after two more.
   Qz::SMat axis(1, 1, 1);
   axis.Normalize();
