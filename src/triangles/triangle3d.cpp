@@ -248,6 +248,10 @@ bool Triangle3D::GetFrame(Frame& f, bool useCallerNormal) const {
   if (!f.SetAxis(0, m_pt[1] - m_pt[0])) return false;
   if (!useCallerNormal) {
     if (!HasNormal()) {
+      // Frame::Init replaces an axis 1 parallel to axis 0 by any orthogonal vector; collinear
+      // vertices have no frame of their own, and say so.
+      SMat n;
+      if (!QueryNormal(nullptr, false, n)) return false;
       if (!f.SetAxis(1, m_pt[2] - m_pt[0])) return false;
       return f.Init(0, 1, true);
     }

@@ -131,8 +131,9 @@ class ZUMBRA_API Triangle3D {
   // The triangle's frame: origin P0, axis 0 along P1 - P0. With `useCallerNormal` false:
   // without a stored normal, axis 1 towards P2 and a right-handed completion; with one, axis
   // 2 := the stored normal and axes 0, 1 completed from it. With `useCallerNormal`, the
-  // normal the caller has put in axis 2 is completed. False when P1 is within 1e-10 of P0 (or
-  // P2 of P0, when axis 1 is built from it) or the completion fails.
+  // normal the caller has put in axis 2 is completed. False when P1 is within 1e-10 of P0,
+  // when axis 1 is to be built from P2 and the vertices are collinear, or when the
+  // completion fails.
   bool GetFrame(Frame& f, bool useCallerNormal) const;
   // Each vertex projected into the frame's plane as the 2D triangle's point i.
   void To2D(Frame& f, Triangle2D& t) const;
