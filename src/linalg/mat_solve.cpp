@@ -1,7 +1,7 @@
 // The linear solvers of Mat: LU decomposition with implicit partial pivoting, determinant,
-// inverse and the solution of a square system. The pivot record and the scaling and column
-// vectors are 1-based work arrays taken with malloc; running out of memory for them ends the
-// process through FatalNumericError, as every caller of these members has always relied on.
+// inverse and the solution of a square system. The pivot record and the scaling vector are
+// 1-based work arrays taken with malloc; running out of memory for them ends the process
+// through FatalNumericError (the callers of these members have no failure path for it).
 #include <zumbra/linalg/mat.h>
 #include <zumbra/module/exception.h>
 
