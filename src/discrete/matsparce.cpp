@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -23,19 +24,25 @@ void Assign(Row& row, const short* cols, size_t n) {
   if (n) std::memcpy(row.GetData(), cols, n * sizeof(short));
 }
 
-// Rows of a x b over Z2 from the rows of a and of b: row i of the result is the XOR of the
-// rows of b listed in row i of a. The parities gather in a bit mask of b's columns, read back
-// in increasing column order, so every result row comes out sorted without a sort.
-void Product(const MatSparce& a, const MatSparce& b, std::vector<std::vector<short>>& out) {
-  const int rows = a.GetRows(), cols = b.GetCols();
-  out.assign(static_cast<size_t>(rows), {});
-  std::vector<z2::Word> acc(static_cast<size_t>(z2::WordsFor(cols)) + 1, 0);
-  std::vector<short> hits;
+// The rows of a x b over Z2, back to back in `cols` with row i at [start[i], start[i + 1]):
+// row i is the XOR of the rows of b listed in row i of a. The parities gather in bit masks of
+// b's columns, read back in increasing column order, so every row comes out sorted. Successive
+// entries flip bits in four masks in turn, so that flips landing in the same word do not each
+// wait for the one before.
+void Product(const MatSparce& a, const MatSparce& b, std::vector<short>& cols,
+             std::vector<size_t>& start) {
+  constexpr int kBanks = 4;
+  const int rows = a.GetRows();
+  cols.clear();
+  start.assign(static_cast<size_t>(rows) + 1, 0);
+  const size_t stride = static_cast<size_t>(z2::WordsFor(b.GetCols())) + 1;
+  std::vector<z2::Word> masks(kBanks * stride, 0);
+  z2::Word* acc = masks.data();
   for (int i = 0; i < rows; ++i) {
     const Row& ai = a.GetRow(static_cast<short>(i));
     const short* ka = ai.GetData();
     const INT_PTR na = ai.GetSize();
-    int lo = cols, hi = -1;  // the span of words touched
+    int lo = INT_MAX, hi = -1;  // the span of words touched
     for (INT_PTR t = 0; t < na; ++t) {
       const Row& bk = b.GetRow(ka[t]);
       const INT_PTR nb = bk.GetSize();
@@ -44,18 +51,19 @@ void Product(const MatSparce& a, const MatSparce& b, std::vector<std::vector<sho
       lo = std::min(lo, jb[0] >> 6);
       hi = std::max(hi, jb[nb - 1] >> 6);
       for (INT_PTR u = 0; u < nb; ++u)
-        acc[static_cast<size_t>(jb[u] >> 6)] ^= z2::Word(1) << (jb[u] & 63);
+        acc[static_cast<size_t>(u & (kBanks - 1)) * stride + static_cast<size_t>(jb[u] >> 6)] ^=
+            z2::Word(1) << (jb[u] & 63);
     }
-    hits.clear();
     for (int w = lo; w <= hi; ++w) {
-      z2::Word bits = acc[static_cast<size_t>(w)];
-      acc[static_cast<size_t>(w)] = 0;
-      while (bits) {
-        hits.push_back(static_cast<short>(64 * w + std::countr_zero(bits)));
-        bits &= bits - 1;
+      z2::Word bits = 0;
+      for (int q = 0; q < kBanks; ++q) {
+        bits ^= acc[q * stride + static_cast<size_t>(w)];
+        acc[q * stride + static_cast<size_t>(w)] = 0;
       }
+      for (; bits; bits &= bits - 1)
+        cols.push_back(static_cast<short>(64 * w + std::countr_zero(bits)));
     }
-    out[static_cast<size_t>(i)] = hits;
+    start[static_cast<size_t>(i) + 1] = cols.size();
   }
 }
 }  // namespace
@@ -210,15 +218,18 @@ void MatSparce::InnerProd(const MatSparce& a, const MatSparce& bt) {
 
 void MatSparce::Prod(const MatSparce& a, const MatSparce& b) {
   if (a.m_nCols != b.m_nRows) return;
-  std::vector<std::vector<short>> rows;
-  Product(a, b, rows);
-  MatSparce out;
+  std::vector<short> cols;
+  std::vector<size_t> start;
+  Product(a, b, cols, start);
+  // Written straight into this matrix's lists (which keeps their room for the next product)
+  // unless this matrix is one of the factors.
+  MatSparce fresh;
+  MatSparce& out = (&a == this || &b == this) ? fresh : *this;
   out.SetSize(a.m_nRows, b.m_nCols);
-  for (short i = 0; i < out.m_nRows; ++i) {
-    const std::vector<short>& r = rows[static_cast<size_t>(i)];
-    Assign(out.m_pRows[i], r.data(), r.size());
-  }
-  Swap(out);
+  for (short i = 0; i < out.m_nRows; ++i)
+    Assign(out.m_pRows[i], cols.data() + start[static_cast<size_t>(i)],
+           start[static_cast<size_t>(i) + 1] - start[static_cast<size_t>(i)]);
+  if (&out != this) Swap(out);
 }
 
 MatSparce& MatSparce::operator*=(const MatSparce& b) {

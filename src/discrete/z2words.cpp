@@ -16,22 +16,68 @@ inline Word RowBits(const Word* row, int stride, int pos) {
   return v;
 }
 
-// Gray-code table of the 2^k XOR combinations of k consecutive rows of b from row `first`:
-// entry g is the XOR of the rows whose bits are set in g.
-void BuildTable(const Packed& b, int first, int k, Word* table) {
-  const int W = b.stride;
-  std::fill(table, table + W, Word(0));
+// Gray-code table of the 2^k XOR combinations of k consecutive rows of b from row `first`,
+// restricted to the words [w0, w0 + width) of each row: entry g is the XOR of the rows whose
+// bits are set in g. VB is the vector width in bytes the loops are written for.
+template <int VB>
+__attribute__((always_inline)) inline void BuildTable(const Packed& b, int first, int k, int w0,
+                                                      int width, Word* __restrict table) {
+  typedef Word V __attribute__((vector_size(VB)));
+  constexpr int L = VB / static_cast<int>(sizeof(Word));
+  std::fill(table, table + width, Word(0));
   const int n = 1 << k;
   for (int g = 1; g < n; ++g) {
     const int low = std::countr_zero(static_cast<unsigned>(g));
-    const Word* prev = table + static_cast<size_t>(g & (g - 1)) * W;
-    const Word* row = b.Row(first + low);
-    Word* out = table + static_cast<size_t>(g) * W;
-    for (int w = 0; w < W; ++w) out[w] = prev[w] ^ row[w];
+    const Word* prev = table + static_cast<size_t>(g & (g - 1)) * width;
+    const Word* row = b.Row(first + low) + w0;
+    Word* out = table + static_cast<size_t>(g) * width;
+    int w = 0;
+    for (; w + L <= width; w += L) {
+      V x, y;
+      std::memcpy(&x, prev + w, VB);
+      std::memcpy(&y, row + w, VB);
+      x ^= y;
+      std::memcpy(out + w, &x, VB);
+    }
+    for (; w < width; ++w) out[w] = prev[w] ^ row[w];
   }
 }
 
-// Bits a table indexes: the cheapest k for n rows, by the cost (2^k + n) / k of a column of A.
+// c ^= the XOR of the eight table rows t[0..7], over `width` words.
+template <int VB>
+__attribute__((always_inline)) inline void Accumulate(Word* __restrict c, const Word* const* t,
+                                                      int width) {
+  typedef Word V __attribute__((vector_size(VB)));
+  constexpr int L = VB / static_cast<int>(sizeof(Word));
+  const Word* __restrict t0 = t[0];
+  const Word* __restrict t1 = t[1];
+  const Word* __restrict t2 = t[2];
+  const Word* __restrict t3 = t[3];
+  const Word* __restrict t4 = t[4];
+  const Word* __restrict t5 = t[5];
+  const Word* __restrict t6 = t[6];
+  const Word* __restrict t7 = t[7];
+  int w = 0;
+  for (; w + L <= width; w += L) {
+    V x0, x1, x2, x3, x4, x5, x6, x7, acc;
+    std::memcpy(&x0, t0 + w, VB);
+    std::memcpy(&x1, t1 + w, VB);
+    std::memcpy(&x2, t2 + w, VB);
+    std::memcpy(&x3, t3 + w, VB);
+    std::memcpy(&x4, t4 + w, VB);
+    std::memcpy(&x5, t5 + w, VB);
+    std::memcpy(&x6, t6 + w, VB);
+    std::memcpy(&x7, t7 + w, VB);
+    std::memcpy(&acc, c + w, VB);
+    acc ^= ((x0 ^ x1) ^ (x2 ^ x3)) ^ ((x4 ^ x5) ^ (x6 ^ x7));
+    std::memcpy(c + w, &acc, VB);
+  }
+  for (; w < width; ++w)
+    c[w] ^= ((t0[w] ^ t1[w]) ^ (t2[w] ^ t3[w])) ^ ((t4[w] ^ t5[w]) ^ (t6[w] ^ t7[w]));
+}
+
+// Bits a table indexes: the cheapest k for n rows of A, by the cost (2^k + n) / k of building
+// and reading a table, per column of A.
 int TableBits(int n) {
   int best = 8;
   double bestCost = 1e300;
@@ -42,11 +88,64 @@ int TableBits(int n) {
   return best;
 }
 
-// XOR of up to four table rows into the row c.
-inline void Accumulate(Word* c, const Word* t0, const Word* t1, const Word* t2, const Word* t3,
-                       int W) {
-  for (int w = 0; w < W; ++w) c[w] ^= t0[w] ^ t1[w] ^ t2[w] ^ t3[w];
+constexpr int kTables = 8;
+
+// The method of the four Russians: the columns of A are taken kTables * k at a time; for each
+// group the XOR combinations of the matching rows of B are tabulated, and every row of C picks
+// one entry of each table by the bits of A.
+template <int VB>
+__attribute__((always_inline)) inline void MultiplyWith(const Packed& a, const Packed& b,
+                                                        Packed& c) {
+  const int n = a.rows, m = a.cols, W = b.stride;
+  // Past 6 bits the tables no longer stay near the core, which costs more than the fewer passes
+  // save.
+  const int k = std::min(6, TableBits(n));
+  // Columns of C are done in blocks narrow enough that the tables of a pass (at most 256 KB)
+  // stay in the second-level cache while every row of A reads them.
+  constexpr size_t kTableBytes = 256 * 1024;
+  const int block = std::clamp(static_cast<int>(kTableBytes / (kTables * sizeof(Word)) >> k), 1, W);
+  const size_t tableWords = static_cast<size_t>(block) << k;
+  std::vector<Word> tables(kTables * tableWords + block, 0);
+  const Word* zero = tables.data() + kTables * tableWords;  // a row of zeros for unused tables
+  const Word mask = LowMask(k);
+  for (int w0 = 0; w0 < W; w0 += block) {
+    const int width = std::min(block, W - w0);
+    for (int k0 = 0; k0 < m; k0 += kTables * k) {
+      const Word* t[kTables];
+      int nt = 0;
+      for (; nt < kTables && k0 + nt * k < m; ++nt) {
+        const int first = k0 + nt * k;
+        Word* table = tables.data() + nt * tableWords;
+        BuildTable<VB>(b, first, std::min(k, m - first), w0, width, table);
+        t[nt] = table;
+      }
+      const Word* r[kTables];
+      for (int i = 0; i < n; ++i) {
+        // Bits of A past its columns are 0, so a short last chunk never indexes a missing
+        // entry.
+        const Word bits = RowBits(a.Row(i), a.stride, k0);
+        if (!bits) continue;
+        for (int q = 0; q < kTables; ++q)
+          r[q] = q < nt ? t[q] + ((bits >> (q * k)) & mask) * width : zero;
+        Accumulate<VB>(c.Row(i) + w0, r, width);
+      }
+    }
+  }
 }
+
+void MultiplyBase(const Packed& a, const Packed& b, Packed& c) {
+  MultiplyWith<16>(a, b, c);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void MultiplyAvx2(const Packed& a, const Packed& b, Packed& c) {
+  MultiplyWith<32>(a, b, c);
+}
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 inline void XorRow(Word* dst, const Word* src, int from, int to) {
   for (int w = from; w < to; ++w) dst[w] ^= src[w];
@@ -90,33 +189,11 @@ void Pack(const Packed& in, unsigned char* dst) {
 
 void Multiply(const Packed& a, const Packed& b, Packed& c) {
   c.Reset(a.rows, b.cols);
-  const int n = a.rows, m = a.cols, W = b.stride;
-  if (n == 0 || m == 0 || W == 0) return;
-  const int k = TableBits(n);
-  const size_t tableWords = static_cast<size_t>(W) << k;
-  // Four tables a pass: each row of C is read and written once for 4k columns of A.
-  std::vector<Word> tables(4 * tableWords + W, 0);
-  const Word* zero = tables.data() + 4 * tableWords;  // a row of zeros for unused tables
-  const Word mask = LowMask(k);
-  for (int k0 = 0; k0 < m; k0 += 4 * k) {
-    const Word* t[4];
-    int nt = 0;
-    for (; nt < 4 && k0 + nt * k < m; ++nt) {
-      const int first = k0 + nt * k;
-      const int kk = std::min(k, m - first);
-      Word* table = tables.data() + nt * tableWords;
-      BuildTable(b, first, kk, table);
-      t[nt] = table;
-    }
-    for (int i = 0; i < n; ++i) {
-      // Bits of A past its columns are 0, so a short last chunk never indexes a missing entry.
-      const Word bits = RowBits(a.Row(i), a.stride, k0);
-      if (!bits) continue;
-      const Word* r[4];
-      for (int q = 0; q < 4; ++q) r[q] = q < nt ? t[q] + ((bits >> (q * k)) & mask) * W : zero;
-      Accumulate(c.Row(i), r[0], r[1], r[2], r[3], W);
-    }
-  }
+  if (a.rows == 0 || a.cols == 0 || b.stride == 0) return;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) return MultiplyAvx2(a, b, c);
+#endif
+  MultiplyBase(a, b, c);
 }
 
 bool Invert(Packed& a, Packed& inv) {
