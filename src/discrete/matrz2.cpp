@@ -207,6 +207,7 @@ MatrZ2& MatrZ2::operator*=(const MatrZ2& m) {
   } else {
     // Attached bytes of the right size keep serving the matrix.
     m_nCols = product.m_nCols;
+    m_bits.Reshape(BitCount(m_nRows, m_nCols));
     product.CopyTo(m_bits.GetData());
   }
   return *this;

@@ -96,6 +96,19 @@ TEST(MatrZ2Storage, NoBufferAndAttachedData) {
   MatrZ2 copy(none);
   copy.Clear();
   EXPECT_EQ(bytes[0], 0x21);
+
+  // A product of the same byte count stays in the caller's bytes, here 3 x 3 into 3 x 5.
+  std::mt19937 rng(1);
+  Dense a = Dense::Random(3, 3, rng), b = Dense::Random(3, 5, rng);
+  unsigned char two[2] = {0, 0};
+  MatrZ2 m(3, 3, nullptr);
+  m.AttachData(two);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m.Set(i, j, a.at(i, j));
+  m *= b.ToZ2();
+  EXPECT_FALSE(m.OwnsData());
+  EXPECT_TRUE(Dense::Of(m) == QzTest::Mul(a, b));
+  EXPECT_TRUE(MatrZ2(3, 5, two) == m);
 }
 
 TEST(MatrZ2Storage, ConstructChecksTheBufferItKeeps) {
