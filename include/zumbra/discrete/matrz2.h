@@ -9,8 +9,9 @@
 // this layout. Every write keeps only the lowest bit of the value given.
 //
 // Products, inversion and the Z2 determinant work on 64-bit words: the operands are spread
-// into word-aligned rows, combined 8 rows of the right factor at a time through tables of
-// their XOR combinations, and packed back.
+// into word-aligned rows; a product reads tables of the XOR combinations of a few rows of the
+// right factor at a time (the method of the four Russians), an inverse is Gauss-Jordan
+// elimination on whole rows; the result is packed back.
 #include <zumbra/export.h>
 #include <zumbra/suite/base/bitarray.h>
 #include <zumbra/suite/base/zgroup.h>
