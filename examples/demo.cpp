@@ -10,5 +10,6 @@ int main() {
   DemoVectors();
   DemoSolvers();
   DemoFrames();
+  DemoTriangles();
   return 0;
 }

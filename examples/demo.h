@@ -4,3 +4,4 @@ void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
 void DemoFrames();
+void DemoTriangles();

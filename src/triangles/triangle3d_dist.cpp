@@ -48,8 +48,7 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
     if (nearest) *nearest = foot;
     return d;
   }
-  if (loc != SimplPointBase::eSpOutside &&
-      LocateInPlane(foot, n, 0, 0) == SimplPointBase::eSpInside) {
+  if (loc != SimplPointBase::eSpOutside && OverInside(p, n)) {
     // Within the band of a side plane, or on a triangle thinner than the band, but over
     // the inside all the same (exact orientation signs): still the plane distance.
     r.m_nLocn = SimplPointBase::eSpInside;
@@ -64,21 +63,26 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
 }
 
 double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
-  double best = kNoValue;
+  double best = kNoValue * kNoValue;  // squared: one root, of the winner, at the end
+  int k = -1;
+  SMat nearest;
+  double along = 0;
   for (int i = 0; i < 3; ++i) {
     SMat q;
-    double t = 0;
-    const double m = tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
+    double u = 0;
+    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
     if (!(m < best)) continue;
-    best = m;
-    if (rec) {
-      rec->m_nIndex = i;
-      rec->m_pt = q;
-      rec->m_dSidePosn = t;
-      rec->m_nLocn = t < rec->m_dTol ? SimplPointBase::eSpCorner : SimplPointBase::eSpSide;
-    }
+    best = m, k = i, nearest = q, along = u;
   }
-  return best;
+  if (k < 0) return kNoValue;
+  if (rec) {
+    const double t = along * m_pt[k].Dist(m_pt[Next(k)]);
+    rec->m_nIndex = k;
+    rec->m_pt = nearest;
+    rec->m_dSidePosn = t;
+    rec->m_nLocn = t < rec->m_dTol ? SimplPointBase::eSpCorner : SimplPointBase::eSpSide;
+  }
+  return std::sqrt(best);
 }
 
 double Triangle3D::SnapToSides(SMat& p, double tol, SimplPoint* rec) const {
@@ -132,11 +136,9 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
     const double c = ctx.m_dMinDist;
     return ctx.IsOperCloser() && c < ctx.m_dCloserThan ? kNoValue : c;
   };
-  // The in-plane tests below run without a band (exact orientation signs): they only
-  // choose which candidates to measure, and a point on the boundary is measured exactly by
-  // the side scan. A band would let a segment that passes a hair outside a thin triangle
-  // count as piercing it.
-  constexpr double kExact = 0;
+  // The in-plane tests below have no band (OverInside): they only choose which candidates
+  // to measure, and a point on the boundary is measured exactly by the side scan. A band
+  // would let a segment that passes a hair outside a thin triangle count as piercing it.
 
   const SMat& p = s.origin;
   if (!(s.length >= kTol)) {
@@ -150,12 +152,14 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
     SMat x;
     double t = 0;
     if (s.IntersectPlane(m_pt[0], n, x, &t, kTol)) {
-      const Segment::ELocn lc = s.GetPointLocation(t, kTol);
-      if (lc >= Segment::eSegInner && lc <= 4) {
+      // The meeting point on the segment, without a tolerance: one a hair beyond an end is
+      // the end's business (measured to the plane below), so that the point written on the
+      // segment is on it.
+      if (t >= 0 && t <= s.length) {
         // The segment crosses the plane: through the triangle, or else the nearest points
         // lie on a side (a segment leaving the prism above the plane passes its wall lower
         // than its end over the triangle).
-        if (LocateInPlane(x, n, kExact, kExact) == SimplPointBase::eSpInside) {
+        if (OverInside(x, n)) {
           offer(x, x, 0);
           return result();
         }
@@ -169,8 +173,7 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
         plane.direction = n;
         const double e = plane.Dist(s, pc);
         const SMat foot = *pc.Pt(true), end = *pc.Pt(false);
-        if (e < ctx.m_dMinDist &&
-            LocateInPlane(foot, n, kExact, kExact) == SimplPointBase::eSpInside) {
+        if (e < ctx.m_dMinDist && OverInside(foot, n)) {
           ctx.CopyResults(pc);
           *ctx.Pt(true) = foot;
           *ctx.Pt(false) = end;
@@ -184,12 +187,14 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
       const double h = std::fabs(n.Prod(p - m_pt[0]));
       if (h < ctx.m_dTol) {
         SimplIntersInfo info;
+        // A meeting point within the tolerances of the segment's end may lie a hair off
+        // it: the pair is offered and the other candidates still looked at.
         if (CalcIntersectionCoplanarSegm(s, info, n.GetBuffer()) >= 1) {
           const SMat& onTri = info.m_pt[0].m_pt;
           SMat onSeg;
           const double d = s.Dist(onTri, &onSeg, nullptr);
           offer(onTri, onSeg, d);
-          return result();
+          if (d == 0) return result();
         }
       }
       // Both ends of a parallel segment may lie over the triangle; each is measured to the
@@ -198,25 +203,19 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
       for (const SMat& e : ends) {
         const double he = n.Prod(e - m_pt[0]);
         const SMat foot = e - he * n;
-        if (LocateInPlane(foot, n, kExact, kExact) == SimplPointBase::eSpInside)
-          offer(foot, e, std::fabs(he));
+        if (OverInside(foot, n)) offer(foot, e, std::fabs(he));
       }
     }
   }
-  // The three sides against the segment. A triangle without a normal is covered by them; a
-  // side without length is its vertex.
+  // The three sides against the segment; a triangle without a normal is covered by them.
+  // Segment::DistSegm's closed form loses the distance of nearly parallel segments (for a
+  // segment crossing a thin triangle at a shallow angle it gave 1e-8 for 1e-16); the sides
+  // are measured in the frame of each side instead (tri::SegmentSegmentSq).
+  const SMat q = s.GetQ();
   for (int i = 0; i < 3; ++i) {
-    Segment side;
-    side.origin = m_pt[i];
-    if (side.SetQ(m_pt[Next(i)])) {
-      SMat y, z;
-      const double d = side.DistSegm(s, &y, &z, nullptr);
-      offer(y, z, d);
-    } else {
-      SMat z;
-      const double d = s.Dist(m_pt[i], &z, nullptr);
-      offer(m_pt[i], z, d);
-    }
+    SMat y, z;
+    const double d2 = tri::SegmentSegmentSq(m_pt[i], m_pt[Next(i)], p, q, y, z);
+    if (d2 < ctx.m_dMinDist * ctx.m_dMinDist) offer(y, z, std::sqrt(d2));
   }
   return result();
 }

@@ -21,8 +21,12 @@ bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const
     n = m_normal;
     if (n.Normalize(kTol)) return true;
   }
-  SMat m;
-  return GetNormal(m, kTol) && RobustNormal(n);
+  // GetNormal(..., 1e-10) decides which triangles have a normal; most pass its first test,
+  // which needs no root.
+  SMat c;
+  c.CrossProd(m_pt[0], m_pt[1], m_pt[2]);
+  if (!(c.SquareNorm() > kTol * kTol) && !GetNormal(c, kTol)) return false;
+  return RobustNormal(n);
 }
 
 bool Triangle3D::RobustNormal(SMat& n) const {
@@ -31,12 +35,29 @@ bool Triangle3D::RobustNormal(SMat& n) const {
   // vertex a long needle's normal can be wrong by far more than its width). Vertices whose
   // largest angle has a sine below 1e-10 are collinear for this purpose: rounding alone
   // would decide the direction of the normal, and the sides cover the triangle.
-  const int k = Prev(FindLongestSide());
-  const SMat a = m_pt[Next(k)] - m_pt[k];
-  const SMat b = m_pt[Prev(k)] - m_pt[k];
-  n.CrossProd(a, b);
-  if (!(n.Norm() > kTol * a.Norm() * b.Norm())) return false;
+  const SMat e[3] = {m_pt[1] - m_pt[0], m_pt[2] - m_pt[1], m_pt[0] - m_pt[2]};
+  const double l[3] = {e[0].SquareNorm(), e[1].SquareNorm(), e[2].SquareNorm()};
+  const int longest = l[1] > l[0] ? (l[2] > l[1] ? 2 : 1) : (l[2] > l[0] ? 2 : 0);
+  const int k = Prev(longest);    // the opposite vertex, where sides k - 1 and k meet
+  n.CrossProd(e[Prev(k)], e[k]);  // along (P1 - P0) x (P2 - P0)
+  if (!(n.SquareNorm() > kTol * kTol * l[Prev(k)] * l[k])) return false;
+  // The rounding of the product turns it every way; only a turn about the longest side is
+  // in the nature of a thin triangle (its width decides it). The longest side's direction is
+  // known to full precision, so the normal is made orthogonal to it: the points of a sliver
+  // then keep their heights to the precision of its width.
+  const SMat u = e[longest] * (1 / std::sqrt(l[longest]));
+  n -= n.Prod(u) * u;
   return n.Normalize(0);
+}
+
+bool Triangle3D::OverInside(SMat const& p, SMat const& n) const {
+  // (e_i x (p - P_i)) . n does not depend on p's height over the plane.
+  for (int i = 0; i < 3; ++i) {
+    SMat c;
+    c.CrossProd(m_pt[Next(i)] - m_pt[i], p - m_pt[i]);
+    if (!(c.Prod(n) > 0)) return false;
+  }
+  return true;
 }
 
 bool Triangle3D::PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const {
@@ -97,12 +118,16 @@ SimplPointBase::ELocn Triangle3D::GetPointLocation2(SimplPoint& rec, double* nor
 }
 
 bool Triangle3D::PrizmLocate(SimplPoint& rec, double tol, SMat const& n) const {
-  SMat sideNormal[3];
+  // The side planes' normals e_j x n, not normalised: s = m . w / |m| is compared with the
+  // band a through m . w and a^2 |m|^2, without a root.
+  SMat m[3];
+  double m2[3];
   for (int j = 0; j < 3; ++j) {
-    SMat e = m_pt[Next(j)] - m_pt[j];
-    if (!e.Normalize(kTol)) return false;
-    sideNormal[j].CrossProd(e, n);
-    if (!sideNormal[j].Normalize(kTol)) return false;
+    const SMat e = m_pt[Next(j)] - m_pt[j];
+    if (!(e.SquareNorm() > kTol * kTol)) return false;
+    m[j].CrossProd(e, n);
+    m2[j] = m[j].SquareNorm();
+    if (!(m2[j] > 0)) return false;
   }
   // One pass over the side planes with the band a: -1 when the point is outside one of
   // them, else the number of planes it touches (touched[j] set for those).
@@ -110,9 +135,10 @@ bool Triangle3D::PrizmLocate(SimplPoint& rec, double tol, SMat const& n) const {
   auto scan = [&](double a) {
     int count = 0;
     for (int j = 0; j < 3; ++j) {
-      const double s = sideNormal[j].Prod(rec.m_pt - m_pt[j]);
-      if (s > a) return -1;
-      touched[j] = !(s < -a);
+      const double g = m[j].Prod(rec.m_pt - m_pt[j]);
+      const bool far = g * g > a * a * m2[j];
+      if (g > 0 && far) return -1;
+      touched[j] = !(g < 0 && far);
       count += touched[j];
     }
     return count;

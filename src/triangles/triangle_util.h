@@ -23,12 +23,12 @@ inline bool Counts(double const* n) {
   return n && (std::fabs(n[0]) > kTol || std::fabs(n[1]) > kTol || std::fabs(n[2]) > kTol);
 }
 
-// The point of the closed segment a b nearest to p, its distance from a along the segment
-// (t) and its distance from p. A segment of zero length is its point a.
-inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& t) {
+// The point q of the closed segment a b nearest to p, as the fraction u of the way from a to
+// b; the squared distance from p comes back. A segment of zero length is its point a.
+inline double NearestOnSideSq(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& u) {
   const SMat e = b - a;
   const double l2 = e.SquareNorm();
-  double u = l2 > 0 ? (p - a).Prod(e) / l2 : 0;
+  u = l2 > 0 ? (p - a).Prod(e) / l2 : 0;
   if (!(u > 0)) {
     u = 0;
     q = a;
@@ -38,8 +38,64 @@ inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q
   } else {
     q = a + u * e;
   }
-  t = u * std::sqrt(l2);
-  return p.Dist(q);
+  return p.DistSquare(q);
+}
+
+// As NearestOnSideSq, with t the distance of q from a along the segment; the distance from
+// p comes back.
+inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& t) {
+  double u = 0;
+  const double d2 = NearestOnSideSq(a, b, p, q, u);
+  t = u * a.Dist(b);
+  return std::sqrt(d2);
+}
+
+// The squared distance between the closed segments a0 a1 and b0 b1, with the nearest points
+// pa and pb. The second segment is measured in the frame of the first: along its line (s)
+// and across it (w), so that the distance from the point of the second at lambda to the
+// first, g(lambda) = out(s)^2 + |w|^2 with out(s) the part of s beyond [0, |a1 - a0|], is a
+// convex piecewise quadratic in lambda. Its minimum lies at an end, at a point where s
+// crosses 0 or the length, or at the vertex of a piece: g is evaluated at all of them. The
+// across part is formed directly, not through the nearest points of the two lines, so that
+// nearly parallel segments lose no more than the rounding of their coordinates.
+inline double SegmentSegmentSq(SMat const& a0, SMat const& a1, SMat const& b0, SMat const& b1,
+                               SMat& pa, SMat& pb) {
+  SMat u = a1 - a0;
+  const double len = u.Norm();
+  if (!(len > 0)) {
+    double lambda = 0;
+    pa = a0;
+    return NearestOnSideSq(b0, b1, a0, pb, lambda);
+  }
+  u *= 1 / len;
+  const SMat r0 = b0 - a0, r1 = b1 - a0;
+  const double s0 = r0.Prod(u), s1 = r1.Prod(u), ds = s1 - s0;
+  const SMat w0 = r0 - s0 * u, dw = (r1 - s1 * u) - w0;
+  const double ww = dw.SquareNorm(), w0dw = w0.Prod(dw), all = ds * ds + ww;
+  auto g = [&](double lambda) {
+    const double s = s0 + lambda * ds;
+    const double out = s < 0 ? -s : (s > len ? s - len : 0);
+    return out * out + (w0 + lambda * dw).SquareNorm();
+  };
+  double cand[7];
+  int n = 0;
+  cand[n++] = 0, cand[n++] = 1;
+  if (ds != 0) cand[n++] = -s0 / ds, cand[n++] = (len - s0) / ds;
+  if (ww > 0) cand[n++] = -w0dw / ww;  // over the first segment
+  if (all > 0) {
+    cand[n++] = -(s0 * ds + w0dw) / all;          // before its start
+    cand[n++] = -((s0 - len) * ds + w0dw) / all;  // beyond its end
+  }
+  double best = g(0), at = 0;
+  for (int k = 1; k < n; ++k) {
+    const double lambda = cand[k] < 0 ? 0 : (cand[k] > 1 ? 1 : cand[k]);
+    const double v = g(lambda);
+    if (v < best) best = v, at = lambda;
+  }
+  pb = at == 1 ? b1 : b0 + at * (b1 - b0);
+  const double s = s0 + at * ds;
+  pa = s <= 0 ? a0 : (s >= len ? a1 : a0 + s * u);
+  return best;
 }
 
 }  // namespace Qz::tri

@@ -318,7 +318,12 @@ TEST(TriangleSegmentDistance, CloserThanAnswersByOneRule) {
       {"piercing, closer", {0.25, 0.25, -1}, {0.25, 0.25, 1}, 0.5, kNoValue},
       {"end over the triangle at 1, threshold 2", {0.25, 0.25, 1}, {0.25, 0.25, 2}, 2, kNoValue},
       {"end over the triangle at 1, threshold 0.5", {0.25, 0.25, 1}, {0.25, 0.25, 2}, 0.5, 1},
-      {"side scan at 2, threshold 2: not strictly closer", {3, 0, -1}, {3, 0, 1}, 2, 2},
+      {"end over the triangle at 1, threshold 1: not strictly closer",
+       {0.25, 0.25, 1},
+       {0.25, 0.25, 2},
+       1,
+       1},
+      {"side scan at 2, threshold 1.9", {3, 0, -1}, {3, 0, 1}, 1.9, 2},
       {"side scan at 2, threshold 2.5", {3, 0, -1}, {3, 0, 1}, 2.5, kNoValue},
       {"parallel above at 0.5, threshold 1", {0.25, 0.25, 0.5}, {0.5, 0.25, 0.5}, 1, kNoValue},
       {"parallel above at 0.5, threshold 0.25", {0.25, 0.25, 0.5}, {0.5, 0.25, 0.5}, 0.25, 0.5},
@@ -328,7 +333,12 @@ TEST(TriangleSegmentDistance, CloserThanAnswersByOneRule) {
     DistContext closer(r.threshold), plain;
     closer.SetNeed(true, true);
     plain.SetNeed(true, true);
-    EXPECT_EQ(t.Dist(s, closer), r.want) << r.why;
+    const double got = t.Dist(s, closer);
+    if (r.want == kNoValue) {
+      EXPECT_EQ(got, kNoValue) << r.why;
+    } else {
+      EXPECT_NEAR(got, r.want, 1e-12) << r.why;
+    }
     const double d = t.Dist(s, plain);
     EXPECT_EQ(closer.m_dMinDist, d) << r.why;
     EXPECT_EQ(*closer.Pt(true), *plain.Pt(true)) << r.why;

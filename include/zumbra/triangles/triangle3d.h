@@ -315,6 +315,9 @@ class ZUMBRA_API Triangle3D {
   // The in-plane basis of the triangle's frame with normal n: a0 along P1 - P0 made
   // orthogonal to n, a1 = n x a0. False when P1 is within 1e-10 of P0.
   bool PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const;
+  // Whether p's foot on the plane lies strictly inside the triangle, for a unit normal n
+  // along (P1 - P0) x (P2 - P0): a test without a band, for choosing what to measure.
+  bool OverInside(SMat const& p, SMat const& n) const;
   // The 2D classification of p (taken to lie in the plane) against the triangle.
   ELocn LocateInPlane(SMat const& p, SMat const& n, double tol2D, double tol) const;
   // The prism test with an oriented unit normal n.

@@ -1,0 +1,123 @@
+// Triangle distances beside CGAL on the same random inputs: point to triangle, and segment to
+// triangle. Each iteration answers one query; the inputs cycle through a fixed-seed set.
+//
+// CGAL (5.5 here) has no segment-to-triangle distance: its side of that case is the closest
+// it offers, the same candidates built from its own pieces (do_intersect of the segment and
+// the triangle, then the ends to the triangle and the segment to the three sides).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <zumbra/zumbra.h>
+
+#ifdef ZUMBRA_HAVE_CGAL
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/squared_distance_3.h>
+#include <CGAL/intersections.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kCount = 1024;  // a power of two
+
+struct Inputs {
+  std::vector<Qz::SMat> a, b, c, p, q;
+  Inputs() {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> u(-1, 1);
+    auto point = [&] { return Qz::SMat(u(rng), u(rng), u(rng)); };
+    for (std::size_t i = 0; i < kCount; ++i) {
+      a.push_back(point()), b.push_back(point()), c.push_back(point());
+      p.push_back(point()), q.push_back(point());
+    }
+  }
+};
+
+const Inputs& Data() {
+  static const Inputs in;
+  return in;
+}
+
+void PointTriangleZumbra(benchmark::State& state) {
+  const Inputs& in = Data();
+  std::vector<Qz::Triangle3D> tris;
+  for (std::size_t i = 0; i < kCount; ++i) tris.emplace_back(in.a[i], in.b[i], in.c[i]);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Qz::SMat nearest;
+    benchmark::DoNotOptimize(tris[i].Dist(in.p[i], &nearest));
+    benchmark::DoNotOptimize(nearest);
+    i = (i + 1) & (kCount - 1);
+  }
+}
+BENCHMARK(PointTriangleZumbra)->Name("PointTriangle/zumbra");
+
+void SegmentTriangleZumbra(benchmark::State& state) {
+  const Inputs& in = Data();
+  std::vector<Qz::Triangle3D> tris;
+  std::vector<Qz::Segment> segs;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    tris.emplace_back(in.a[i], in.b[i], in.c[i]);
+    segs.emplace_back(in.p[i], in.q[i]);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Qz::DistContext ctx(true, true);
+    benchmark::DoNotOptimize(tris[i].Dist(segs[i], ctx));
+    benchmark::DoNotOptimize(ctx.m_aLocal[0]);
+    i = (i + 1) & (kCount - 1);
+  }
+}
+BENCHMARK(SegmentTriangleZumbra)->Name("SegmentTriangle/zumbra");
+
+#ifdef ZUMBRA_HAVE_CGAL
+using K = CGAL::Simple_cartesian<double>;
+
+K::Point_3 ToCgal(Qz::SMat const& v) { return K::Point_3(v.x, v.y, v.z); }
+
+void PointTriangleCgal(benchmark::State& state) {
+  const Inputs& in = Data();
+  std::vector<K::Triangle_3> tris;
+  std::vector<K::Point_3> pts;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    tris.emplace_back(ToCgal(in.a[i]), ToCgal(in.b[i]), ToCgal(in.c[i]));
+    pts.push_back(ToCgal(in.p[i]));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::sqrt(CGAL::squared_distance(pts[i], tris[i])));
+    i = (i + 1) & (kCount - 1);
+  }
+}
+BENCHMARK(PointTriangleCgal)->Name("PointTriangle/cgal");
+
+void SegmentTriangleCgal(benchmark::State& state) {
+  const Inputs& in = Data();
+  std::vector<K::Triangle_3> tris;
+  std::vector<K::Segment_3> segs;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    tris.emplace_back(ToCgal(in.a[i]), ToCgal(in.b[i]), ToCgal(in.c[i]));
+    segs.emplace_back(ToCgal(in.p[i]), ToCgal(in.q[i]));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const K::Triangle_3& t = tris[i];
+    const K::Segment_3& s = segs[i];
+    double d2 = 0;
+    if (!CGAL::do_intersect(s, t)) {
+      d2 = std::min(CGAL::squared_distance(s.source(), t), CGAL::squared_distance(s.target(), t));
+      for (int k = 0; k < 3; ++k)
+        d2 = std::min(d2, CGAL::squared_distance(s, K::Segment_3(t.vertex(k), t.vertex(k + 1))));
+    }
+    benchmark::DoNotOptimize(std::sqrt(d2));
+    i = (i + 1) & (kCount - 1);
+  }
+}
+BENCHMARK(SegmentTriangleCgal)->Name("SegmentTriangle/cgal");
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
