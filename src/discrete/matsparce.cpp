@@ -24,42 +24,47 @@ void Assign(Row& row, const short* cols, size_t n) {
   if (n) std::memcpy(row.GetData(), cols, n * sizeof(short));
 }
 
-// The rows of a x b over Z2, back to back in `cols` with row i at [start[i], start[i + 1]):
-// row i is the XOR of the rows of b listed in row i of a. The parities gather in bit masks of
-// b's columns, read back in increasing column order, so every row comes out sorted. Successive
-// entries flip bits in four masks in turn, so that flips landing in the same word do not each
-// wait for the one before.
-void Product(const MatSparce& a, const MatSparce& b, std::vector<short>& cols,
+// The rows of a x b over Z2 (a has `rows` rows, b has `bCols` columns), back to back in
+// `cols` with row i at [start[i], start[i + 1]): row i is the XOR of the rows of b listed in
+// row i of a. The parities gather in bit masks of b's columns, read back in increasing column
+// order, so every row comes out sorted. Successive entries flip bits in four masks in turn, so
+// that flips landing in the same word do not each wait for the one before.
+void Product(const Row* aRows, int rows, const Row* bRows, int bCols, std::vector<short>& cols,
              std::vector<size_t>& start) {
-  constexpr int kBanks = 4;
-  const int rows = a.GetRows();
+  using z2::Word;
   cols.clear();
   start.assign(static_cast<size_t>(rows) + 1, 0);
-  const size_t stride = static_cast<size_t>(z2::WordsFor(b.GetCols())) + 1;
-  std::vector<z2::Word> masks(kBanks * stride, 0);
-  z2::Word* acc = masks.data();
+  const size_t stride = static_cast<size_t>(z2::WordsFor(bCols)) + 1;
+  std::vector<Word> masks(4 * stride, 0);
+  Word* const m0 = masks.data();
+  Word* const m1 = m0 + stride;
+  Word* const m2 = m1 + stride;
+  Word* const m3 = m2 + stride;
+  auto flip = [](Word* m, short j) { m[j >> 6] ^= Word(1) << (j & 63); };
   for (int i = 0; i < rows; ++i) {
-    const Row& ai = a.GetRow(static_cast<short>(i));
+    const Row& ai = aRows[i];
     const short* ka = ai.GetData();
     const INT_PTR na = ai.GetSize();
     int lo = INT_MAX, hi = -1;  // the span of words touched
     for (INT_PTR t = 0; t < na; ++t) {
-      const Row& bk = b.GetRow(ka[t]);
+      const Row& bk = bRows[ka[t]];
       const INT_PTR nb = bk.GetSize();
       if (!nb) continue;
-      const short* jb = bk.GetData();
-      lo = std::min(lo, jb[0] >> 6);
-      hi = std::max(hi, jb[nb - 1] >> 6);
-      for (INT_PTR u = 0; u < nb; ++u)
-        acc[static_cast<size_t>(u & (kBanks - 1)) * stride + static_cast<size_t>(jb[u] >> 6)] ^=
-            z2::Word(1) << (jb[u] & 63);
+      const short* p = bk.GetData();
+      const short* const e = p + nb;
+      lo = std::min(lo, p[0] >> 6);
+      hi = std::max(hi, e[-1] >> 6);
+      for (; e - p >= 4; p += 4) {
+        flip(m0, p[0]);
+        flip(m1, p[1]);
+        flip(m2, p[2]);
+        flip(m3, p[3]);
+      }
+      for (; p < e; ++p) flip(m0, *p);
     }
     for (int w = lo; w <= hi; ++w) {
-      z2::Word bits = 0;
-      for (int q = 0; q < kBanks; ++q) {
-        bits ^= acc[q * stride + static_cast<size_t>(w)];
-        acc[q * stride + static_cast<size_t>(w)] = 0;
-      }
+      Word bits = m0[w] ^ m1[w] ^ m2[w] ^ m3[w];
+      m0[w] = m1[w] = m2[w] = m3[w] = 0;
       for (; bits; bits &= bits - 1)
         cols.push_back(static_cast<short>(64 * w + std::countr_zero(bits)));
     }
@@ -220,7 +225,7 @@ void MatSparce::Prod(const MatSparce& a, const MatSparce& b) {
   if (a.m_nCols != b.m_nRows) return;
   std::vector<short> cols;
   std::vector<size_t> start;
-  Product(a, b, cols, start);
+  Product(a.m_pRows, a.m_nRows, b.m_pRows, b.m_nCols, cols, start);
   // Written straight into this matrix's lists (which keeps their room for the next product)
   // unless this matrix is one of the factors.
   MatSparce fresh;
