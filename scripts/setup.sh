@@ -4,11 +4,13 @@
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
+# Peers that only the benchmarks compare against.
+ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 
 zumbra_missing_packages() {
   local missing=()
   local p
-  for p in "${ZUMBRA_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -16,9 +18,13 @@ zumbra_missing_packages() {
   echo "${missing[@]}"
 }
 
+# `zumbra_setup` installs what the build and tests need; `zumbra_setup bench` the benchmark
+# peers as well.
 zumbra_setup() {
+  local wanted=("${ZUMBRA_PACKAGES[@]}")
+  [ "${1:-}" = bench ] && wanted+=("${ZUMBRA_BENCH_PACKAGES[@]}")
   local missing
-  missing=$(zumbra_missing_packages)
+  missing=$(zumbra_missing_packages "${wanted[@]}")
   if [ -z "$missing" ]; then
     return 0
   fi
