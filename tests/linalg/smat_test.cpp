@@ -293,7 +293,7 @@ TEST(SMatCoordinates, PolarCylindricalEulerRatio) {
   RandomVectors r;
   for (int k = 0; k < 50; ++k) {
     const SMat v = r.Next();
-    double c[3];
+    double c[3] = {0, 0, 0};
     v.GetCylindrical(c);
     SMat back;
     back.SetCylindrical(c[0], c[1], c[2]);
