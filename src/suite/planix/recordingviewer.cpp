@@ -561,7 +561,7 @@ std::string RecordingViewer::ToObj() const {
     auto emit = [&](std::vector<std::size_t> const& strip) {
       if (strip.empty()) return;
       out += strip.size() == 1 ? "p" : "l";
-      for (std::size_t i : strip) out += " " + std::to_string(base + i);
+      for (std::size_t i : strip) out.append(" ").append(std::to_string(base + i));
       out += "\n";
     };
     std::vector<std::size_t> strip;
@@ -579,7 +579,7 @@ std::string RecordingViewer::ToObj() const {
       for (std::size_t i = 0; i < n; ++i) strip.push_back(i);
       if (s.Kind() == kSectionPoints || n == 1) {
         out += "p";
-        for (std::size_t i : strip) out += " " + std::to_string(base + i);
+        for (std::size_t i : strip) out.append(" ").append(std::to_string(base + i));
         out += "\n";
       } else {
         emit(strip);
