@@ -14,9 +14,17 @@ namespace Qz {
 using tri::Next;
 
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
+  SMat n;
+  if (!rec && !normal) {
+    // Nobody reads a location: the foot over the inside, or else the nearest side; the
+    // normal need not be of unit length for that.
+    if (!AreaNormal(n) || !OverInside(p, n)) return DistSidesOnly(p, nearest);
+    const double nn = n.SquareNorm(), h = n.Prod(p - m_pt[0]);
+    if (nearest) *nearest = p - (h / nn) * n;
+    return std::fabs(h) / std::sqrt(nn);
+  }
   SimplPoint local;
   SimplPoint& r = rec ? *rec : local;
-  SMat n;
   // The computed normal (or the caller's), never the stored one: the distance must not
   // depend on a normal that was set for some other purpose, and the triangle is not
   // written, so that one triangle may be measured from several threads.
@@ -60,6 +68,20 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
   const double m = GetDistSides(p, &r);
   if (nearest) *nearest = r.m_pt;
   return m;
+}
+
+double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
+  double best = kNoValue * kNoValue;
+  for (int i = 0; i < 3; ++i) {
+    SMat q;
+    double u = 0;
+    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
+    if (m < best) {
+      best = m;
+      if (nearest) *nearest = q;
+    }
+  }
+  return std::sqrt(best);
 }
 
 double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {

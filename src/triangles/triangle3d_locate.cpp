@@ -21,15 +21,12 @@ bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const
     n = m_normal;
     if (n.Normalize(kTol)) return true;
   }
-  // GetNormal(..., 1e-10) decides which triangles have a normal; most pass its first test,
-  // which needs no root.
-  SMat c;
-  c.CrossProd(m_pt[0], m_pt[1], m_pt[2]);
-  if (!(c.SquareNorm() > kTol * kTol) && !GetNormal(c, kTol)) return false;
-  return RobustNormal(n);
+  if (!AreaNormal(n)) return false;
+  n *= 1 / std::sqrt(n.SquareNorm());
+  return true;
 }
 
-bool Triangle3D::RobustNormal(SMat& n) const {
+bool Triangle3D::AreaNormal(SMat& n) const {
   // The cross product of the two sides at the vertex opposite the longest side: its
   // rounding is a fraction of the area there, whatever the triangle's shape (from another
   // vertex a long needle's normal can be wrong by far more than its width). Vertices whose
@@ -40,14 +37,18 @@ bool Triangle3D::RobustNormal(SMat& n) const {
   const int longest = l[1] > l[0] ? (l[2] > l[1] ? 2 : 1) : (l[2] > l[0] ? 2 : 0);
   const int k = Prev(longest);    // the opposite vertex, where sides k - 1 and k meet
   n.CrossProd(e[Prev(k)], e[k]);  // along (P1 - P0) x (P2 - P0)
-  if (!(n.SquareNorm() > kTol * kTol * l[Prev(k)] * l[k])) return false;
+  const double nn = n.SquareNorm();
+  if (!(nn > kTol * kTol * l[Prev(k)] * l[k])) return false;
+  // GetNormal(..., 1e-10) decides which triangles have a normal at all; most pass its first
+  // test (the product longer than 1e-10), which this product answers as well.
+  SMat m;
+  if (!(nn > kTol * kTol) && !GetNormal(m, kTol)) return false;
   // The rounding of the product turns it every way; only a turn about the longest side is
   // in the nature of a thin triangle (its width decides it). The longest side's direction is
   // known to full precision, so the normal is made orthogonal to it: the points of a sliver
   // then keep their heights to the precision of its width.
-  const SMat u = e[longest] * (1 / std::sqrt(l[longest]));
-  n -= n.Prod(u) * u;
-  return n.Normalize(0);
+  n -= (n.Prod(e[longest]) / l[longest]) * e[longest];
+  return n.SquareNorm() > 0;
 }
 
 bool Triangle3D::OverInside(SMat const& p, SMat const& n) const {
@@ -191,7 +192,7 @@ bool Triangle3D::GetPrizmPointLocation(SimplPoint& rec, double tol) const {
     n = m_normal;
     n.Normalize(kTol);
   } else {
-    if (!GetNormal(n, tol) || !RobustNormal(n)) return false;
+    if (!GetNormal(n, tol) || !QueryNormal(nullptr, false, n)) return false;
     m_normal = n;
   }
   // The side planes face outwards only for a normal about which the vertices turn

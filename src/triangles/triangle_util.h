@@ -57,9 +57,31 @@ inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q
 // convex piecewise quadratic in lambda. Its minimum lies at an end, at a point where s
 // crosses 0 or the length, or at the vertex of a piece: g is evaluated at all of them. The
 // across part is formed directly, not through the nearest points of the two lines, so that
-// nearly parallel segments lose no more than the rounding of their coordinates.
+// nearly parallel segments lose no more than the rounding of their coordinates. Directions
+// well apart take the closed form of the nearest parameters instead.
 inline double SegmentSegmentSq(SMat const& a0, SMat const& a1, SMat const& b0, SMat const& b1,
                                SMat& pa, SMat& pb) {
+  {
+    // Directions well apart (the sine of their angle above 1e-2): the closed form of the
+    // nearest parameters is well conditioned and cheaper.
+    const SMat d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
+    const double a = d1.SquareNorm(), e = d2.SquareNorm(), b = d1.Prod(d2);
+    const double denom = a * e - b * b;
+    if (denom > 1e-4 * a * e && a > 0 && e > 0) {
+      const double c = d1.Prod(r), f = d2.Prod(r);
+      auto clamp = [](double x) { return x < 0 ? 0.0 : (x > 1 ? 1.0 : x); };
+      double sa = clamp((b * f - c * e) / denom);
+      double tb = (b * sa + f) / e;
+      if (tb < 0) {
+        tb = 0, sa = clamp(-c / a);
+      } else if (tb > 1) {
+        tb = 1, sa = clamp((b - c) / a);
+      }
+      pa = sa == 1 ? a1 : a0 + sa * d1;
+      pb = tb == 1 ? b1 : b0 + tb * d2;
+      return pa.DistSquare(pb);
+    }
+  }
   SMat u = a1 - a0;
   const double len = u.Norm();
   if (!(len > 0)) {
@@ -88,7 +110,9 @@ inline double SegmentSegmentSq(SMat const& a0, SMat const& a1, SMat const& b0, S
   }
   double best = g(0), at = 0;
   for (int k = 1; k < n; ++k) {
-    const double lambda = cand[k] < 0 ? 0 : (cand[k] > 1 ? 1 : cand[k]);
+    // A candidate beyond [0, 1] stands for the end, which is evaluated already.
+    const double lambda = cand[k];
+    if (!(lambda > 0 && lambda <= 1)) continue;
     const double v = g(lambda);
     if (v < best) best = v, at = lambda;
   }

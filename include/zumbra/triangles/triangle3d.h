@@ -306,12 +306,13 @@ class ZUMBRA_API Triangle3D {
 
  private:
   // The normal of a query: the caller's (when a component exceeds 1e-10, normalised), else
-  // the stored one when `useStored` and set, else RobustNormal for a triangle that
-  // GetNormal(..., 1e-10) accepts.
+  // the stored one when `useStored` and set, else AreaNormal normalised.
   bool QueryNormal(double const* given, bool useStored, SMat& n) const;
-  // The unit normal from the two sides at the vertex opposite the longest side; false when
-  // the sine of that largest angle is not above 1e-10.
-  bool RobustNormal(SMat& n) const;
+  // A normal along (P1 - P0) x (P2 - P0), of about twice the area in length, from the two
+  // sides at the vertex opposite the longest side and made orthogonal to that side. False
+  // when the sine of that largest angle is not above 1e-10, or GetNormal(..., 1e-10) finds
+  // no normal.
+  bool AreaNormal(SMat& n) const;
   // The in-plane basis of the triangle's frame with normal n: a0 along P1 - P0 made
   // orthogonal to n, a1 = n x a0. False when P1 is within 1e-10 of P0.
   bool PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const;
@@ -320,6 +321,8 @@ class ZUMBRA_API Triangle3D {
   bool OverInside(SMat const& p, SMat const& n) const;
   // The 2D classification of p (taken to lie in the plane) against the triangle.
   ELocn LocateInPlane(SMat const& p, SMat const& n, double tol2D, double tol) const;
+  // The distance to the nearest side and its point, without a record.
+  double DistSidesOnly(SMat const& p, SMat* nearest) const;
   // The prism test with an oriented unit normal n.
   bool PrizmLocate(SimplPoint& rec, double tol, SMat const& n) const;
   // The first point of the record classified in 2D against m_tri2D (status 3 without a frame).
