@@ -136,6 +136,14 @@ TEST(TrianglePointDistance, MendedCases) {
     t.SetVertex(2, 0, 0, 1);  // now in the plane y = 0
     EXPECT_FALSE(t.HasNormal());
     EXPECT_NEAR(t.Dist(SMat(0.25, 2, 0.25)), 2, 1e-12);
+    SimplPoint rec;
+    EXPECT_NEAR(t.Dist(SMat(0.25, 2, 0.25), nullptr, &rec), 2, 1e-12);
+    EXPECT_EQ(rec.m_nLocn, SimplPointBase::eSpInside);
+    // A segment piercing the triangle where it is now (it used to get 0.25).
+    t.SetNormal(SMat(0, 0, 1));  // even a wrong stored normal does not move the plane
+    Segment s(SMat(0.25, -1, 0.25), SMat(0.25, 1, 0.25));
+    DistContext ctx;
+    EXPECT_EQ(t.Dist(s, ctx), 0);
   }
   {
     // A triangle without a normal is measured to what it covers.

@@ -57,8 +57,11 @@ TEST(Triangle3DVertices, ConstructionCopyAndRenumbering) {
 
 TEST(Triangle3DVertices, Divide) {
   Triangle3D t = Unit(), second;
+  t.SetNormal(SMat(0, 0, 1));
+  second.SetNormal(SMat(1, 0, 0));
   SMat mid(0.5, 0, 0);
   ASSERT_TRUE(t.Divide(0, mid, second));
+  EXPECT_FALSE(t.HasNormal() || second.HasNormal());  // both have new vertices
   EXPECT_TRUE(Same(t.m_pt[1], mid) && Same(t.m_pt[0], SMat(0, 0, 0)));
   EXPECT_TRUE(Same(second.m_pt[0], mid) && Same(second.m_pt[1], SMat(1, 0, 0)));
   EXPECT_NEAR(t.Area() + second.Area(), 1, 1e-15);

@@ -13,7 +13,8 @@
 // (GetPointLocation2, CalcIntersection, CalcIntersectionSegment, Update, GetRayLocation)
 // use the calling thread's own copy of it: queries on distinct triangles may run on several
 // threads at once, and a caller that reads m_tri2D after such a call on the same thread sees
-// the triangle that call projected. The distance members never write the triangle, so one
+// the triangle that call projected. The distance members neither write the triangle nor read
+// its stored normal (they measure with the normal of its vertices, or the one given), so one
 // triangle may be measured from several threads at once.
 #include <zumbra/export.h>
 #include <zumbra/lines/plane.h>
