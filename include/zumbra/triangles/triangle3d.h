@@ -1,7 +1,12 @@
 #pragma once
 // Triangle3D: three vertices in space and an optional stored normal. Sides are numbered by
 // their start vertex: side i runs from vertex i to vertex (i + 1) mod 3. The triangle's
-// normal is (P1 - P0) x (P2 - P0) normalised unless a normal is stored or given.
+// normal is (P1 - P0) x (P2 - P0) normalised unless a normal is stored or given. Where the
+// location, intersection and distance members compute it, they take the product of the two
+// sides at the vertex opposite the longest side, made orthogonal to the longest side: that
+// keeps the heights of the points of a thin triangle exact to its width. For them, vertices
+// whose largest angle has a sine of at most 1e-10 are collinear (no normal), as are those for
+// which GetNormal(..., 1e-10) fails.
 //
 // Normals. A stored normal (m_normal, zero when not set) is used by the location members
 // instead of a computed one. Members that change the vertices clear it; ToGlobal and ToLocal
@@ -123,8 +128,9 @@ class ZUMBRA_API Triangle3D {
   bool GetNormal(SMat& n, double tol) const;
   // The cross product normalised at tol, without the fallback.
   bool GetNormalMin(SMat& n, double tol) const;
-  // origin := P0; a given normal (a component above 1e-10) is stored as it is; otherwise
-  // GetNormal(..., 1e-10), whose result is returned.
+  // origin := P0; a given normal (a component above 1e-10) becomes the plane's normal,
+  // normalised, and the result is true; otherwise GetNormal(..., 1e-10), whose result is
+  // returned.
   bool GetPlane(Plane& p, double const* normal = nullptr) const;
   // Moves p onto the triangle's plane and returns how far it moved; -1 (p unchanged) when
   // the triangle has no normal.
@@ -189,7 +195,7 @@ class ZUMBRA_API Triangle3D {
   // a stored normal stores the one it computes.
   bool GetPrizmPointLocation(SimplPoint& rec, double tol) const;
   // The side plane of side i as a plane read from `r`: origin P(i), normal unit(P(i+1) -
-  // P(i)) x n, n the given normal (or GetNormal(..., 1e-10)). For vertices turning
+  // P(i)) x n, n the given normal (normalised) or the triangle's. For vertices turning
   // counter-clockwise about n it points away from the triangle. False for i outside 0..2, a
   // side shorter than 1e-10 or no normal.
   bool GetPrizmSide(int i, Ray& r, SMat* normal = nullptr) const;
@@ -279,11 +285,15 @@ class ZUMBRA_API Triangle3D {
   // ctx.Pt(true) and the point on the segment through ctx.Pt(false) (the context's own
   // storage when the caller wants none). Nothing is written for a pair that does not improve
   // it, so a context handed to several triangles in turn ends with the true minimum over all
-  // of them. A segment that meets the triangle (it pierces it, or lies within ctx.m_dTol of
-  // its plane and meets its boundary) gives 0 with the meeting point as both points.
-  // Otherwise the candidates are the segment's ends that lie over the triangle, measured to
-  // the plane, and the three sides, measured to the segment; a segment shorter than 1e-10
-  // is measured as its start point, and a triangle without a normal by its sides alone.
+  // of them. A segment that pierces the triangle gives 0 with the meeting point as both
+  // points. One parallel to the plane and within ctx.m_dTol of it that meets the triangle's
+  // boundary there gives that meeting point and its nearest point on the segment (the same
+  // point for a segment in the plane); the touching tolerance only chooses that branch, it
+  // never rounds a distance down. Otherwise the candidates are the segment's ends that lie
+  // over the triangle, measured to the plane (both ends of a parallel segment, in the plane
+  // or off it), and the three sides, measured to the segment; a segment shorter than 1e-10
+  // is measured as its start point, and a triangle without a normal by its sides alone. The
+  // distance is the true one to the rounding of the coordinates.
   //
   // A plain query returns the final ctx.m_dMinDist. A closer-than query (ctx.IsOperCloser())
   // fills the context in exactly the same way and returns 1e307 (kNoValue) when the final
@@ -317,8 +327,9 @@ class ZUMBRA_API Triangle3D {
   // The in-plane basis of the triangle's frame with normal n: a0 along P1 - P0 made
   // orthogonal to n, a1 = n x a0. False when P1 is within 1e-10 of P0.
   bool PlaneAxes(SMat const& n, SMat& a0, SMat& a1) const;
-  // Whether p's foot on the plane lies strictly inside the triangle, for a unit normal n
-  // along (P1 - P0) x (P2 - P0): a test without a band, for choosing what to measure.
+  // Whether p's foot on the plane lies strictly inside the triangle, for a normal n (of any
+  // length) along (P1 - P0) x (P2 - P0): a test without a band, for choosing what to
+  // measure.
   bool OverInside(SMat const& p, SMat const& n) const;
   // The 2D classification of p (taken to lie in the plane) against the triangle.
   ELocn LocateInPlane(SMat const& p, SMat const& n, double tol2D, double tol) const;
