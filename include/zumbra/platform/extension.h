@@ -31,6 +31,7 @@ class ZUMBRA_API CDynLinkLibrary {
   CDynLinkLibrary& operator=(const CDynLinkLibrary&) = delete;
 
   AFX_EXTENSION_MODULE* GetModule() const { return m_pModule; }
+  BOOL IsSystem() const { return m_bSystem; }
   CDynLinkLibrary* GetNext() const { return m_pNext; }
   // Head of the chain, or null.
   static CDynLinkLibrary* GetFirst();
