@@ -358,8 +358,15 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
     Rotation r;
     f.GetRotation(r);
     const Eigen::AngleAxisd want(Iso(f).linear());
-    EXPECT_NEAR(r.angle, want.angle(), 1e-12);
-    EXPECT_VEC_NEAR(r, S(want.axis()), 1e-10);
+    // (−θ about −n) is the same turn as (θ about n): near a half turn rounding may pick
+    // either pair, so compare in the sense Eigen reports.
+    Rotation same = r;
+    if (same.angle * want.angle() < 0) {
+      same.angle = -same.angle;
+      same.x = -same.x, same.y = -same.y, same.z = -same.z;
+    }
+    EXPECT_NEAR(same.angle, want.angle(), 1e-12);
+    EXPECT_VEC_NEAR(same, S(want.axis()), 1e-10);
     Frame g;
     g.Rotate(r);
     EXPECT_FRAME_NEAR(g, f, 1e-11);
