@@ -75,7 +75,9 @@ BENCHMARK(SegmentTriangleZumbra)->Name("SegmentTriangle/zumbra");
 #ifdef ZUMBRA_HAVE_CGAL
 using K = CGAL::Simple_cartesian<double>;
 
-K::Point_3 ToCgal(Qz::SMat const& v) { return K::Point_3(v.x, v.y, v.z); }
+K::Point_3 ToCgal(Qz::SMat const& v) {
+  return K::Point_3(v.x, v.y, v.z);
+}
 
 void PointTriangleCgal(benchmark::State& state) {
   const Inputs& in = Data();
