@@ -24,7 +24,8 @@ const Color colorLilac(0.8f, 0.6f, 1.0f);
 const Color colorOrange(1.0f, 0.7f, 0);
 const Color colorBlack(0, 0, 0);
 
-// Triangle3D::m_tri2D is defined here
+// The shared work triangle of the in-plane classifications: one per thread, so that
+// triangle queries on distinct objects may run on several threads at once.
 thread_local Triangle2D Triangle3D::m_tri2D(true);
 
 // Constant-initialised: nothing runs for it at load.
