@@ -1,6 +1,7 @@
 #include <zumbra/lines/segment.h>
 
 #include <cmath>
+#include <limits>
 
 #include <zumbra/frames/frame.h>
 #include <zumbra/suite/base/range.h>
@@ -22,22 +23,84 @@ double Clamp(double v, double hi) {
   return v < 0 ? 0 : (v > hi ? hi : v);
 }
 
+// Below this squared sine of the angle between the directions the closed form of the nearest
+// parameters is left for the measure in the frame of the first segment: the closed form
+// divides by the squared sine, and its distance loses about eps L / sin (L the segments'
+// extent), which is 1e-14 L at this bound.
+constexpr double kNearlyParallelSin2 = 1e-4;
+
+// Nearly parallel segments, measured in the frame of the first: the point of the other at t
+// lies at s(t) = s0 + t b along the first and w(t) = w0 + t m across it, so that its squared
+// distance from the first, g(t) = out(s)^2 + |w|^2 with out(s) the part of s outside
+// [0, l1], is a convex piecewise quadratic. Its minimum over [0, l2] lies at an end, where s
+// crosses 0 or l1, or at the vertex of a piece: g is evaluated at each of them. The across
+// part is formed from the coordinates directly, not through the nearest points of the two
+// carrier lines, so the distance is right to the rounding of the coordinates whatever the
+// angle. Pairs whose distances differ by no more than that rounding count as equal, and the
+// one nearest the first segment's start wins: parallel overlapping segments give the pair
+// at the first segment's start, or as near it as the overlap allows.
+[[gnu::noinline]] void ClosestParamsNearlyParallel(SMat const& p1, SMat const& d, double l1,
+                                                   SMat const& p2, SMat const& e, double l2,
+                                                   double& s, double& t) {
+  const SMat r = p2 - p1;
+  const double b = d.Prod(e), s0 = d.Prod(r);
+  const SMat w0 = r - s0 * d, m = e - b * d;
+  const double mm = m.SquareNorm(), w0m = w0.Prod(m), ee = b * b + mm;
+  auto g = [&](double x) {
+    const double y = s0 + x * b;
+    const double out = y < 0 ? -y : (y > l1 ? y - l1 : 0);
+    return out * out + (w0 + x * m).SquareNorm();
+  };
+  double cand[7];
+  int n = 0;
+  cand[n++] = 0, cand[n++] = l2;
+  if (b != 0) cand[n++] = -s0 / b, cand[n++] = (l1 - s0) / b;  // s crosses 0, l1
+  if (mm > 0) cand[n++] = -w0m / mm;                           // abeam of the first
+  if (ee > 0) {
+    cand[n++] = -(s0 * b + w0m) / ee;         // nearest to its start
+    cand[n++] = -((s0 - l1) * b + w0m) / ee;  // nearest to its end
+  }
+  // The rounding of the across part, in distance: a few ulps of the extent measured.
+  const double tie = 8 * std::numeric_limits<double>::epsilon() * (r.GetMaxAbsCoord() + l1 + l2);
+  double gv[7], best = kNoValue;
+  for (int k = 0; k < n; ++k) {
+    const double x = cand[k];
+    if (!(x >= 0 && x <= l2)) {
+      gv[k] = kNoValue;  // beyond the other segment: its end stands for it
+      continue;
+    }
+    gv[k] = g(x);
+    if (gv[k] < best) best = gv[k];
+  }
+  const double limit = std::sqrt(best) + tie;
+  s = kNoValue;
+  t = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!(gv[k] <= limit * limit)) continue;
+    const double x = cand[k], y = Clamp(s0 + x * b, l1);
+    if (y < s) s = y, t = x;
+  }
+}
+
 // Closest points of the segments p1 + s d (s in [0, l1]) and p2 + t e (t in [0, l2]), d and
-// e of unit length, l1 and l2 at least 1e-10. The minimum of a convex quadratic over a
-// rectangle: the line solution for s (0 when the lines are parallel), then t for that s;
-// when t has to be clamped, s is recomputed for the clamped t. Lines whose directions'
-// cross product is below 1e-10 count as parallel and take s = 0 first, so overlapping
-// parallel segments give the pair nearest the first segment's start.
+// e of unit length, l1 and l2 at least 1e-10. Directions well apart take the closed form of
+// the minimum of a convex quadratic over a rectangle: the line solution for s, then t for
+// that s; when t has to be clamped, s is recomputed for the clamped t. Nearly parallel ones
+// are measured in the frame of the first segment (above).
 [[gnu::always_inline]] inline void ClosestParams(SMat const& p1, SMat const& d, double l1,
                                                  SMat const& p2, SMat const& e, double l2,
                                                  double& s, double& t) {
-  const SMat r = p1 - p2;
-  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
   SMat n;
   n.CrossProd(d, e);
-  // 1 - b^2 through the cross product, which keeps its accuracy for nearly parallel lines.
+  // The squared sine through the cross product, which keeps its accuracy near parallel.
   const double denom = n.SquareNorm();
-  s = denom > kTol * kTol ? Clamp((b * f - c) / denom, l1) : 0.0;
+  if (!(denom > kNearlyParallelSin2)) {
+    ClosestParamsNearlyParallel(p1, d, l1, p2, e, l2, s, t);
+    return;
+  }
+  const SMat r = p1 - p2;
+  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
+  s = Clamp((b * f - c) / denom, l1);
   t = b * s + f;
   if (t < 0) {
     t = 0;
@@ -298,11 +361,12 @@ double Segment::Dist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* 
 
 namespace {
 
-// Squared distance from x to the carrier line of s (unit direction).
+// Squared distance from x to the carrier line of s (unit direction), from the part of x - P
+// across the line: |w|^2 - (w.d)^2 would lose it to cancellation (1e-7 off a line 1e4 long
+// passed for 1e-10).
 inline double SquareOffLine(Segment const& s, SMat const& x) {
   const SMat w = x - s.origin;
-  const double a = w.Prod(s.direction);
-  return w.SquareNorm() - a * a;
+  return (w - w.Prod(s.direction) * s.direction).SquareNorm();
 }
 
 // The closest points of two segments, with their parameters in length units. A segment

@@ -1,0 +1,130 @@
+// Nearly parallel segments against the exact rational distance: angles from 1e-13 to 1e-3,
+// lengths from 1e-3 to 1e4, offsets across down to 1e-15 of the scale (and none). A closed
+// form of the nearest parameters loses about eps L / angle here; the distance must stay right
+// to the rounding of the coordinates, with points on both segments that realise it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include <zumbra/lines.h>
+
+#include "lines/exact_segment_oracle.h"
+
+using Qz::Segment;
+using Qz::SegmentPoint;
+using Qz::SMat;
+
+namespace {
+
+class Gen {
+ public:
+  explicit Gen(unsigned seed) : m_rng(seed) {}
+  double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
+  double Exp10(double lo, double hi) { return std::pow(10.0, U(lo, hi)); }
+  SMat Unit() {
+    SMat v;
+    do v = SMat(U(-1, 1), U(-1, 1), U(-1, 1));
+    while (v.Norm() < 0.1);
+    v.Normalize();
+    return v;
+  }
+  SMat Ortho(SMat const& u) {
+    SMat v = Unit();
+    v -= v.Prod(u) * u;
+    if (!v.Normalize()) u.GetAnyOrthoVect(v);
+    return v;
+  }
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+
+ private:
+  std::mt19937_64 m_rng;
+};
+
+double Scale(std::initializer_list<SMat> pts) {
+  double s = 0;
+  for (SMat const& p : pts) s = std::max(s, p.GetMaxAbsCoord());
+  return s;
+}
+
+// The segment as the library holds it: its start and GetQ().
+struct Ends {
+  SMat p, q;
+  explicit Ends(Segment const& s) : p(s.origin), q(s.GetQ()) {}
+};
+
+}  // namespace
+
+TEST(SegmentNearlyParallel, DistanceAndPointsAgainstExactOracle) {
+  Gen g(6091);
+  double worst = 0;  // relative to scale, over every distance checked
+  for (int i = 0; i < 3000; ++i) {
+    const double la = g.Exp10(-3, 4), lb = i % 4 == 0 ? la * g.U(0.2, 1) : g.Exp10(-3, 4);
+    const double ext = std::max(la, lb);
+    // Near the coordinate origin, or off it by a hundred extents.
+    const SMat base = (i % 3 == 0 ? 100 * ext : ext) * g.Unit();
+    const SMat u = g.Unit(), w = g.Ortho(u);
+    const double angle = g.Exp10(-13, -3);
+    const SMat v = std::cos(angle) * u + std::sin(angle) * g.Ortho(u);
+    const double across = i % 5 == 0 ? 0.0 : ext * g.Exp10(-15, 0);
+    const double along = g.U(-1.2, 1.2) * ext;
+    const double sign = g.Pick(2) ? 1.0 : -1.0;
+    const SMat a0 = base, b0 = base + along * u + across * w;
+    const Segment a(a0, a0 + la * u), b(b0, b0 + (sign * lb) * v);
+    const Ends ea(a), eb(b);
+
+    const double scale = Scale({ea.p, ea.q, eb.p, eb.q});
+    const double tol = 1e-12 * scale;  // the requirement is 1e-9; rounding gives ~1e-15
+    const double want = QzTest::ExactDist(ea.p, ea.q, eb.p, eb.q);
+    const std::string why = "case " + std::to_string(i) + " angle " + std::to_string(angle) +
+                            " lengths " + std::to_string(la) + ", " + std::to_string(lb);
+    auto onA = [&](SMat const& x) { return QzTest::ExactDist(x, ea.p, ea.q); };
+    auto onB = [&](SMat const& x) { return QzTest::ExactDist(x, eb.p, eb.q); };
+
+    SMat pa, pb;
+    SegmentPoint rec[2];
+    const double d = a.DistSegm(b, &pa, &pb, rec);
+    ASSERT_NEAR(d, want, tol) << why;
+    EXPECT_LE(onA(pa), tol) << why;
+    EXPECT_LE(onB(pb), tol) << why;
+    EXPECT_NEAR(pa.Dist(pb), want, tol) << why;
+    EXPECT_LE((a.origin + rec[0].m_dParam * a.direction).Dist(pa), tol) << why;
+    EXPECT_LE((b.origin + rec[1].m_dParam * b.direction).Dist(pb), tol) << why;
+    worst = std::max(worst, std::fabs(d - want) / scale);
+
+    const double back = b.DistSegm(a, &pb, &pa);
+    EXPECT_NEAR(back, want, tol) << why << " (the other way round)";
+    EXPECT_LE(onA(pa), tol) << why;
+    EXPECT_LE(onB(pb), tol) << why;
+    worst = std::max(worst, std::fabs(back - want) / scale);
+
+    const double d2 = a.SquareDistSegment(b, &pa, &pb);
+    if (d2 == 0 && pa.Dist(b.origin) == 0 && pb.Dist(b.origin) == 0) {
+      // The other segment lies on this one within the containment tolerance.
+      EXPECT_LE(want, 2 * Qz::kTol) << why;
+      continue;
+    }
+    EXPECT_NEAR(std::sqrt(d2), want, tol) << why;
+    EXPECT_LE(onA(pa), tol) << why;
+    EXPECT_LE(onB(pb), tol) << why;
+    EXPECT_NEAR(pa.Dist(pb), want, tol) << why;
+  }
+  // Kept in the log: how close to the rounding of the coordinates the distances are.
+  RecordProperty("worst_relative_error", std::to_string(worst));
+  std::printf("worst relative error %.3g\n", worst);
+  EXPECT_LT(worst, 1e-13);
+}
+
+TEST(SegmentNearlyParallel, ThinTriangleSideAtAShallowAngle) {
+  // A segment crossing a side at a shallow angle: the closed form gave 1.15e-8 for 6.6e-17.
+  const Segment side(SMat(0, 0, 0), SMat(10, 1e-9, 0));
+  const Segment s(SMat(-1, 3e-10, 1e-16), SMat(11, -3e-10, 1e-16));
+  SMat pa, pb;
+  const double d = side.DistSegm(s, &pa, &pb);
+  const double want = QzTest::ExactDist(side.origin, side.GetQ(), s.origin, s.GetQ());
+  EXPECT_NEAR(d, want, 1e-15);
+  EXPECT_LE(QzTest::ExactDist(pa, side.origin, side.GetQ()), 1e-15);
+  EXPECT_LE(QzTest::ExactDist(pb, s.origin, s.GetQ()), 1e-15);
+}
