@@ -71,40 +71,39 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
 }
 
 double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
-  double best = kNoValue * kNoValue;
+  double best = kNoValue;
   for (int i = 0; i < 3; ++i) {
     SMat q;
-    double u = 0;
-    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
+    double t = 0;
+    const double m = tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
     if (m < best) {
       best = m;
       if (nearest) *nearest = q;
     }
   }
-  return std::sqrt(best);
+  return best;
 }
 
 double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
-  double best = kNoValue * kNoValue;  // squared: one root, of the winner, at the end
+  double best = kNoValue;
   int k = -1;
   SMat nearest;
-  double along = 0;
+  double t = 0;
   for (int i = 0; i < 3; ++i) {
     SMat q;
-    double u = 0;
-    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
+    double along = 0;
+    const double m = tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, along);
     if (!(m < best)) continue;
-    best = m, k = i, nearest = q, along = u;
+    best = m, k = i, nearest = q, t = along;
   }
   if (k < 0) return kNoValue;
   if (rec) {
-    const double t = along * m_pt[k].Dist(m_pt[Next(k)]);
     rec->m_nIndex = k;
     rec->m_pt = nearest;
     rec->m_dSidePosn = t;
     rec->m_nLocn = t < rec->m_dTol ? SimplPointBase::eSpCorner : SimplPointBase::eSpSide;
   }
-  return std::sqrt(best);
+  return best;
 }
 
 double Triangle3D::SnapToSides(SMat& p, double tol, SimplPoint* rec) const {
@@ -230,14 +229,13 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
     }
   }
   // The three sides against the segment; a triangle without a normal is covered by them.
-  // Segment::DistSegm's closed form loses the distance of nearly parallel segments (for a
-  // segment crossing a thin triangle at a shallow angle it gave 1e-8 for 1e-16); the sides
-  // are measured in the frame of each side instead (tri::SegmentSegmentSq).
-  const SMat q = s.GetQ();
+  // Segment::DistSegm keeps nearly parallel pairs (a segment crossing a thin triangle at a
+  // shallow angle) exact to rounding.
   for (int i = 0; i < 3; ++i) {
+    const Segment side(m_pt[i], m_pt[Next(i)]);
     SMat y, z;
-    const double d2 = tri::SegmentSegmentSq(m_pt[i], m_pt[Next(i)], p, q, y, z);
-    if (d2 < ctx.m_dMinDist * ctx.m_dMinDist) offer(y, z, std::sqrt(d2));
+    const double d = side.DistSegm(s, &y, &z);
+    offer(y, z, d);
   }
   return result();
 }
