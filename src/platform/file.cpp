@@ -19,10 +19,10 @@ bool CFile::Open(const char* path, UINT flags) {
   } else if (flags & modeWrite) {
     mode = O_WRONLY;
   }
-  if (flags & modeCreate) {
-    mode |= O_CREAT;
-    if (!(flags & modeNoTruncate)) mode |= O_TRUNC;
-  }
+  const bool truncate = (flags & modeCreate) && !(flags & modeNoTruncate);
+  if (flags & modeCreate) mode |= O_CREAT;
+  // Not O_TRUNC: the file is emptied only once the lock below is held, so that an open
+  // refused because someone else holds the file leaves its contents alone.
   int fd = ::open(path, mode | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   if (flags & shareDenyWrite) {
@@ -32,6 +32,10 @@ bool CFile::Open(const char* path, UINT flags) {
       ::close(fd);
       return false;
     }
+  }
+  if (truncate && (mode & (O_WRONLY | O_RDWR)) && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
   }
   m_fd = fd;
   return true;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 #include <zumbra/linalg.h>
@@ -533,6 +535,16 @@ TEST(MatFile, FailuresAndShortFiles) {
   }
   ASSERT_EQ(m.Load(dir.File("short").c_str()), 1);
   EXPECT_TRUE(m == FromRows(2, 2, {10, 30, 20, -1}));
+
+  // A file another process is reading is neither written nor emptied.
+  {
+    const int fd = ::open(dir.File("short").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_EQ(m.Send2F(dir.path.c_str(), "short", 56), 0);
+    EXPECT_EQ(fs::file_size(dir.File("short")), 3 * 8 + 3u);
+    ::close(fd);
+  }
 
   EXPECT_EQ(m.Send2F((dir.path / "no_such_dir").c_str(), "f", 56), 0);
   EXPECT_EQ(m.Send2F(nullptr, "f", 56), 0);

@@ -36,6 +36,10 @@ TEST(CStringTest, FormatsTrimsAndSlices) {
   EXPECT_EQ(w.Find("cd"), 2);
   EXPECT_EQ(w.Find('z'), -1);
   EXPECT_EQ(w.Find('a', 99), -1);
+  // A length beyond the text, or a negative one, never reads past the terminator.
+  EXPECT_EQ(CString("abcdef", 2), "ab");
+  EXPECT_EQ(CString("abc", 10), "abc");
+  EXPECT_EQ(CString("abc", -1), "");
   CString r("a-b-c");
   EXPECT_EQ(r.Replace("-", "--"), 2);
   EXPECT_EQ(r, "a--b--c");
@@ -87,6 +91,15 @@ TEST(CFileTest, WritesReadsAndRefusesMissingFiles) {
     // While it is held for writing, another exclusive open is refused.
     CFile other;
     EXPECT_FALSE(other.Open(path.c_str(), CFile::modeWrite | CFile::shareDenyWrite));
+  }
+  {
+    // A reader holds the file: a truncating open is refused and the contents stay.
+    CFile reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+    CFile writer;
+    EXPECT_FALSE(
+        writer.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite));
+    EXPECT_EQ(std::filesystem::file_size(path), sizeof values);
   }
   CFile f;
   ASSERT_TRUE(f.Open(path.c_str(), CFile::modeRead));

@@ -25,7 +25,9 @@ class ZUMBRA_API CFile {
   CFile& operator=(const CFile&) = delete;
 
   // Opens the file; false when it cannot be opened in that mode. shareDenyWrite takes an
-  // advisory lock: another holder of a lock on the file makes the open fail.
+  // advisory lock: another holder of a lock on the file makes the open fail. modeCreate
+  // creates the file and, unless modeNoTruncate, empties it, but only once the lock is
+  // held: a refused open leaves the file as it was.
   bool Open(const char* path, UINT flags);
   bool IsOpen() const { return m_fd >= 0; }
   // Reads up to count bytes; returns how many were read (0 at the end or on failure).
