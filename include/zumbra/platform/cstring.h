@@ -1,6 +1,7 @@
 #pragma once
 // Text with printf-style formatting and trimming, as the class library's string gives it.
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <zumbra/export.h>
@@ -11,7 +12,10 @@ class ZUMBRA_API CString {
  public:
   CString() = default;
   CString(const char* s) : m_s(s ? s : "") {}  // NOLINT: implicit like the original
-  CString(const char* s, int length) : m_s(s ? std::string(s, static_cast<size_t>(length)) : std::string()) {}
+  // At most `length` characters of s, stopping at its terminator (a negative length gives
+  // an empty string): never read past the text.
+  CString(const char* s, int length)
+      : m_s(s && length > 0 ? std::string(s, ::strnlen(s, static_cast<size_t>(length))) : std::string()) {}
   CString(const std::string& s) : m_s(s) {}  // NOLINT
   CString(std::string&& s) : m_s(std::move(s)) {}  // NOLINT
   CString(char ch, int repeat) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
