@@ -55,20 +55,28 @@ double MatSq::Trace() const {
 
 void MatSq::Minor(int i, int j, MatSq& out) const {
   const int n = m_nRows;
-  if (n < 1 || !m_pData) return;
+  // Only a square matrix has a minor, and only for a row and a column that it has: a row or
+  // column outside would leave one more row or column than out holds.
+  if (n < 1 || m_nCols != n || !m_pData || GetCount() < n * n) return;
+  if (i < 0 || i >= n || j < 0 || j >= n) return;
+  // Read through the source's own buffer and stride: out may be this matrix, which then
+  // shrinks in place (each element is written at or before the place it is read from).
+  const double* src = m_pData;
   if (out.m_nRows != n - 1 || out.m_nCols != n - 1 || (n > 1 && !out.m_pData))
     out.SetDimensions(n - 1, n - 1);
   double* o = out.m_pData;
   for (int r = 0; r < n; ++r) {
     if (r == i) continue;
-    const double* row = m_pData + r * m_nCols;
+    const double* row = src + r * n;
     for (int c = 0; c < n; ++c)
       if (c != j) *o++ = row[c];
   }
 }
 
 double MatSq::A(int i, int j) const {
-  MatSq minor(m_nRows > 0 ? m_nRows - 1 : 0);
+  const int n = m_nRows;
+  if (n < 1 || m_nCols != n || !m_pData || i < 0 || i >= n || j < 0 || j >= n) return 0.0;
+  MatSq minor(n - 1);
   Minor(i, j, minor);
   const double det = minor.Det();
   return ((i + j) % 2) ? -det : det;

@@ -92,6 +92,38 @@ TEST(MatSq, CofactorsGiveTheAdjugate) {
   EXPECT_EQ(Elements(out), (std::vector<double>{1, 2, 7, 8}));
 }
 
+TEST(MatSq, MinorInPlaceAndOutsideTheMatrix) {
+  MatSq a(3);
+  for (int k = 0; k < 9; ++k) a[k] = k + 1;
+  MatSq self(a);
+  self.Minor(0, 1, self);  // shrinks in place
+  EXPECT_EQ(self.NRows(), 2);
+  EXPECT_EQ(Elements(self), (std::vector<double>{4, 6, 7, 9}));
+
+  // A row or column the matrix lacks, or a non-square matrix: out is not written (with a
+  // fresh 2 x 2 target, writing a 3 x 2 "minor" would run past its buffer).
+  struct Row {
+    const char* why;
+    int i, j;
+  };
+  const Row rows[] = {{"row past the end", 3, 0}, {"negative column", 0, -1}};
+  for (const Row& r : rows) {
+    MatSq out(2);
+    out.SetAll(5);
+    a.Minor(r.i, r.j, out);
+    EXPECT_EQ(Elements(out), std::vector<double>(4, 5.0)) << r.why;
+    EXPECT_EQ(a.A(r.i, r.j), 0.0) << r.why;
+  }
+  MatSq wide;
+  wide.SetDimensions(2, 3);
+  wide.SetAll(1);
+  MatSq out(1);
+  out[0] = 5;
+  wide.Minor(0, 0, out);
+  EXPECT_EQ(out[0], 5);
+  EXPECT_EQ(wide.A(0, 0), 0.0);
+}
+
 TEST(MatSq, CharacteristicPolynomial) {
   Polinom p;
   MatSq(1, 2, 3).GetCharPolinom(p);

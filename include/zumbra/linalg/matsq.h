@@ -49,9 +49,11 @@ class ZUMBRA_API MatSq : public Mat {
   // Sum of the diagonal (0 for an empty matrix).
   double Trace() const;
   // out = this matrix without row i and column j (0-based); out is made (n - 1) x (n - 1)
-  // when it is not.
+  // when it is not, and may be this matrix. Nothing happens for a non-square matrix or for
+  // i or j outside 0 .. n - 1.
   void Minor(int i, int j, MatSq& out) const;
-  // Cofactor: (-1)^(i + j) times the determinant of Minor(i, j) (0-based).
+  // Cofactor: (-1)^(i + j) times the determinant of Minor(i, j) (0-based); 0 where Minor
+  // does nothing.
   double A(int i, int j) const;
   // For a 3 x 3 matrix: p becomes det(lambda I - A) = -det A + m lambda - tr A lambda^2 +
   // lambda^3, 1 x 4, with m the sum of the principal 2 x 2 minors. Other sizes leave p alone.
