@@ -16,13 +16,16 @@ Rotation::Rotation(double const* p) : SMat(0, 0, 0), angle(0) {
 Rotation::~Rotation() = default;
 
 bool Rotation::FindRotation(SMat const& from, SMat const& to) {
-  CrossProd(from, to);
+  // By value: either direction may be this record's own axis, which the cross product
+  // overwrites before the angle is measured.
+  const SMat f = from, t = to;
+  CrossProd(f, t);
   if (!Normalize(0.0)) {
     angle = 0.0;
     return false;
   }
   try {
-    angle = from.Angle(to, kTol);
+    angle = f.Angle(t, kTol);
   } catch (MatrExeption* e) {
     e->Delete();
     angle = 0.0;

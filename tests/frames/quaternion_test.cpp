@@ -391,6 +391,11 @@ TEST(Rotation, FindRotation) {
   Rotation xy;
   xy.FindRotation(SMat(1, 0, 0), SMat(0, 1, 0));
   EXPECT_TRUE(xy.Is(0, 0, 1, 0));
+  // The record's own axis as a direction: measured before the cross product replaces it.
+  Rotation own(1, 0, 0, 0);
+  ASSERT_TRUE(own.FindRotation(own, SMat(1, 1, 0)));
+  EXPECT_TRUE(own.Is(0, 0, 1, 1e-15));
+  EXPECT_NEAR(own.angle, Qz::kQuarterPi, 1e-14);
 
   // Turning `from` by the rotation found lands on `to`'s direction.
   std::mt19937 rng(6);
