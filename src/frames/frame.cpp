@@ -79,12 +79,9 @@ void Frame::Push() {
   if (m_nStates >= m_nStackSize) {
     const int size = m_nStackSize > 0 ? 2 * m_nStackSize : 1;
     Frame* grown = new Frame[size];
-    // The saved stamps travel with the states: a later Pop of an old state restores the
-    // stamp it had, as a Pop of the newest one does.
-    for (int k = 0; k < m_nStates; ++k) {
-      grown[k].CopyGeometry(m_pStates[k]);
-      grown[k].SetModifiedTime(m_pStates[k].GetTimeModified());
-    }
+    // The states move as copies, stamped now: an older state popped after a growth brings
+    // back a stamp later than its own, so that whoever watches the frame takes it as changed.
+    for (int k = 0; k < m_nStates; ++k) grown[k] = m_pStates[k];
     delete[] m_pStates;
     m_pStates = grown;
     m_nStackSize = size;
@@ -131,13 +128,10 @@ void Frame::AttachStack(int size) {
   if (size < 0) size = m_nInitialStackSize;
   if (size < 0) size = 0;
   Frame* storage = size > 0 ? new Frame[size] : nullptr;
-  // States saved before keep their place as far as the new storage holds them; the old
-  // storage is released here and never used again.
+  // States saved before keep their place as far as the new storage holds them (moved as a
+  // growth moves them); the old storage is released here and never used again.
   const int keep = std::min(m_nStates, size);
-  for (int k = 0; k < keep; ++k) {
-    storage[k].CopyGeometry(m_pStates[k]);
-    storage[k].SetModifiedTime(m_pStates[k].GetTimeModified());
-  }
+  for (int k = 0; k < keep; ++k) storage[k] = m_pStates[k];
   delete[] m_pStates;
   m_pStates = storage;
   m_nStackSize = size;
@@ -385,7 +379,9 @@ bool Frame::MakeValid(int keep) {
     axes[1].CrossProd(axes[2], axes[0]);
   if (!positive) axes[r].SwapDirection();
   SetModifiedNow();
-  return true;
+  // Axes that had no direction to keep (an unset frame) leave nothing to rebuild from:
+  // that is no repair.
+  return HasComponent(axes[r]);
 }
 
 bool Frame::IsValid() const {

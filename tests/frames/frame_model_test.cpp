@@ -132,19 +132,27 @@ TEST(FrameStack, PopRestoresGeometryAndStamp) {
   EXPECT_TRUE(f == saved);
 }
 
-TEST(FrameStack, OlderStatesKeepTheirStampsThroughGrowth) {
+// A growth moves the saved states as copies, stamped then: popped later, they come back with
+// that stamp, newer than their own; the state pushed after the growth keeps its stamp.
+TEST(FrameStack, GrowthRestampsTheStatesItMoves) {
   Frame f;
   std::uint32_t stamps[3];
+  std::uint32_t beforeGrowth = 0;
   for (int k = 0; k < 3; ++k) {
     f.SetOrigin(k, k, k);
     stamps[k] = f.GetTimeModified();
+    if (k == 2) beforeGrowth = Qz::GetStampNow();
     f.Push();  // the third push grows the storage from 2 to 4
   }
+  ASSERT_EQ(f.GetStackSize(), 4);
   for (int k = 2; k >= 0; --k) {
     f.SetOrigin(-1, -1, -1);
     f.Pop();
     EXPECT_VEC_NEAR(f.origin, SMat(k, k, k), 0);
-    EXPECT_EQ(f.GetTimeModified(), stamps[k]) << "state " << k;
+    if (k == 2)
+      EXPECT_EQ(f.GetTimeModified(), stamps[k]);
+    else
+      EXPECT_GT(f.GetTimeModified(), beforeGrowth) << "state " << k;
   }
 }
 
@@ -372,6 +380,15 @@ TEST(FrameAxes, MakeValidKeepsAxisAndHandedness) {
   }
   Frame parallel = WithAxes(SMat(1, 0, 0), SMat(1, 0, 0), SMat(0, 0, 1));
   EXPECT_FALSE(parallel.MakeValid(0));
+  // Nothing to keep: an unset frame is no repair, whichever axis is kept.
+  for (int keep : {0, 1, 2}) {
+    Frame unset(static_cast<unsigned char>(0));
+    EXPECT_FALSE(unset.MakeValid(keep)) << keep;
+    EXPECT_FALSE(unset.IsValid());
+  }
+  Frame oneAxis = WithAxes(SMat(0, 0, 0), SMat(0, 2, 0), SMat(0, 0, 0));
+  EXPECT_FALSE(oneAxis.MakeValid(0)) << "axis 0 has no direction";
+  EXPECT_FALSE(Frame(static_cast<unsigned char>(0)).FromMatrix(Mat(3, 4)));
 }
 
 TEST(FrameAxes, PermutationsAndSigns) {

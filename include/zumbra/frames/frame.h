@@ -93,14 +93,16 @@ class ZUMBRA_API Frame : public UpdatableVal {
   virtual bool Discard();
   // Saves the geometry and the modification stamp. Attaches storage first when none is
   // attached; a full stack doubles its capacity (1 when it was not positive), keeping every
-  // saved state and stamp.
+  // saved state. The states moved to the grown storage are stamped at that moment, so an
+  // older state popped later brings back that stamp, not the one it was saved with.
   virtual void Push();
   // Number of saved states.
   virtual int GetStackCount() const;
   // Capacity of the storage; -1 before any is attached.
   virtual int GetStackSize() const;
   // Attaches fresh storage of `size` states (negative: the initial capacity). States already
-  // saved are carried over as far as they fit; the count is cut to the new size.
+  // saved are carried over as far as they fit, stamped as a growth stamps them; the count is
+  // cut to the new size.
   virtual void AttachStack(int size);
   // Restores and removes the most recent state only when it differs from the current
   // geometry (operator==); true when it did. False, stack unchanged, otherwise.
@@ -190,7 +192,8 @@ class ZUMBRA_API Frame : public UpdatableVal {
   bool Align(SMat const& v);
   // Repairs the axes: normalises them, orthogonalises one against axis `keep` (0, 1, else
   // 2), rebuilds the remaining one with the handedness the frame had before. False when
-  // the orthogonalisation fails.
+  // the orthogonalisation fails (nothing rebuilt) and when the rebuilt axis has no
+  // component above 1e-10 (all-zero or vanishing axes: the frame stays invalid).
   bool MakeValid(int keep);
   // Origin x within 1e100, axes unit within 1e-6 and pairwise orthogonal within 1e-6.
   bool IsValid() const;
