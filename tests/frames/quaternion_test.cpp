@@ -438,13 +438,31 @@ TEST(MatSqGetRotation, DocumentedCases) {
   EXPECT_FALSE(four.GetRotation(r));
 }
 
+// The cofactor rows of A - I have length 2 - 2 cos(theta), about theta^2, against a squared
+// tolerance of 1e-10: small turns have no axis to report, as the identity has none.
+TEST(MatSqGetRotation, SmallTurnsHaveNoAxis) {
+  for (double theta : {1e-3, 3e-3}) {
+    MatSq m(1, 1, 1);
+    m.CreateRotationMatr(theta);
+    Rotation r;
+    EXPECT_FALSE(m.GetRotation(r)) << theta;
+  }
+  MatSq m(1, 1, 1);
+  m.CreateRotationMatr(5e-3);
+  Rotation r;
+  ASSERT_TRUE(m.GetRotation(r));
+  EXPECT_TRUE(r.Is(0, 0, 1, 1e-15));
+  EXPECT_NEAR(r.angle, -5e-3, 1e-12);
+}
+
 // GetRotation gives (n, phi) with the matrix the rotation by -phi about n; a matrix and its
 // transpose give opposite angles about the same axis.
 TEST(MatSqGetRotation, RandomRotationsAndTheirInverses) {
   RandomRotations gen;
   for (int k = 0; k < 200; ++k) {
     const Eigen::AngleAxisd aa = gen.Next();
-    if (std::fabs(aa.angle()) < 1e-3) continue;
+    // Below about 4e-3 the cofactor axis falls under its tolerance (SmallTurnsHaveNoAxis).
+    if (std::fabs(aa.angle()) < 1e-2) continue;
     Mat axis(3, 1);
     for (int i = 0; i < 3; ++i) axis[i] = aa.axis()(i);
     MatSq m(3);
