@@ -48,24 +48,26 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
   r.m_bInsideTest = insideTest;
   r.m_pt = foot;
   const int loc = located ? r.m_nLocn : SimplPointBase::eSpUndefined;
-  if (loc == SimplPointBase::eSpInside ||
-      (insideTest && (loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner))) {
-    // Over the triangle, or over its boundary when the caller asks only inside or not:
-    // the foot is the nearest point.
-    if (loc != SimplPointBase::eSpInside) r.m_nLocn = SimplPointBase::eSpSide;
+  if (loc == SimplPointBase::eSpInside) {
     if (nearest) *nearest = foot;
     return d;
   }
+  // Over the prism's boundary, when the caller asks only inside or not: recorded on a side.
+  const bool boundary =
+      insideTest && (loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner);
   if (loc != SimplPointBase::eSpOutside && OverInside(p, n)) {
     // Within the band of a side plane, or on a triangle thinner than the band, but over
     // the inside all the same (exact orientation signs): still the plane distance.
-    r.m_nLocn = SimplPointBase::eSpInside;
-    r.m_nIndex = -1;
+    r.m_nLocn = boundary ? SimplPointBase::eSpSide : SimplPointBase::eSpInside;
+    r.m_nIndex = boundary ? r.m_nIndex : -1;
     if (nearest) *nearest = foot;
     return d;
   }
-  // Outside the prism or over its boundary: the nearest point lies on a side.
+  // Outside the prism, or over its boundary with the foot not inside: the nearest point lies
+  // on a side. The band does not make the foot the answer there: at the sharp corner of a
+  // sliver the bands of its two nearly parallel side planes reach far beyond the vertex.
   const double m = GetDistSides(p, &r);
+  if (boundary) r.m_nLocn = SimplPointBase::eSpSide;
   if (nearest) *nearest = r.m_pt;
   return m;
 }

@@ -119,6 +119,12 @@ TEST(TrianglePointDistance, MendedCases) {
     // Over the boundary it is measured to the plane and recorded on a side.
     EXPECT_NEAR(Unit().Dist(SMat(0.5, 0, 2), &nearest, &rec), 2, 1e-12);
     EXPECT_EQ(rec.m_nLocn, SimplPointBase::eSpSide);
+    // Beyond the sharp corner of a sliver the bands of its two nearly parallel side planes
+    // reach far out: the point below touches both, yet lies 1e-3 from the vertex (it got 0).
+    const Triangle3D sliver(SMat(0, 0, 0), SMat(4, 0, 0), SMat(2, 1e-7, 0));
+    EXPECT_NEAR(sliver.Dist(SMat(-1e-3, 0, 0), &nearest, &rec), 1e-3, 1e-15);
+    ExpectPoint(nearest, SMat(0, 0, 0), 1e-15, "inside-test flag, beyond a sliver's corner");
+    EXPECT_EQ(rec.m_nLocn, SimplPointBase::eSpSide);
   }
   {
     // A sliver thinner than the prism band made the prism test fail, and the stale location
@@ -167,6 +173,8 @@ TEST(TrianglePointDistance, MatchesExactMinimum) {
     for (SMat const& p : {c.p, c.q}) {
       SMat nearest;
       SimplPoint rec;
+      // The inside-test flag changes what is recorded, never the distance.
+      rec.m_bInsideTest = checked % 2 == 1;
       const double d = t.Dist(p, &nearest, &rec);
       const double want = ExactDist(p, et);
       ASSERT_NEAR(d, want, tol) << c.family << " at scale " << c.scale << ", case " << checked;

@@ -261,9 +261,11 @@ class ZUMBRA_API Triangle3D {
   // Distance from p to the triangle. `nearest` receives the nearest point, `rec` where it
   // lies: a point over the triangle (inside its prism) is measured to the plane, with
   // location eSpInside; any other point to the nearest side (GetDistSides). With the
-  // record's inside-test flag a point over the prism's boundary is measured to the plane and
-  // recorded eSpSide. A triangle without a normal (collinear or equal vertices) is measured
-  // to its sides, which then cover it.
+  // record's inside-test flag a point over the prism's boundary (within the band of a side
+  // plane) is recorded eSpSide; it is measured to the plane when its foot lies inside the
+  // triangle and to the nearest side otherwise, so that the distance stays the true one. A
+  // triangle without a normal (collinear or equal vertices) is measured to its sides, which
+  // then cover it.
   double Dist(SMat const& p, SMat* nearest = nullptr, SimplPoint* rec = nullptr,
               double* normal = nullptr) const;
   // Distance from p to the nearest side (the first on ties). The record receives the side,
