@@ -523,7 +523,7 @@ TEST(SMatXML, MalformedInputLeavesValues) {
   EXPECT_FALSE(bad.LoadString("<Zumbra><R>7 8 9</R>"));
   v.PersistXML(bad, "R", false);
   EXPECT_TRUE(v.Is(7, 8, 9, 0));
-  v.PersistXML(bad, "R", true);  // no current element: nothing to find
+  v.PersistXML(bad, "R", true);  // the refused text left an empty document: nothing to find
   EXPECT_TRUE(v.Is(0, 0, 0, 0));
 }
 
