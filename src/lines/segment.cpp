@@ -23,6 +23,16 @@ double Clamp(double v, double hi) {
   return v < 0 ? 0 : (v > hi ? hi : v);
 }
 
+// |v| without the overflow of its squared norm: valid coordinates reach 1e306, whose squares
+// do not exist in double, and differences below 1e-154 would square to nothing.
+inline double Length(SMat const& v) {
+  const double n2 = v.SquareNorm();
+  if (n2 > 1e-290 && n2 < 1e290) return std::sqrt(n2);
+  const double m = v.GetMaxAbsCoord();
+  if (!(m > 0) || !std::isfinite(m)) return m;
+  return m * (v / m).Norm();
+}
+
 // Below this squared sine of the angle between the directions the closed form of the nearest
 // parameters is left for the measure in the frame of the first segment: the closed form
 // divides by the squared sine, and its distance loses about eps L / sin (L the segments'
@@ -42,7 +52,16 @@ constexpr double kNearlyParallelSin2 = 1e-4;
 [[gnu::noinline]] void ClosestParamsNearlyParallel(SMat const& p1, SMat const& d, double l1,
                                                    SMat const& p2, SMat const& e, double l2,
                                                    double& s, double& t) {
-  const SMat r = p2 - p1;
+  SMat r = p2 - p1;
+  // The squared distances below overflow for extents beyond 1e154: such a pair is measured
+  // at a power-of-two scale, which changes no digit of the parameters.
+  const double extent = std::fmax(r.GetMaxAbsCoord(), std::fmax(l1, l2));
+  if (extent > 1e100) {
+    const double k = std::ldexp(1.0, -std::ilogb(extent));
+    ClosestParamsNearlyParallel(SMat(0, 0, 0), d, l1 * k, r * k, e, l2 * k, s, t);
+    s /= k, t /= k;
+    return;
+  }
   const double b = d.Prod(e), s0 = d.Prod(r);
   const SMat w0 = r - s0 * d, m = e - b * d;
   const double mm = m.SquareNorm(), w0m = w0.Prod(m), ee = b * b + mm;
@@ -62,24 +81,26 @@ constexpr double kNearlyParallelSin2 = 1e-4;
   }
   // The rounding of the across part, in distance: a few ulps of the extent measured.
   const double tie = 8 * std::numeric_limits<double>::epsilon() * (r.GetMaxAbsCoord() + l1 + l2);
-  double gv[7], best = kNoValue;
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  double gv[7], best = kNone;
   for (int k = 0; k < n; ++k) {
     const double x = cand[k];
     if (!(x >= 0 && x <= l2)) {
-      gv[k] = kNoValue;  // beyond the other segment: its end stands for it
+      gv[k] = kNone;  // beyond the other segment: its end stands for it
       continue;
     }
     gv[k] = g(x);
     if (gv[k] < best) best = gv[k];
   }
   const double limit = std::sqrt(best) + tie;
-  s = kNoValue;
+  s = kNone;
   t = 0;
   for (int k = 0; k < n; ++k) {
     if (!(gv[k] <= limit * limit)) continue;
     const double x = cand[k], y = Clamp(s0 + x * b, l1);
     if (y < s) s = y, t = x;
   }
+  if (!(s <= l1)) s = Clamp(s0, l1), t = 0;  // nothing admitted: input that is not a number
 }
 
 // Closest points of the segments p1 + s d (s in [0, l1]) and p2 + t e (t in [0, l2]), d and
@@ -121,8 +142,9 @@ Ray::ELinePosn CarrierPosition(Ray const& a, Ray const& b) {
   const SMat w = b.origin - a.origin;
   const double nn = n.SquareNorm();
   if (nn < kTol * kTol) {
-    const double u = w.Prod(b.direction);
-    return w.SquareNorm() - u * u <= kTol ? Ray::ePosnCoincident : Ray::ePosnParallel;
+    // The part of w across the lines, not |w|^2 - u^2, which cancels for far-apart origins.
+    const SMat across = w - w.Prod(b.direction) * b.direction;
+    return across.SquareNorm() <= kTol ? Ray::ePosnCoincident : Ray::ePosnParallel;
   }
   const double h = w.Prod(n);
   return h * h / nn <= kTol ? Ray::ePosnIntersect : Ray::ePosnSkew;
@@ -185,7 +207,7 @@ void Segment::Set(SMat const& p, SMat const& q) {
 
 bool Segment::SetQ(SMat const& q, bool /*unused*/) {
   direction = q - origin;
-  length = direction.Norm();
+  length = Length(direction);
   if (length < kTol) return false;
   direction /= length;
   return true;
@@ -283,7 +305,7 @@ double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
     // A point-like segment: its direction may be any short difference, so only P counts.
     if (nearest) *nearest = origin;
     if (rec) FillRecord(*rec, 0, length);
-    return p.Dist(origin);
+    return Length(p - origin);
   }
   const double c = direction.Prod(p - origin);
   if (rec) FillRecord(*rec, c, length);
@@ -298,7 +320,7 @@ double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
     f = origin + c * direction;
   }
   if (nearest) *nearest = f;
-  return p.Dist(f);
+  return Length(p - f);
 }
 
 double Segment::FindNearestPoint(SMat const& p, SMat* nearest, double* dist) const {
@@ -314,7 +336,7 @@ double Segment::FindNearestPoint(SMat const& p, SMat* nearest, double* dist) con
     f = origin + c * direction;
   }
   if (nearest) *nearest = f;
-  if (dist) *dist = p.Dist(f);
+  if (dist) *dist = Length(p - f);
   return c;
 }
 
@@ -322,8 +344,9 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
   SMat a;
   SMat foot;
   Ray::ELinePosn posn = ePosnNotSet;
-  const double d2 = Ray::SquareDist(line, &a, &foot, nullptr, rec ? &posn : nullptr);
-  if (rec && rec[1].m_bParallel && posn != ePosnSkew && posn != ePosnIntersect) {
+  const double d2 = Ray::SquareDist(line, &a, &foot, nullptr, &posn);
+  const bool parallel = posn != ePosnSkew && posn != ePosnIntersect;
+  if (rec && rec[1].m_bParallel && parallel) {
     if (onThis) *onThis = a;
     if (onLine) *onLine = foot;
     rec[1].m_ePosn = posn;
@@ -331,7 +354,23 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
   }
   double g = length < kTol ? 0.0 : (a - origin).Prod(direction);
   double result = d2;
-  if (length < kTol || g < 0 || g > length) {
+  if (parallel && length >= kTol) {
+    // Lines answered as parallel are parallel within 1e-10, or meet beyond the range of
+    // double: the nearer end is the answer (within length 1e-10 of it in the first case,
+    // exactly in the second), P unless Q is nearer by more than rounding.
+    SMat fq;
+    const SMat q = GetQ();
+    line.SquareDist(origin, &foot);
+    line.SquareDist(q, &fq);
+    const double dp = Length(origin - foot), dq = Length(q - fq);
+    const double tie =
+        8 * std::numeric_limits<double>::epsilon() * ((origin - line.origin).GetMaxAbsCoord() + length);
+    if (dq + tie < dp) {
+      a = q, g = length, foot = fq, result = dq * dq;
+    } else {
+      a = origin, g = 0, result = dp * dp;
+    }
+  } else if (length < kTol || g < 0 || g > length) {
     if (g > length && length >= kTol) {
       a = GetQ();
       g = length;
@@ -356,7 +395,14 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
 }
 
 double Segment::Dist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* rec) const {
-  return std::sqrt(SquareDist(line, onThis, onLine, rec));
+  SMat a, b;
+  const double d2 = SquareDist(line, &a, &b, rec);
+  if (onThis) *onThis = a;
+  if (onLine) *onLine = b;
+  // A square beyond the range of double (distances past 1e145 or below 1e-145): the
+  // distance is taken from the two points instead.
+  if (d2 > 1e-290 && d2 < 1e290) return std::sqrt(d2);
+  return Length(a - b);
 }
 
 namespace {
@@ -410,7 +456,7 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
     FillRecord(rec[1], t, other.length);
     rec[1].m_ePosn = posn;
   }
-  return a.Dist(b);
+  return Length(a - b);
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {

@@ -59,6 +59,12 @@ inline double Root(Q const& q) {
   return std::sqrt(q.convert_to<double>());
 }
 
+// A distance divided by `unit`, for coordinates whose squares do not exist in double.
+inline double Root(Q const& q, double unit) {
+  const Q u(unit);
+  return std::sqrt(Q(q / (u * u)).convert_to<double>());
+}
+
 // Distance from p to the segment a b, and between the segments a0 a1 and b0 b1.
 inline double ExactDist(Qz::SMat const& p, Qz::SMat const& a, Qz::SMat const& b) {
   return Root(SqDist(QVec(p), QVec(a), QVec(b)));
@@ -66,6 +72,13 @@ inline double ExactDist(Qz::SMat const& p, Qz::SMat const& a, Qz::SMat const& b)
 inline double ExactDist(Qz::SMat const& a0, Qz::SMat const& a1, Qz::SMat const& b0,
                         Qz::SMat const& b1) {
   return Root(SqDist(QVec(a0), QVec(a1), QVec(b0), QVec(b1)));
+}
+inline double ExactDistIn(double unit, Qz::SMat const& p, Qz::SMat const& a, Qz::SMat const& b) {
+  return Root(SqDist(QVec(p), QVec(a), QVec(b)), unit);
+}
+inline double ExactDistIn(double unit, Qz::SMat const& a0, Qz::SMat const& a1,
+                          Qz::SMat const& b0, Qz::SMat const& b1) {
+  return Root(SqDist(QVec(a0), QVec(a1), QVec(b0), QVec(b1)), unit);
 }
 
 }  // namespace QzTest

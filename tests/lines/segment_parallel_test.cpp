@@ -128,3 +128,119 @@ TEST(SegmentNearlyParallel, ThinTriangleSideAtAShallowAngle) {
   EXPECT_LE(QzTest::ExactDist(pa, side.origin, side.GetQ()), 1e-15);
   EXPECT_LE(QzTest::ExactDist(pb, s.origin, s.GetQ()), 1e-15);
 }
+
+TEST(SegmentExtremeScale, HugeCoordinatesAgainstExactOracle) {
+  // Coordinates up to the largest valid one (1e306): the squared distances overflow double
+  // there, so the library must neither answer inf nor NaN nor pick points off the segments.
+  // Everything is compared in units of the scale, against the exact rational distance.
+  Gen g(3301);
+  const double units[] = {1e120, 1e160, 1e200, 1e250, 1e290, 1e305};
+  const char* families[] = {"general", "parallel", "nearly parallel", "crossing", "point-like"};
+  for (int i = 0; i < 600; ++i) {
+    const double unit = units[i % 6];
+    const int fam = (i / 6) % 5;
+    const SMat u = g.Unit(), w = g.Ortho(u);
+    SMat a0(g.U(-1, 1), g.U(-1, 1), g.U(-1, 1)), a1 = a0 + g.U(0.1, 2) * u;
+    SMat b0(g.U(-1, 1), g.U(-1, 1), g.U(-1, 1)), b1(g.U(-1, 1), g.U(-1, 1), g.U(-1, 1));
+    switch (fam) {
+      case 1:
+        b0 = a0 + g.U(-2, 2) * u + g.U(0, 1) * w;
+        b1 = b0 + (g.Pick(2) ? 1.0 : -1.0) * g.U(0.1, 2) * u;
+        break;
+      case 2: {
+        const double angle = g.Exp10(-12, -4);
+        b0 = a0 + g.U(-2, 2) * u + g.U(0, 1) * w;
+        b1 = b0 + g.U(0.1, 2) * (std::cos(angle) * u + std::sin(angle) * g.Ortho(u));
+        break;
+      }
+      case 3:
+        b0 = a0 + g.U(0, 1) * (a1 - a0) - g.U(0, 1) * w;
+        b1 = b0 + g.U(0.5, 2) * w;
+        break;
+      case 4:
+        b1 = b0;
+        break;
+      default:
+        break;
+    }
+    const Segment a(unit * a0, unit * a1), b(unit * b0, unit * b1);
+    const Ends ea(a), eb(b);
+    const std::string why = std::string(families[fam]) + " #" + std::to_string(i) + " at " +
+                            std::to_string(std::log10(unit));
+    ASSERT_NEAR(a.length / unit, (a1 - a0).Norm(), 1e-12) << why << ": the length itself";
+    ASSERT_LE(std::fabs(a.direction.Norm() - 1), 1e-15) << why;
+    const SMat qb = b.length < Qz::kTol ? b.origin : eb.q;
+    const double want = QzTest::ExactDistIn(unit, ea.p, ea.q, eb.p, qb);
+    const double tol = 1e-12 * Scale({ea.p, ea.q, eb.p, qb}) / unit;
+
+    SMat pa, pb;
+    SegmentPoint rec[2];
+    const double d = a.DistSegm(b, &pa, &pb, rec);
+    ASSERT_TRUE(std::isfinite(d)) << why;
+    EXPECT_NEAR(d / unit, want, tol) << why;
+    EXPECT_LE(QzTest::ExactDistIn(unit, pa, ea.p, ea.q), tol) << why;
+    EXPECT_LE(QzTest::ExactDistIn(unit, pb, eb.p, qb), tol) << why;
+    EXPECT_NEAR(((pa - pb) / unit).Norm(), want, tol) << why;
+    EXPECT_GE(rec[0].m_dParam, 0) << why;
+    EXPECT_LE(rec[0].m_dParam, a.length) << why;
+    EXPECT_GE(rec[1].m_dParam, 0) << why;
+    EXPECT_LE(rec[1].m_dParam, b.length) << why;
+
+    // The squared form cannot hold these squares: it answers +inf or the true square, never
+    // NaN, with the same kind of points.
+    const double d2 = a.SquareDistSegment(b, &pa, &pb);
+    EXPECT_FALSE(std::isnan(d2)) << why;
+    if (std::isfinite(d2)) {
+      EXPECT_NEAR(std::sqrt(d2) / unit, want, tol) << why;
+    }
+    EXPECT_LE(QzTest::ExactDistIn(unit, pa, ea.p, ea.q), tol) << why;
+    EXPECT_LE(QzTest::ExactDistIn(unit, pb, eb.p, qb), tol) << why;
+    EXPECT_NEAR(((pa - pb) / unit).Norm(), want, tol) << why;
+
+    if (fam != 4) {
+      // Against the other's carrier line: the answer at unit scale, scaled (the inputs differ
+      // from the scaled unit ones by rounding only).
+      const Qz::Ray line(b.origin, eb.q), unitLine(b0, b1);
+      const double wantL = Segment(a0, a1).Dist(unitLine);
+      SMat onLine;
+      const double dl = a.Dist(line, &pa, &onLine);
+      ASSERT_TRUE(std::isfinite(dl)) << why;
+      EXPECT_NEAR(dl / unit, wantL, 1e-9) << why << " (line)";
+      EXPECT_LE(QzTest::ExactDistIn(unit, pa, ea.p, ea.q), tol) << why << " (line)";
+      EXPECT_NEAR(((pa - onLine) / unit).Norm(), dl / unit, tol) << why << " (line)";
+    }
+
+    // A point against the segment: the other's start.
+    SMat near;
+    double dn = -1;
+    const double dp = a.Dist(b.origin, &near);
+    const double wantP = QzTest::ExactDistIn(unit, eb.p, ea.p, ea.q);
+    EXPECT_NEAR(dp / unit, wantP, tol) << why;
+    EXPECT_LE(QzTest::ExactDistIn(unit, near, ea.p, ea.q), tol) << why;
+    a.FindNearestPoint(b.origin, &near, &dn);
+    EXPECT_NEAR(dn / unit, wantP, tol) << why;
+  }
+}
+
+TEST(SegmentExtremeScale, OffsetsTooSmallToSquare) {
+  // Offsets whose squares underflow: the distance is still the offset, not 0.
+  struct Row {
+    const char* why;
+    SMat a0, a1, b0, b1;
+    double want;
+  };
+  const Row rows[] = {
+      {"parallel", {0, 0, 0}, {1, 0, 0}, {0, 1e-200, 0}, {1, 1e-200, 0}, 1e-200},
+      {"skew above the middle", {0, 0, 0}, {1, 0, 0}, {0.5, -1, 1e-200}, {0.5, 1, 1e-200}, 1e-200},
+      {"point-like other", {0, 0, 0}, {1, 0, 0}, {0.5, 0, 3e-170}, {0.5, 0, 3e-170}, 3e-170},
+  };
+  for (Row const& r : rows) {
+    const Segment a(r.a0, r.a1), b(r.b0, r.b1);
+    SMat pa, pb;
+    EXPECT_NEAR(a.DistSegm(b, &pa, &pb), r.want, 1e-12 * r.want) << r.why;
+    EXPECT_NEAR(((pb - pa) / r.want).Norm(), 1, 1e-12) << r.why << ": the points realise it";
+  }
+  const Segment x(SMat(0, 0, 0), SMat(1, 0, 0));
+  EXPECT_NEAR(x.Dist(SMat(0.3, 0, 1e-200)), 1e-200, 1e-212) << "point abeam";
+  EXPECT_NEAR(x.Dist(SMat(1, 2e-180, 0)), 2e-180, 1e-192) << "point at the end";
+}

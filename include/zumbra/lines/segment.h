@@ -111,7 +111,9 @@ class ZUMBRA_API Segment : public Ray {
   // nearest points; rec (two records) the point on this segment (parameter, code, length)
   // and on the line (parameter, code 0, length 1e307, the carrier lines' position). When
   // rec[1]'s parallel shortcut flag is set and the lines are parallel, only rec[1]'s
-  // position is written and the carrier lines' squared distance comes back.
+  // position is written and the carrier lines' squared distance comes back. Lines parallel
+  // within 1e-10 are measured from the nearer end (P unless Q is nearer beyond rounding). A
+  // square beyond the range of double comes back as +inf or 0; Dist below does not overflow.
   double SquareDist(Ray const& line, SMat* onThis = nullptr, SMat* onLine = nullptr,
                     SegmentPoint* rec = nullptr) const;
   // The square root of SquareDist(line, ...), with the same outputs.
@@ -130,7 +132,8 @@ class ZUMBRA_API Segment : public Ray {
                   SegmentPoint* rec = nullptr) const;
   // Squared distance between this segment and `other`, with the closest points. A segment
   // lying on this one (both ends within 1e-10 of the carrier line and of the segment) gives
-  // 0 with both points at its start.
+  // 0 with both points at its start. For segments more than about 1e154 apart the square
+  // is +inf (DistSegm still measures them).
   double SquareDistSegment(Segment const& other, SMat* onThis = nullptr,
                            SMat* onOther = nullptr) const;
 
