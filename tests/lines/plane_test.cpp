@@ -130,11 +130,10 @@ TEST(PlaneBuild, PassPlaneAndCoplanarity) {
   SMat a(0, 0, 5), b(1, 0, 5), c(0, 1, 5), d(7, -3, 5), e(7, -3, 5.001);
   EXPECT_TRUE(Plane::IsCoplanar(a, b, c, d));
   EXPECT_FALSE(Plane::IsCoplanar(a, b, c, e));
-  SMat m(2, 0, 5), k(3, 0, 5);
+  SMat m(2, 0, 5);
   EXPECT_TRUE(Plane::IsCoplanar(a, b, m, e)) << "three collinear points first";
   SMat r1(0, 0, 0), r2(1, 3, 5), r3(2, 6, 10), r4(0, 0, 1);
   EXPECT_TRUE(Plane::IsCoplanar(r1, r2, r3, r4)) << "collinear under rounding";
-  (void)k;
 }
 
 TEST(PlaneBuild, FrameAndPlaneIntersection) {
