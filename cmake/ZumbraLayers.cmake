@@ -9,6 +9,10 @@ set(ZUMBRA_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)
 # statics out of inline functions, so the flag costs nothing here.
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag(-fno-gnu-unique ZUMBRA_HAS_NO_GNU_UNIQUE)
+# Nobody interposes the library's own exported functions, so calls between them inside the
+# library may go direct and be inlined, as calls to hidden ones are (the inner loops of the
+# distances call exported members of the vector, segment and triangle classes).
+check_cxx_compiler_flag(-fno-semantic-interposition ZUMBRA_HAS_NO_SEMANTIC_INTERPOSITION)
 
 function(zumbra_object_library name folder)
   file(GLOB _sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -22,6 +26,9 @@ function(zumbra_object_library name folder)
   target_compile_definitions(${name} PRIVATE ZUMBRA_BUILDING)
   if(ZUMBRA_HAS_NO_GNU_UNIQUE)
     target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
+  if(ZUMBRA_HAS_NO_SEMANTIC_INTERPOSITION)
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZUMBRA_OBJECT_LIBS ${name})
 endfunction()

@@ -1,5 +1,6 @@
 // Triangle3D: distances to points and segments.
 #include <cmath>
+#include <limits>
 
 #include <zumbra/circles/distcontext.h>
 #include <zumbra/lines/plane.h>
@@ -73,39 +74,40 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
 }
 
 double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
-  double best = kNoValue;
+  double best = std::numeric_limits<double>::infinity();
   for (int i = 0; i < 3; ++i) {
     SMat q;
-    double t = 0;
-    const double m = tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
+    double u = 0;
+    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
     if (m < best) {
       best = m;
       if (nearest) *nearest = q;
     }
   }
-  return best;
+  return std::isfinite(best) ? std::sqrt(best) : kNoValue;
 }
 
 double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
-  double best = kNoValue;
+  double best = std::numeric_limits<double>::infinity();
   int k = -1;
   SMat nearest;
-  double t = 0;
+  double u = 0;
   for (int i = 0; i < 3; ++i) {
     SMat q;
     double along = 0;
-    const double m = tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, along);
+    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, along);
     if (!(m < best)) continue;
-    best = m, k = i, nearest = q, t = along;
+    best = m, k = i, nearest = q, u = along;
   }
   if (k < 0) return kNoValue;
   if (rec) {
+    const double t = u * m_pt[k].Dist(m_pt[Next(k)]);
     rec->m_nIndex = k;
     rec->m_pt = nearest;
     rec->m_dSidePosn = t;
     rec->m_nLocn = t < rec->m_dTol ? SimplPointBase::eSpCorner : SimplPointBase::eSpSide;
   }
-  return best;
+  return std::sqrt(best);
 }
 
 double Triangle3D::SnapToSides(SMat& p, double tol, SimplPoint* rec) const {

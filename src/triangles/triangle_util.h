@@ -2,7 +2,6 @@
 // Small helpers shared by the triangle sources (not installed).
 #include <cmath>
 
-#include <zumbra/lines/segment.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
 
@@ -24,13 +23,32 @@ inline bool Counts(double const* n) {
   return n && (std::fabs(n[0]) > kTol || std::fabs(n[1]) > kTol || std::fabs(n[2]) > kTol);
 }
 
+// The point q of the closed side a b nearest to p, as the fraction u of the way from a to b;
+// the squared distance from p comes back. A side of zero length is its point a. Free of
+// roots on purpose: a point distance measures three sides and needs one root, the nearest's.
+inline double NearestOnSideSq(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& u) {
+  const SMat e = b - a;
+  const double l2 = e.SquareNorm();
+  u = l2 > 0 ? (p - a).Prod(e) / l2 : 0;
+  if (!(u > 0)) {
+    u = 0;
+    q = a;
+  } else if (u >= 1) {
+    u = 1;
+    q = b;
+  } else {
+    q = a + u * e;
+  }
+  return p.DistSquare(q);
+}
+
 // The distance from p to the side from a to b, with the nearest point q and its distance t
-// from a along the side (Segment::FindNearestPoint; a side shorter than 1e-10 is its point a).
+// from a along the side.
 inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& t) {
-  const Segment side(a, b);
-  double d = 0;
-  t = side.FindNearestPoint(p, &q, &d);
-  return d;
+  double u = 0;
+  const double d2 = NearestOnSideSq(a, b, p, q, u);
+  t = u * a.Dist(b);
+  return std::sqrt(d2);
 }
 
 }  // namespace Qz::tri
