@@ -1,9 +1,10 @@
 // Point-to-segment and segment-to-segment distance: Segment against CGAL's squared_distance on
 // Simple_cartesian<double>, over the same random inputs. Both sides measure prebuilt objects;
-// the point case of Segment includes its square root (its only form), the segment case is
-// SquareDistSegment, squared like CGAL's.
+// the point case of Segment gives the distance (its only form), so CGAL's squared distance
+// takes its square root there too; the segment case is SquareDistSegment, squared like CGAL's.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -88,7 +89,7 @@ void BM_PointSegmentCgal(benchmark::State& state) {
   const CgalInputs in(Inputs(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     double sum = 0;
-    for (size_t i = 0; i < in.a.size(); ++i) sum += CGAL::squared_distance(in.pts[i], in.a[i]);
+    for (size_t i = 0; i < in.a.size(); ++i) sum += std::sqrt(CGAL::squared_distance(in.pts[i], in.a[i]));
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
