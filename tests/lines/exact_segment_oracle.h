@@ -76,8 +76,8 @@ inline double ExactDist(Qz::SMat const& a0, Qz::SMat const& a1, Qz::SMat const& 
 inline double ExactDistIn(double unit, Qz::SMat const& p, Qz::SMat const& a, Qz::SMat const& b) {
   return Root(SqDist(QVec(p), QVec(a), QVec(b)), unit);
 }
-inline double ExactDistIn(double unit, Qz::SMat const& a0, Qz::SMat const& a1,
-                          Qz::SMat const& b0, Qz::SMat const& b1) {
+inline double ExactDistIn(double unit, Qz::SMat const& a0, Qz::SMat const& a1, Qz::SMat const& b0,
+                          Qz::SMat const& b1) {
   return Root(SqDist(QVec(a0), QVec(a1), QVec(b0), QVec(b1)), unit);
 }
 

@@ -11,6 +11,7 @@
 #include <zumbra/suite/base/range.h>
 
 #include "common/raises.h"
+#include "lines/lines_testutil.h"
 
 using Qz::CInvalidArgException;
 using Qz::DistContext;
@@ -26,11 +27,7 @@ using Qz::SMat;
 
 namespace {
 
-void ExpectPoint(SMat const& got, SMat const& want, double tol, const char* why = "") {
-  EXPECT_NEAR(got.x, want.x, tol) << why;
-  EXPECT_NEAR(got.y, want.y, tol) << why;
-  EXPECT_NEAR(got.z, want.z, tol) << why;
-}
+using lines_test::ExpectPoint;
 
 // z = h with the normal (0, 0, 1).
 Plane Horizontal(double h) {

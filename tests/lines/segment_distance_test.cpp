@@ -15,6 +15,8 @@
 #include <zumbra/circles.h>
 #include <zumbra/lines.h>
 
+#include "lines/lines_testutil.h"
+
 using Qz::DistContext;
 using Qz::Plane;
 using Qz::Ray;
@@ -23,6 +25,8 @@ using Qz::SegmentPoint;
 using Qz::SMat;
 
 namespace {
+
+using lines_test::Gen;
 
 // Minimum of a convex function on [lo, hi] by golden-section search down to a parameter
 // interval of 1e-14; the value, not the argument, is what the oracles compare, and it
@@ -83,31 +87,6 @@ double OffSegment(SMat const& x, Segment const& s) {
   const SMat q = s.GetQ();
   return OraclePointSeg(x, s.origin, q);
 }
-
-class Gen {
- public:
-  explicit Gen(unsigned seed) : m_rng(seed) {}
-  double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
-  SMat Point(double r = 10) { return SMat(U(-r, r), U(-r, r), U(-r, r)); }
-  SMat Unit() {
-    SMat v;
-    do v = Point(1);
-    while (v.Norm() < 0.1);
-    v.Normalize();
-    return v;
-  }
-  // A unit vector orthogonal to u.
-  SMat Ortho(SMat const& u) {
-    SMat v = Unit();
-    v -= v.Prod(u) * u;
-    if (!v.Normalize()) u.GetAnyOrthoVect(v);
-    return v;
-  }
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
-
- private:
-  std::mt19937_64 m_rng;
-};
 
 struct SegPair {
   std::string family;

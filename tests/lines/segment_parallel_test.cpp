@@ -12,6 +12,7 @@
 #include <zumbra/lines.h>
 
 #include "lines/exact_segment_oracle.h"
+#include "lines/lines_testutil.h"
 
 using Qz::Segment;
 using Qz::SegmentPoint;
@@ -19,29 +20,7 @@ using Qz::SMat;
 
 namespace {
 
-class Gen {
- public:
-  explicit Gen(unsigned seed) : m_rng(seed) {}
-  double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
-  double Exp10(double lo, double hi) { return std::pow(10.0, U(lo, hi)); }
-  SMat Unit() {
-    SMat v;
-    do v = SMat(U(-1, 1), U(-1, 1), U(-1, 1));
-    while (v.Norm() < 0.1);
-    v.Normalize();
-    return v;
-  }
-  SMat Ortho(SMat const& u) {
-    SMat v = Unit();
-    v -= v.Prod(u) * u;
-    if (!v.Normalize()) u.GetAnyOrthoVect(v);
-    return v;
-  }
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
-
- private:
-  std::mt19937_64 m_rng;
-};
+using lines_test::Gen;
 
 double Scale(std::initializer_list<SMat> pts) {
   double s = 0;

@@ -8,6 +8,8 @@
 #include <zumbra/lines.h>
 #include <zumbra/suite/base/range.h>
 
+#include "lines/lines_testutil.h"
+
 using Qz::Frame;
 using Qz::Line;
 using Qz::Plane;
@@ -19,11 +21,7 @@ using Qz::SMat;
 
 namespace {
 
-void ExpectPoint(SMat const& got, SMat const& want, double tol, const char* why = "") {
-  EXPECT_NEAR(got.x, want.x, tol) << why;
-  EXPECT_NEAR(got.y, want.y, tol) << why;
-  EXPECT_NEAR(got.z, want.z, tol) << why;
-}
+using lines_test::ExpectPoint;
 
 // Along x from 0 to 10.
 Segment XSeg() {
