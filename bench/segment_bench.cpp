@@ -89,7 +89,8 @@ void BM_PointSegmentCgal(benchmark::State& state) {
   const CgalInputs in(Inputs(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     double sum = 0;
-    for (size_t i = 0; i < in.a.size(); ++i) sum += std::sqrt(CGAL::squared_distance(in.pts[i], in.a[i]));
+    for (size_t i = 0; i < in.a.size(); ++i)
+      sum += std::sqrt(CGAL::squared_distance(in.pts[i], in.a[i]));
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

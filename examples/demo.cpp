@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <zumbra/zumbra.h>
 
-void DemoVersion() { std::printf("zumbra %s\n\n", Qz::GetVersionString()); }
+void DemoVersion() {
+  std::printf("zumbra %s\n\n", Qz::GetVersionString());
+}
 
 int main() {
   DemoVersion();

@@ -363,8 +363,8 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
     line.SquareDist(origin, &foot);
     line.SquareDist(q, &fq);
     const double dp = Length(origin - foot), dq = Length(q - fq);
-    const double tie =
-        8 * std::numeric_limits<double>::epsilon() * ((origin - line.origin).GetMaxAbsCoord() + length);
+    const double tie = 8 * std::numeric_limits<double>::epsilon() *
+                       ((origin - line.origin).GetMaxAbsCoord() + length);
     if (dq + tie < dp) {
       a = q, g = length, foot = fq, result = dq * dq;
     } else {

@@ -16,7 +16,8 @@ UINT Length(const OLECHAR* text) {
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   // The byte length sits in the four bytes before the characters.
-  void* block = std::malloc(sizeof(std::uint32_t) + (static_cast<size_t>(length) + 1) * sizeof(OLECHAR));
+  void* block =
+      std::malloc(sizeof(std::uint32_t) + (static_cast<size_t>(length) + 1) * sizeof(OLECHAR));
   if (block == nullptr) return nullptr;
   auto* header = static_cast<std::uint32_t*>(block);
   *header = length * static_cast<std::uint32_t>(sizeof(OLECHAR));

@@ -46,12 +46,22 @@ void CString::AppendFormat(const char* format, ...) {
   m_s += tail.m_s;
 }
 
-int CString::CompareNoCase(const char* s) const { return strcasecmp(m_s.c_str(), s ? s : ""); }
+int CString::CompareNoCase(const char* s) const {
+  return strcasecmp(m_s.c_str(), s ? s : "");
+}
 
-CString& CString::Trim() { return Trim(kSpace); }
-CString& CString::TrimLeft() { return TrimLeft(kSpace); }
-CString& CString::TrimRight() { return TrimRight(kSpace); }
-CString& CString::Trim(const char* chars) { return TrimRight(chars).TrimLeft(chars); }
+CString& CString::Trim() {
+  return Trim(kSpace);
+}
+CString& CString::TrimLeft() {
+  return TrimLeft(kSpace);
+}
+CString& CString::TrimRight() {
+  return TrimRight(kSpace);
+}
+CString& CString::Trim(const char* chars) {
+  return TrimRight(chars).TrimLeft(chars);
+}
 
 CString& CString::TrimLeft(const char* chars) {
   size_t p = m_s.find_first_not_of(chars ? chars : "");

@@ -43,7 +43,9 @@ DebugOutputCapture::~DebugOutputCapture() {
   if (g_capture == this) g_capture = m_pPrevious;
 }
 
-void DebugOutputCapture::Append(const char* text) { m_texts.emplace_back(text); }
+void DebugOutputCapture::Append(const char* text) {
+  m_texts.emplace_back(text);
+}
 
 std::vector<std::string> DebugOutputCapture::Texts() const {
   std::lock_guard<std::mutex> lock(*SinkMutex());

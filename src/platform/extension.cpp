@@ -27,7 +27,9 @@ void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL) {
   state.bInitialized = false;
 }
 
-void SetAfxInitExtensionModuleResult(BOOL result) { g_initResult = result; }
+void SetAfxInitExtensionModuleResult(BOOL result) {
+  g_initResult = result;
+}
 
 CDynLinkLibrary::CDynLinkLibrary(AFX_EXTENSION_MODULE& state, BOOL system)
     : m_pModule(&state), m_bSystem(system), m_pNext(g_chainHead) {
@@ -43,7 +45,9 @@ CDynLinkLibrary::~CDynLinkLibrary() {
   }
 }
 
-CDynLinkLibrary* CDynLinkLibrary::GetFirst() { return g_chainHead; }
+CDynLinkLibrary* CDynLinkLibrary::GetFirst() {
+  return g_chainHead;
+}
 
 int CDynLinkLibrary::GetChainCount() {
   int n = 0;

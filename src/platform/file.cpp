@@ -8,7 +8,9 @@
 
 namespace Qz {
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+  Close();
+}
 
 bool CFile::Open(const char* path, UINT flags) {
   Close();

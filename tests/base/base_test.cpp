@@ -133,12 +133,18 @@ TEST(RangeTest, PointAndRangeLocations) {
     Range::ERangeLocn want;
   };
   const R rows[] = {
-      {"inside", 2, 3, Range::eRgInside},          {"over the start", -1, 3, Range::eRgOverlapStart},
-      {"over the end", 8, 12, Range::eRgOverlapEnd}, {"touching the start", -5, 0, Range::eRgTouchStart},
-      {"touching the end", 10, 15, Range::eRgTouchEnd}, {"equal", 0, 10, Range::eRgEqual},
-      {"containing", -1, 11, Range::eRgContains},  {"same start", 0, 4, Range::eRgSameStart},
-      {"same end", 4, 10, Range::eRgSameEnd},      {"before", -5, -1, Range::eRgBefore},
-      {"after", 11, 12, Range::eRgAfter},          {"covering, sharing the start", 0, 12, Range::eRgOutside},
+      {"inside", 2, 3, Range::eRgInside},
+      {"over the start", -1, 3, Range::eRgOverlapStart},
+      {"over the end", 8, 12, Range::eRgOverlapEnd},
+      {"touching the start", -5, 0, Range::eRgTouchStart},
+      {"touching the end", 10, 15, Range::eRgTouchEnd},
+      {"equal", 0, 10, Range::eRgEqual},
+      {"containing", -1, 11, Range::eRgContains},
+      {"same start", 0, 4, Range::eRgSameStart},
+      {"same end", 4, 10, Range::eRgSameEnd},
+      {"before", -5, -1, Range::eRgBefore},
+      {"after", 11, 12, Range::eRgAfter},
+      {"covering, sharing the start", 0, 12, Range::eRgOutside},
   };
   for (const R& r : rows) EXPECT_EQ(a.GetRangeLocation(Range(r.b0, r.b1), 1e-10), r.want) << r.why;
 }

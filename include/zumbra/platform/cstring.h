@@ -15,8 +15,9 @@ class ZUMBRA_API CString {
   // At most `length` characters of s, stopping at its terminator (a negative length gives
   // an empty string): never read past the text.
   CString(const char* s, int length)
-      : m_s(s && length > 0 ? std::string(s, ::strnlen(s, static_cast<size_t>(length))) : std::string()) {}
-  CString(const std::string& s) : m_s(s) {}  // NOLINT
+      : m_s(s && length > 0 ? std::string(s, ::strnlen(s, static_cast<size_t>(length)))
+                            : std::string()) {}
+  CString(const std::string& s) : m_s(s) {}        // NOLINT
   CString(std::string&& s) : m_s(std::move(s)) {}  // NOLINT
   CString(char ch, int repeat) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
 
@@ -36,15 +37,34 @@ class ZUMBRA_API CString {
   char GetAt(int i) const { return m_s.at(static_cast<size_t>(i)); }
   void SetAt(int i, char ch) { m_s.at(static_cast<size_t>(i)) = ch; }
 
-  CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-  CString& operator=(const std::string& s) { m_s = s; return *this; }
-  CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-  CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
-  CString& operator+=(char ch) { m_s += ch; return *this; }
+  CString& operator=(const char* s) {
+    m_s = s ? s : "";
+    return *this;
+  }
+  CString& operator=(const std::string& s) {
+    m_s = s;
+    return *this;
+  }
+  CString& operator+=(const CString& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  CString& operator+=(const char* s) {
+    if (s) m_s += s;
+    return *this;
+  }
+  CString& operator+=(char ch) {
+    m_s += ch;
+    return *this;
+  }
 
   friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-  friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
-  friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
+  friend CString operator+(const CString& a, const char* b) {
+    return CString(a.m_s + (b ? b : ""));
+  }
+  friend CString operator+(const char* a, const CString& b) {
+    return CString((a ? a : "") + b.m_s);
+  }
   friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
   friend bool operator==(const CString& a, const char* b) { return a.m_s == (b ? b : ""); }
   friend bool operator<(const CString& a, const CString& b) { return a.m_s < b.m_s; }

@@ -17,7 +17,8 @@ class ZUMBRA_API CException : public CObject {
   void Delete();
   // Copies a description into `buffer` (at most maxChars including the terminator);
   // false when the exception has none. The base class has none.
-  virtual bool GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext = nullptr) const;
+  virtual bool GetErrorMessage(char* buffer, unsigned maxChars,
+                               unsigned* helpContext = nullptr) const;
   // Reports the description through the debug output; returns 0.
   virtual int ReportError(unsigned type = 0, unsigned messageId = 0) const;
 
@@ -27,22 +28,33 @@ class ZUMBRA_API CException : public CObject {
 
 class ZUMBRA_API CInvalidArgException : public CException {
  public:
-  bool GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext = nullptr) const override;
+  bool GetErrorMessage(char* buffer, unsigned maxChars,
+                       unsigned* helpContext = nullptr) const override;
   DECLARE_DYNAMIC(CInvalidArgException)
 };
 
 class ZUMBRA_API CMemoryException : public CException {
  public:
-  bool GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext = nullptr) const override;
+  bool GetErrorMessage(char* buffer, unsigned maxChars,
+                       unsigned* helpContext = nullptr) const override;
   DECLARE_DYNAMIC(CMemoryException)
 };
 
 class ZUMBRA_API CArchiveException : public CException {
  public:
-  enum { none = 0, genericException = 1, readOnly = 2, endOfFile = 3, writeOnly = 4, badIndex = 5,
-         badClass = 6, badSchema = 7 };
+  enum {
+    none = 0,
+    genericException = 1,
+    readOnly = 2,
+    endOfFile = 3,
+    writeOnly = 4,
+    badIndex = 5,
+    badClass = 6,
+    badSchema = 7
+  };
   explicit CArchiveException(int cause = none, const char* fileName = nullptr);
-  bool GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext = nullptr) const override;
+  bool GetErrorMessage(char* buffer, unsigned maxChars,
+                       unsigned* helpContext = nullptr) const override;
 
   int m_cause;
   char m_strFileName[256];

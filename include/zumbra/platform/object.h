@@ -37,22 +37,28 @@ class ZUMBRA_API CObject {
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
 
-#define DECLARE_DYNAMIC(cls)                      \
- public:                                          \
-  static const ::Qz::CRuntimeClass class##cls;    \
+#define DECLARE_DYNAMIC(cls)                   \
+ public:                                       \
+  static const ::Qz::CRuntimeClass class##cls; \
   const ::Qz::CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(cls) \
   DECLARE_DYNAMIC(cls)         \
   static ::Qz::CObject* CreateObject();
 
-#define IMPLEMENT_DYNAMIC(cls, base)                                                     \
-  const ::Qz::CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)),      \
-                                               RUNTIME_CLASS(base), nullptr};            \
-  const ::Qz::CRuntimeClass* cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }
+#define IMPLEMENT_DYNAMIC(cls, base)                                                \
+  const ::Qz::CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)), \
+                                               RUNTIME_CLASS(base), nullptr};       \
+  const ::Qz::CRuntimeClass* cls::GetRuntimeClass() const {                         \
+    return RUNTIME_CLASS(cls);                                                      \
+  }
 
 #define IMPLEMENT_DYNCREATE(cls, base)                                                   \
-  ::Qz::CObject* cls::CreateObject() { return new cls; }                                 \
+  ::Qz::CObject* cls::CreateObject() {                                                   \
+    return new cls;                                                                      \
+  }                                                                                      \
   const ::Qz::CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)),      \
                                                RUNTIME_CLASS(base), &cls::CreateObject}; \
-  const ::Qz::CRuntimeClass* cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }
+  const ::Qz::CRuntimeClass* cls::GetRuntimeClass() const {                              \
+    return RUNTIME_CLASS(cls);                                                           \
+  }

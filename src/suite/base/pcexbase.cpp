@@ -11,7 +11,9 @@ namespace Qz {
 namespace {
 constexpr const char* kRootName = "Zumbra";
 
-pugi::xml_node Node(void* p) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(p)); }
+pugi::xml_node Node(void* p) {
+  return pugi::xml_node(static_cast<pugi::xml_node_struct*>(p));
+}
 
 // The index-th child element called name, or null.
 pugi::xml_node NthChild(pugi::xml_node parent, const char* name, int index) {
@@ -24,7 +26,9 @@ pugi::xml_node NthChild(pugi::xml_node parent, const char* name, int index) {
 }
 }  // namespace
 
-const char* PCElement::GetName() const { return m_node ? Node(m_node).name() : ""; }
+const char* PCElement::GetName() const {
+  return m_node ? Node(m_node).name() : "";
+}
 
 PCElement PCElement::SelectSingleNode(const char* name) const {
   if (!m_node || name == nullptr) return PCElement();
@@ -38,7 +42,9 @@ int PCElement::GetChildCount(const char* name) const {
   return n;
 }
 
-const char* PCElement::GetText() const { return m_node ? Node(m_node).text().get() : ""; }
+const char* PCElement::GetText() const {
+  return m_node ? Node(m_node).text().get() : "";
+}
 
 struct PCExBase::Impl {
   pugi::xml_document doc;
@@ -53,7 +59,9 @@ struct PCExBase::Impl {
   pugi::xml_node Current() const { return stack.empty() ? pugi::xml_node() : stack.back(); }
 };
 
-PCExBase::PCExBase(EMode mode) : m_impl(std::make_unique<Impl>()), m_mode(mode) { m_impl->Reset(); }
+PCExBase::PCExBase(EMode mode) : m_impl(std::make_unique<Impl>()), m_mode(mode) {
+  m_impl->Reset();
+}
 
 PCExBase::~PCExBase() = default;
 
@@ -79,7 +87,8 @@ bool PCExBase::Push(PCElement element) {
 }
 
 bool PCExBase::PushData(const char* name, const double* values, int n) {
-  if (!IsStoring() || name == nullptr || *name == '\0' || (values == nullptr && n > 0)) return false;
+  if (!IsStoring() || name == nullptr || *name == '\0' || (values == nullptr && n > 0))
+    return false;
   pugi::xml_node cur = m_impl->Current();
   if (!cur) return false;
   std::string text;
@@ -110,7 +119,9 @@ bool PCExBase::ReadData(const char* name, double* values, int n, bool useIndex) 
   return true;
 }
 
-PCElement PCExBase::GetCurElem() const { return PCElement(m_impl->Current().internal_object()); }
+PCElement PCExBase::GetCurElem() const {
+  return PCElement(m_impl->Current().internal_object());
+}
 
 int PCExBase::GetChildCount(const char* name) const {
   pugi::xml_node cur = m_impl->Current();

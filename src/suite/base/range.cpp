@@ -8,7 +8,9 @@ namespace Qz {
 
 namespace {
 
-bool Near(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+bool Near(double a, double b, double tol) {
+  return std::fabs(a - b) <= tol;
+}
 
 // Location of [b0, b1] against [a0, a1], both in order.
 Range::ERangeLocn LinearLocation(double a0, double a1, double b0, double b1, double tol) {

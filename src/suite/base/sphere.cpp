@@ -37,8 +37,10 @@ class SphereServices final : public IModuleService {
  public:
   int GetInterface(QC&, void**) override { return -1; }
   bool Execute(QC& q) override {
-    if (q.m_nGroup != kGlobeGroupVectors || q.m_nCommand != kGlobeCommandCombine || q.m_nCount != 1) return false;
-    return SphereCombine(q.m_pVect[0], q.m_pVect[1], q.m_dArg[0], static_cast<double*>(q.m_pSubject));
+    if (q.m_nGroup != kGlobeGroupVectors || q.m_nCommand != kGlobeCommandCombine || q.m_nCount != 1)
+      return false;
+    return SphereCombine(q.m_pVect[0], q.m_pVect[1], q.m_dArg[0],
+                         static_cast<double*>(q.m_pSubject));
   }
 };
 

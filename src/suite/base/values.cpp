@@ -14,7 +14,9 @@ std::uint32_t GetStampNow() {
   return ++clock;
 }
 
-double Double::Round(double x) { return std::round(x); }
+double Double::Round(double x) {
+  return std::round(x);
+}
 
 double Double::Round(double x, double step) {
   if (!(step > 0)) return std::round(x);
@@ -56,7 +58,8 @@ BSTR HvString::CStringToBSTR(const CString& s) {
       len = 3;
     } else if ((c >> 3) == 0x1E && i + 3 < in.size()) {
       cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 12) |
-           ((static_cast<unsigned char>(in[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(in[i + 3]) & 0x3Fu);
+           ((static_cast<unsigned char>(in[i + 2]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(in[i + 3]) & 0x3Fu);
       len = 4;
     }
     i += len;

@@ -20,7 +20,7 @@ int main() {
   SMat a(1, 2, 2), b(2, 0, -1);
   double dot = a.Prod(b);  // 0
   SMat n;
-  n.CrossProd(a, b);       // (-2, 5, -4)
+  n.CrossProd(a, b);          // (-2, 5, -4)
   double angle = a.Angle(b);  // pi/2; throws MatrExeption* for a zero vector
 
   Mat A(3, 3), x(3, 1);  // row-major, owned buffer; Set(i, j, v) is 0-based

@@ -64,9 +64,13 @@ class ZUMBRA_API Range {
   bool IsSet() const { return m_bSet; }
   double GetLength() const { return m_max - m_min; }
   // min − tol ≤ x ≤ max + tol.
-  bool In(double x, double tol = 0.0) const { return m_bSet && x >= m_min - tol && x <= m_max + tol; }
+  bool In(double x, double tol = 0.0) const {
+    return m_bSet && x >= m_min - tol && x <= m_max + tol;
+  }
   // min + tol < x < max − tol.
-  bool InOpen(double x, double tol = 0.0) const { return m_bSet && x > m_min + tol && x < m_max - tol; }
+  bool InOpen(double x, double tol = 0.0) const {
+    return m_bSet && x > m_min + tol && x < m_max - tol;
+  }
   // This range becomes its intersection with `other`; false (this unchanged) when it is
   // empty or either range has no values.
   bool Intersect(const Range& other);
