@@ -12,59 +12,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-#include <zumbra/linalg/smat.h>
+
+#include "common/exact_segments.h"
 
 namespace QzTest {
 
 using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 using Q = CGAL::Exact_rational;
 
-struct QVec {
-  Q x, y, z;
-  QVec() = default;
-  QVec(Q a, Q b, Q c) : x(std::move(a)), y(std::move(b)), z(std::move(c)) {}
-  explicit QVec(Qz::SMat const& p) : x(p.x), y(p.y), z(p.z) {}
-  QVec operator+(QVec const& o) const { return {x + o.x, y + o.y, z + o.z}; }
-  QVec operator-(QVec const& o) const { return {x - o.x, y - o.y, z - o.z}; }
-  QVec operator*(Q const& s) const { return {x * s, y * s, z * s}; }
-  Q Dot(QVec const& o) const { return x * o.x + y * o.y + z * o.z; }
-  QVec Cross(QVec const& o) const {
-    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
-  }
-  bool IsZero() const { return CGAL::is_zero(x) && CGAL::is_zero(y) && CGAL::is_zero(z); }
-  EK::Point_3 ToPoint() const { return EK::Point_3(EK::FT(x), EK::FT(y), EK::FT(z)); }
-};
+using QVec = QVecT<Q>;
 
-inline Q Clamp01(Q t) {
-  return t < 0 ? Q(0) : (t > 1 ? Q(1) : t);
+inline bool IsZero(QVec const& v) {
+  return CGAL::is_zero(v.x) && CGAL::is_zero(v.y) && CGAL::is_zero(v.z);
 }
-
-// Squared distance from p to the closed segment a b.
-inline Q SqDist(QVec const& p, QVec const& a, QVec const& b) {
-  const QVec e = b - a;
-  const Q l2 = e.Dot(e);
-  const Q t = CGAL::is_zero(l2) ? Q(0) : Clamp01((p - a).Dot(e) / l2);
-  const QVec d = p - (a + e * t);
-  return d.Dot(d);
-}
-
-// Squared distance between the closed segments a0 a1 and b0 b1: the interior critical pair
-// when the directions are not parallel and it lies on both, else the best end to segment.
-inline Q SqDist(QVec const& a0, QVec const& a1, QVec const& b0, QVec const& b1) {
-  Q best =
-      std::min({SqDist(a0, b0, b1), SqDist(a1, b0, b1), SqDist(b0, a0, a1), SqDist(b1, a0, a1)});
-  const QVec d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
-  const Q a = d1.Dot(d1), b = d1.Dot(d2), c = d2.Dot(d2), d = d1.Dot(r), e = d2.Dot(r);
-  const Q den = a * c - b * b;
-  if (!CGAL::is_zero(den)) {
-    const Q s = (b * e - c * d) / den, t = (a * e - b * d) / den;
-    if (s >= 0 && s <= 1 && t >= 0 && t <= 1) {
-      const QVec w = (a0 + d1 * s) - (b0 + d2 * t);
-      best = std::min(best, w.Dot(w));
-    }
-  }
-  return best;
+inline EK::Point_3 ToPoint(QVec const& v) {
+  return EK::Point_3(EK::FT(v.x), EK::FT(v.y), EK::FT(v.z));
 }
 
 // A possibly degenerate triangle and what it covers: itself, or the segment between its two
@@ -73,7 +35,7 @@ struct ExactTriangle {
   ExactTriangle(Qz::SMat const& a, Qz::SMat const& b, Qz::SMat const& c)
       : v{QVec(a), QVec(b), QVec(c)} {
     n = (v[1] - v[0]).Cross(v[2] - v[0]);
-    flat = n.IsZero();
+    flat = IsZero(n);
     if (flat) {
       int i = 0, j = 1;
       Q best = (v[1] - v[0]).Dot(v[1] - v[0]);
@@ -85,7 +47,7 @@ struct ExactTriangle {
     }
   }
   EK::Triangle_3 ToTriangle() const {
-    return EK::Triangle_3(v[0].ToPoint(), v[1].ToPoint(), v[2].ToPoint());
+    return EK::Triangle_3(ToPoint(v[0]), ToPoint(v[1]), ToPoint(v[2]));
   }
   QVec v[3];
   QVec n;
@@ -111,8 +73,7 @@ inline Q SqDist(QVec const& p, ExactTriangle const& t) {
 // Squared distance between the closed segment p q and the closed triangle.
 inline Q SqDist(QVec const& p, QVec const& q, ExactTriangle const& t) {
   if (t.flat) return SqDist(p, q, t.h0, t.h1);
-  if (!(p - q).IsZero() &&
-      CGAL::do_intersect(EK::Segment_3(p.ToPoint(), q.ToPoint()), t.ToTriangle()))
+  if (!IsZero(p - q) && CGAL::do_intersect(EK::Segment_3(ToPoint(p), ToPoint(q)), t.ToTriangle()))
     return 0;
   // Apart, the nearest pair has an end of the segment over the triangle or a point on a
   // side: the minimum over those candidates is the distance.

@@ -458,7 +458,8 @@ TEST(TriangleIntersectionOracle, MatchesExactPredicates) {
       Ray line(c.p, c.q);
       SimplIntersInfo li;
       const bool lineHit = t.CalcIntersection(line, li) == 1;
-      const QzTest::EK::Line_3 eline(QzTest::QVec(c.p).ToPoint(), QzTest::QVec(c.q).ToPoint());
+      const QzTest::EK::Line_3 eline(QzTest::ToPoint(QzTest::QVec(c.p)),
+                                     QzTest::ToPoint(QzTest::QVec(c.q)));
       EXPECT_EQ(lineHit, CGAL::do_intersect(eline, et.ToTriangle()))
           << "line, scale " << scale << ", " << k;
       ++lines;
@@ -467,7 +468,8 @@ TEST(TriangleIntersectionOracle, MatchesExactPredicates) {
       SimplIntersInfo si;
       si.m_bSegment = true;
       const bool segHit = t.CalcIntersectionSegment(s, si) == 1;
-      const QzTest::EK::Segment_3 eseg(QzTest::QVec(c.p).ToPoint(), QzTest::QVec(c.q).ToPoint());
+      const QzTest::EK::Segment_3 eseg(QzTest::ToPoint(QzTest::QVec(c.p)),
+                                       QzTest::ToPoint(QzTest::QVec(c.q)));
       EXPECT_EQ(segHit, CGAL::do_intersect(eseg, et.ToTriangle()))
           << "segment, scale " << scale << ", " << k;
       ++segments;
