@@ -1,0 +1,123 @@
+#pragma once
+// What the test files share: near checks that print both values in full, a seeded random
+// generator whose seed is printed on failure and can be set with ZUMBRA_SEED, converters to
+// and from Eigen, and the catcher of the library's exceptions (raises.h).
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <zumbra/linalg/mat.h>
+#include <zumbra/linalg/smat.h>
+
+#include "common/raises.h"
+
+namespace QzTest {
+
+// Both values at %.17g, so that a failure shows the last digit that differs.
+inline std::string Full(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+inline std::string Full(Qz::SMat const& v) {
+  return "(" + Full(v.x) + ", " + Full(v.y) + ", " + Full(v.z) + ")";
+}
+
+// |got - want| <= tol.
+inline ::testing::AssertionResult NearAbs(double got, double want, double tol) {
+  if (std::fabs(got - want) <= tol || (std::isnan(got) && std::isnan(want)) || got == want)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << Full(got) << ", want " << Full(want)
+                                       << ", difference " << Full(got - want) << " > " << Full(tol);
+}
+// |got - want| <= tol * max(1, |want|): relative for large values, absolute near zero.
+inline ::testing::AssertionResult NearRel(double got, double want, double tol) {
+  return NearAbs(got, want, tol * std::fmax(1.0, std::fabs(want)));
+}
+inline ::testing::AssertionResult NearAbs(Qz::SMat const& got, Qz::SMat const& want, double tol) {
+  const double d = std::fmax(std::fabs(got.x - want.x),
+                             std::fmax(std::fabs(got.y - want.y), std::fabs(got.z - want.z)));
+  if (d <= tol) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << Full(got) << ", want " << Full(want)
+                                       << ", largest difference " << Full(d) << " > " << Full(tol);
+}
+inline ::testing::AssertionResult NearRel(Qz::SMat const& got, Qz::SMat const& want, double tol) {
+  const double scale =
+      std::fmax(1.0, std::fmax(std::fabs(want.x), std::fmax(std::fabs(want.y), std::fabs(want.z))));
+  return NearAbs(got, want, tol * scale);
+}
+
+// Fixed-seed random numbers, points and directions. The seed is the test's own unless
+// ZUMBRA_SEED is set; a failing test prints the seed it ran with (a scoped trace), so that
+// the case can be run again: ZUMBRA_SEED=<seed> ./test_lines --gtest_filter=...
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed)
+      : m_seed(SeedOr(seed)),
+        m_gen(m_seed),
+        m_trace(__FILE__, __LINE__, "seed " + std::to_string(m_seed)) {}
+  std::uint64_t Seed() const { return m_seed; }
+  std::mt19937_64& Engine() { return m_gen; }
+  double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_gen); }
+  // 10^U(lo, hi): a scale spread evenly over the decades.
+  double Exp10(double lo, double hi) { return std::pow(10.0, U(lo, hi)); }
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_gen); }
+  bool Coin() { return Pick(2) == 1; }
+  Qz::SMat Point(double r = 10) { return Qz::SMat(U(-r, r), U(-r, r), U(-r, r)); }
+  Qz::SMat Unit() {
+    Qz::SMat v;
+    do v = Point(1);
+    while (v.Norm() < 0.1 || v.Norm() > 1);
+    v.Normalize();
+    return v;
+  }
+  // A unit vector orthogonal to the unit vector u.
+  Qz::SMat Ortho(Qz::SMat const& u) {
+    for (;;) {
+      Qz::SMat v = Unit();
+      v -= v.Prod(u) * u;
+      if (v.Norm() > 0.1) {
+        v.Normalize();
+        return v;
+      }
+    }
+  }
+
+ private:
+  static std::uint64_t SeedOr(std::uint64_t seed) {
+    const char* s = std::getenv("ZUMBRA_SEED");
+    if (s == nullptr || *s == '\0') return seed;
+    return std::strtoull(s, nullptr, 0);
+  }
+  std::uint64_t m_seed;
+  std::mt19937_64 m_gen;
+  ::testing::ScopedTrace m_trace;
+};
+
+// Eigen, as a test-only oracle.
+inline Eigen::Vector3d ToEigen(Qz::SMat const& v) {
+  return {v.x, v.y, v.z};
+}
+inline Qz::SMat FromEigen(Eigen::Vector3d const& v) {
+  return Qz::SMat(v.x(), v.y(), v.z());
+}
+inline Eigen::MatrixXd ToEigen(Qz::Mat const& m) {
+  Eigen::MatrixXd e(m.NRows(), m.NCols());
+  for (int i = 0; i < m.NRows(); ++i)
+    for (int j = 0; j < m.NCols(); ++j) e(i, j) = m.GetElem(i, j);
+  return e;
+}
+inline Qz::Mat FromEigen(Eigen::MatrixXd const& e) {
+  Qz::Mat m(static_cast<int>(e.rows()), static_cast<int>(e.cols()));
+  for (int i = 0; i < e.rows(); ++i)
+    for (int j = 0; j < e.cols(); ++j) m.Set(i, j, e(i, j));
+  return m;
+}
+
+}  // namespace QzTest
