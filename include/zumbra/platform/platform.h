@@ -9,3 +9,4 @@
 #include <zumbra/platform/extension.h>
 #include <zumbra/platform/debug_output.h>
 #include <zumbra/platform/com.h>
+#include <zumbra/platform/comerror.h>
