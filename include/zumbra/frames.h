@@ -6,3 +6,4 @@
 #include <zumbra/frames/rotation.h>
 #include <zumbra/frames/frame.h>
 #include <zumbra/frames/bar.h>
+#include <zumbra/frames/affine.h>

@@ -25,6 +25,7 @@
 
 namespace Qz {
 
+class AffinTransf;
 class H;
 class Mat;
 class MatSq;
@@ -341,6 +342,15 @@ class ZUMBRA_API Frame : public UpdatableVal {
   void GetTransform(Mat& m, SMat& t) const;
   // Applies the 4 x 4 homogeneous transform T on the left: FromMatrix(T M).
   void SetTransform(MatSq const& T);
+  // The transform's matrix := A (3 x 3, sized here) and its translation := the origin: the
+  // map from local to global coordinates (frame_affine.cpp).
+  void GetTransform(AffinTransf& t) const;
+  // t := the mirror in the plane through the origin spanned by axes 1 and 2, in global
+  // terms: matrix A S A^-1 with S = diag(-1, 1, 1), translation origin - matrix origin; what
+  // t held is not read. An axis matrix with no inverse (singular, as for parallel or
+  // vanishing axes) is used in place of its inverse, so such a frame gives A S A, not a
+  // mirror (frame_affine.cpp).
+  void ToGlobal(AffinTransf& t) const;
 
   // --- projection to the plane of axes 0 and 1 --------------------------------------------
   // q := (local x, local y) of the point p; *h := local z when h is given.

@@ -30,5 +30,8 @@ inline constexpr double kOrthoTol = 1e-13;
 inline constexpr double kIdentityTol = 1e3 * kTol;
 // Band of the in-plane classification of triangle points (10^2 times kTol).
 inline constexpr double kTol2D = 1e-8;
+// An inverse is taken only when M times it is this close to the identity in every element
+// (10^4 times kTol): the LU decomposition passes singular matrices with a tiny pivot.
+inline constexpr double kInverseCheckTol = 1e4 * kTol;
 
 }  // namespace Qz
