@@ -6,4 +6,5 @@
 #include <zumbra/frames/rotation.h>
 #include <zumbra/frames/frame.h>
 #include <zumbra/frames/bar.h>
+#include <zumbra/frames/movement.h>
 #include <zumbra/frames/affine.h>
