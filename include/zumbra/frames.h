@@ -7,4 +7,5 @@
 #include <zumbra/frames/frame.h>
 #include <zumbra/frames/bar.h>
 #include <zumbra/frames/movement.h>
+#include <zumbra/frames/wbscale.h>
 #include <zumbra/frames/affine.h>
