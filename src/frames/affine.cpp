@@ -88,10 +88,18 @@ void AffinTransf::ToProjective(MatSq& P) const {
     copy.ToProjective(P);
     return;
   }
-  const int n = std::max({matrix.NRows(), matrix.NCols(), 0});
-  P.SetDimensions(n + 1, n + 1);
-  P.Embed(matrix);
-  for (int i = 0; i < std::min(n, 3); ++i) P.Set(i, n, translation[i]);
+  const int rows = std::max(matrix.NRows(), 0), cols = std::max(matrix.NCols(), 0);
+  const int n = std::max(rows, cols), size = n + 1;
+  P.SetDimensions(size, size);
+  // The identity, M where it lies (as far as its buffer holds it), t in column n.
+  double* p = P.GetBuffer();
+  std::fill(p, p + size * size, 0.0);
+  for (int r = 0; r < size; ++r) p[r * size + r] = 1;
+  if (matrix.GetBuffer() && matrix.GetCount() >= rows * cols) {
+    const double* m = matrix.GetBuffer();
+    for (int r = 0; r < rows; ++r) std::copy(m + r * cols, m + (r + 1) * cols, p + r * size);
+  }
+  for (int r = 0; r < std::min(n, 3); ++r) p[r * size + n] = translation[r];
 }
 
 }  // namespace Qz
