@@ -12,6 +12,7 @@ int main() {
   DemoVectors();
   DemoSolvers();
   DemoFrames();
+  DemoMovements();
   DemoTriangles();
   return 0;
 }
