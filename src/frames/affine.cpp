@@ -91,12 +91,19 @@ void AffinTransf::ToProjective(MatSq& P) const {
   const int rows = std::max(matrix.NRows(), 0), cols = std::max(matrix.NCols(), 0);
   const int n = std::max(rows, cols), size = n + 1;
   P.SetDimensions(size, size);
-  // The identity, M where it lies (as far as its buffer holds it), t in column n.
   double* p = P.GetBuffer();
+  const double* m = matrix.GetBuffer();
+  if (rows == 3 && cols == 3 && m && matrix.GetCount() >= 9) {
+    // The common map of space, written out: sixteen stores and no library calls.
+    const double e[16] = {m[0], m[1], m[2], translation.x, m[3], m[4], m[5], translation.y,
+                          m[6], m[7], m[8], translation.z, 0,    0,    0,    1};
+    for (int i = 0; i < 16; ++i) p[i] = e[i];
+    return;
+  }
+  // The identity, M where it lies (as far as its buffer holds it), t in column n.
   std::fill(p, p + size * size, 0.0);
   for (int r = 0; r < size; ++r) p[r * size + r] = 1;
-  if (matrix.GetBuffer() && matrix.GetCount() >= rows * cols) {
-    const double* m = matrix.GetBuffer();
+  if (m && matrix.GetCount() >= rows * cols) {
     for (int r = 0; r < rows; ++r) std::copy(m + r * cols, m + (r + 1) * cols, p + r * size);
   }
   for (int r = 0; r < std::min(n, 3); ++r) p[r * size + n] = translation[r];
