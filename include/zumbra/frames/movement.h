@@ -4,9 +4,10 @@
 // TransformParametric: a movement with per-axis scale factors about a centre, for planar use
 // (it transforms 2D points) and persisted as XML.
 //
-// Angles of at most 1e-10 in magnitude count as no rotation in every member but MoveVect. An
-// axis whose direction is shorter than 1e-10 turns nothing: the rotation steps are skipped
-// and only the translation acts.
+// Angles of at most 1e-10 in magnitude count as no rotation in every Movement member but
+// MoveVect (TransformParametric::Transform turns by any angle). An axis whose direction is
+// shorter than 1e-10 turns nothing: the rotation steps are skipped and only the translation
+// acts.
 #include <zumbra/export.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/lines/ray.h>
