@@ -148,10 +148,12 @@ void WbScale::SetOrientation(double x, double y, double z, double angle) {
 }
 
 void WbScale::Transform(Frame const& f) {
-  frame *= f;
+  // f's axes are read before the composition: f may be this scaling's own frame.
   const SMat s(sx, sy, sz);
-  SetScale(std::fabs(s.Prod(f.axes[0])), std::fabs(s.Prod(f.axes[1])),
-           std::fabs(s.Prod(f.axes[2])));
+  const SMat r(std::fabs(s.Prod(f.axes[0])), std::fabs(s.Prod(f.axes[1])),
+               std::fabs(s.Prod(f.axes[2])));
+  frame *= f;
+  SetScale(r.x, r.y, r.z);
 }
 
 void WbScale::ChangeFrame(Frame const& f) {

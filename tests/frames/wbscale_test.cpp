@@ -248,6 +248,14 @@ TEST(WbScale, ChangesOfFrameKeepTheFactorsPositive) {
                     frametest::FromIso(Eigen::Translation3d(1, 0, 0) * frametest::Iso(quarter)),
                     1e-14);
 
+  // Composed with itself: the factors are re-expressed along the frame as it was.
+  WbScale twice;
+  twice.SetScale(2, 1, 1);
+  twice.frame = quarter;
+  twice.Transform(twice.frame);
+  EXPECT_TRUE(NearAbs(Multipliers(twice), SMat(1, 2, 1), 1e-14));
+  EXPECT_TRUE(NearAbs(twice.frame.axes[0], SMat(-1, 0, 0), 1e-14));
+
   Movement turn;
   turn.angle = Qz::kHalfPi;
   turn.axis.direction.Set(0, 0, 1);
