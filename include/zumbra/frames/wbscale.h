@@ -63,7 +63,8 @@ class ZUMBRA_API WbScale {
   // (SMat::GetAnyOrthoVect) and t2 the unit n x t1, both tangents are scaled and normalised
   // (1e-10) and n := t1' x t2', not normalised afterwards. For positive multipliers it points
   // along S^-1 n. A normal shorter than 1e-10 (or not finite) is left as it is, and so is n
-  // when the result is not finite (an infinite or NaN multiplier).
+  // when the result is not finite (an infinite or NaN multiplier). A zero multiplier turns
+  // the normal onto its axis; one that flattens both tangents gives the zero vector.
   void ScaleNormal(SMat& n) const;
   // The same on three doubles; nothing for a null pointer.
   void ScaleNormal(double* const n) const;
