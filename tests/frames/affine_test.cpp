@@ -12,6 +12,7 @@
 
 #include "common/testing.h"
 #include "frame_testutil.h"
+#include "motion_testutil.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ TEST(AffinTransf, InverseComposedWithTheMapIsTheIdentity) {
     AffinTransf inv(a);
     ASSERT_TRUE(inv.Invert());
     const Eigen::Vector3d x = ToEigen(rng.Point());
-    EXPECT_TRUE(NearAbs(frametest::S(Apply(inv, Apply(a, x))), frametest::S(x), 1e-11));
-    EXPECT_TRUE(NearAbs(frametest::S(Apply(a, Apply(inv, x))), frametest::S(x), 1e-11));
+    EXPECT_TRUE(NearAbs(motiontest::S(Apply(inv, Apply(a, x))), motiontest::S(x), 1e-11));
+    EXPECT_TRUE(NearAbs(motiontest::S(Apply(a, Apply(inv, x))), motiontest::S(x), 1e-11));
     EXPECT_TRUE((ToEigen(a.matrix) * ToEigen(inv.matrix) - Eigen::MatrixXd::Identity(n, n)).norm() <
                 1e-12);
   }
@@ -140,7 +141,7 @@ TEST(AffinTransf, InverseComposedWithTheMapIsTheIdentity) {
     AffinTransf a = FromEigen(m, t);
     ASSERT_TRUE(a.Invert()) << n;
     const Eigen::Vector3d want = -(m.inverse().topLeftCorner(3, 3) * ToEigen(t));
-    EXPECT_TRUE(NearAbs(a.translation, frametest::S(want), 1e-12));
+    EXPECT_TRUE(NearAbs(a.translation, motiontest::S(want), 1e-12));
     EXPECT_TRUE((ToEigen(a.matrix) - m.inverse()).norm() < 1e-12);
   }
 }
@@ -246,7 +247,7 @@ TEST(FrameAffine, TransformIsTheLocalToGlobalMap) {
     const SMat p = rng.Point();
     SMat g = p;
     f.ToGlobal(g);
-    EXPECT_TRUE(NearAbs(frametest::S(Apply(a, ToEigen(p))), g, 1e-13));
+    EXPECT_TRUE(NearAbs(motiontest::S(Apply(a, ToEigen(p))), g, 1e-13));
   }
 }
 
@@ -272,13 +273,13 @@ TEST(FrameAffine, MirrorInThePlaneOfAxes1And2) {
     ASSERT_EQ(t.matrix.NRows(), 3);
     EXPECT_TRUE((ToEigen(t.matrix) - want).norm() < 1e-12) << ToEigen(t.matrix);
     const Eigen::Vector3d o = ToEigen(f.origin);
-    EXPECT_TRUE(NearAbs(t.translation, frametest::S(o - want * o), 1e-11));
+    EXPECT_TRUE(NearAbs(t.translation, motiontest::S(o - want * o), 1e-11));
     // A mirror: the origin and the plane stay, axis 0 is reversed.
-    EXPECT_TRUE(NearAbs(frametest::S(Apply(t, o)), f.origin, 1e-11));
+    EXPECT_TRUE(NearAbs(motiontest::S(Apply(t, o)), f.origin, 1e-11));
     EXPECT_TRUE(
-        NearAbs(frametest::S(Apply(t, o + ToEigen(f.axes[2]))), f.origin + f.axes[2], 1e-11));
+        NearAbs(motiontest::S(Apply(t, o + ToEigen(f.axes[2]))), f.origin + f.axes[2], 1e-11));
     EXPECT_TRUE(
-        NearAbs(frametest::S(Apply(t, o + ToEigen(f.axes[0]))), f.origin - f.axes[0], 1e-11));
+        NearAbs(motiontest::S(Apply(t, o + ToEigen(f.axes[0]))), f.origin - f.axes[0], 1e-11));
   }
 }
 
@@ -303,7 +304,7 @@ TEST(FrameAffine, SingularAxesFallBackToTheMatrix) {
     a << r.a0.x, r.a1.x, r.a2.x, r.a0.y, r.a1.y, r.a2.y, r.a0.z, r.a1.z, r.a2.z;
     const Eigen::Matrix3d want = a * Eigen::Vector3d(-1, 1, 1).asDiagonal() * a;
     EXPECT_TRUE((ToEigen(t.matrix) - want).norm() == 0) << ToEigen(t.matrix);
-    EXPECT_TRUE(frametest::Finite(t.translation));
+    EXPECT_TRUE(motiontest::Finite(t.translation));
   }
 }
 

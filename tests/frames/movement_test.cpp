@@ -17,6 +17,7 @@
 
 #include "common/testing.h"
 #include "frame_testutil.h"
+#include "motion_testutil.h"
 
 namespace {
 
@@ -135,12 +136,12 @@ TEST(Movement, MatchesAngleAxisAboutALine) {
     const SMat p = rng.Point();
     SMat got = p;
     m.MovePoint(got);
-    EXPECT_TRUE(NearAbs(got, frametest::S(move * ToEigen(p)), 1e-12)) << "point " << Full(p);
+    EXPECT_TRUE(NearAbs(got, motiontest::S(move * ToEigen(p)), 1e-12)) << "point " << Full(p);
 
     SMat v = rng.Unit();
     const Eigen::Vector3d want = move.linear() * ToEigen(v);
     m.MoveVect(v);
-    EXPECT_TRUE(NearAbs(v, frametest::S(want), 1e-14));
+    EXPECT_TRUE(NearAbs(v, motiontest::S(want), 1e-14));
 
     // Global motion: the frame's map composed after the movement.
     const Frame f = frames.Next();
@@ -196,7 +197,7 @@ TEST(Movement, DegenerateTurnsOnlyTranslate) {
     if (r.direction == 0.0) {
       EXPECT_TRUE(v.Is(1, 0, 0, 0));
     }
-    EXPECT_TRUE(frametest::Finite(v));
+    EXPECT_TRUE(motiontest::Finite(v));
   }
 }
 
