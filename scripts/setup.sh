@@ -6,6 +6,8 @@ ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgm
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
+# The archive writer's peer.
+ZUMBRA_BENCH_PACKAGES+=(libboost-serialization-dev)
 
 zumbra_missing_packages() {
   local missing=()
