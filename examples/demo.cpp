@@ -14,5 +14,6 @@ int main() {
   DemoFrames();
   DemoTriangles();
   DemoArchive();
+  DemoLines();
   return 0;
 }

@@ -69,16 +69,17 @@ int LengthTable::Bracket(double s) const {
     const double at = std::fabs(x - whole) <= kLengthTol ? whole : std::floor(x);
     return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(m_count - 2)));
   }
-  // Largest k with L_k reached: L_k <= s + tol.
-  int lo = 0, hi = m_count - 1;
-  while (hi - lo > 1) {
-    const int mid = lo + (hi - lo) / 2;
-    if (m_L[mid] <= s + kLengthTol)
-      lo = mid;
-    else
-      hi = mid;
+  // Largest k with L_k reached (L_k <= s + tol), halving without branches: the comparisons
+  // of a bisection over thousands of samples are what a branch predictor cannot guess.
+  const double reach = s + kLengthTol;
+  const double* base = m_L.data();
+  int n = m_count;
+  while (n > 1) {
+    const int half = n / 2;
+    base = base[half] <= reach ? base + half : base;
+    n -= half;
   }
-  return lo;
+  return std::min(static_cast<int>(base - m_L.data()), m_count - 2);
 }
 
 double LengthTable::LengthToParam(double s) const {
