@@ -215,15 +215,15 @@ void BM_RayLoadBoost(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameStoreZumbra)->Name("FrameStore/zumbra")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameStoreBoost)->Name("FrameStore/boost")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameLoadZumbra)->Name("FrameLoad/zumbra")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameLoadBoost)->Name("FrameLoad/boost")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DoublesLoadZumbra)->Name("DoublesLoad/zumbra")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameLoadBoost)->Name("DoublesLoad/boost")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RayStoreZumbra)->Name("RayStore/zumbra")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RayStoreBoost)->Name("RayStore/boost")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RayLoadZumbra)->Name("RayLoad/zumbra")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RayLoadBoost)->Name("RayLoad/boost")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameStoreZumbra)->Name("FrameStore/zumbra");
+BENCHMARK(BM_FrameStoreBoost)->Name("FrameStore/boost");
+BENCHMARK(BM_FrameLoadZumbra)->Name("FrameLoad/zumbra");
+BENCHMARK(BM_FrameLoadBoost)->Name("FrameLoad/boost");
+BENCHMARK(BM_DoublesLoadZumbra)->Name("DoublesLoad/zumbra");
+BENCHMARK(BM_FrameLoadBoost)->Name("DoublesLoad/boost");
+BENCHMARK(BM_RayStoreZumbra)->Name("RayStore/zumbra");
+BENCHMARK(BM_RayStoreBoost)->Name("RayStore/boost");
+BENCHMARK(BM_RayLoadZumbra)->Name("RayLoad/zumbra");
+BENCHMARK(BM_RayLoadBoost)->Name("RayLoad/boost");
 
 BENCHMARK_MAIN();

@@ -1,23 +1,15 @@
-// Curves and paths over lines. Parameter-at-length lookups in a 10^4-sample length table,
-// uniformly spaced and not, against GSL's linear interpolation with an accelerator on the
-// same table, for random lengths and for a sweep in increasing order. The shortest path from
-// A over a line to B in closed form against Boost's Brent minimiser of the path length;
-// "evals" counts the path-length evaluations per case (none in closed form).
+// Parameter-at-length lookups in a 10^4-sample length table, uniformly spaced and not,
+// against GSL's linear interpolation with an accelerator on the same table, for random
+// lengths and for a sweep in increasing order.
 #include <benchmark/benchmark.h>
 
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_interp.h>
 
 #include <algorithm>
-#include <boost/math/tools/minima.hpp>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <random>
 #include <vector>
 
-#include <zumbra/lines/linealalg.h>
-#include <zumbra/lines/ray.h>
 #include <zumbra/suite/planix/linefreeform.h>
 
 namespace {
@@ -106,61 +98,6 @@ void BM_UnevenSweepGsl(benchmark::State& s) {
   LookupGsl(s, false, true);
 }
 
-struct Paths {
-  std::vector<Qz::Ray> lines;
-  std::vector<Qz::SMat> a, b;
-  explicit Paths(int n) {
-    std::mt19937 gen(17);
-    std::uniform_real_distribution<double> box(-10, 10);
-    for (int i = 0; i < n; ++i) {
-      lines.emplace_back(Qz::SMat(box(gen), box(gen), box(gen)),
-                         Qz::SMat(box(gen), box(gen), box(gen)));
-      a.emplace_back(box(gen), box(gen), box(gen));
-      b.emplace_back(box(gen), box(gen), box(gen));
-    }
-  }
-};
-
-void BM_ShortestPathZumbra(benchmark::State& state) {
-  const Paths p(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    double sum = 0;
-    for (size_t i = 0; i < p.lines.size(); ++i)
-      sum += Qz::LinealAlg(const_cast<Qz::Ray*>(&p.lines[i])).GetShortestPath(p.a[i], p.b[i]);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["evals"] = 0;
-}
-
-void BM_ShortestPathBoost(benchmark::State& state) {
-  const Paths p(static_cast<int>(state.range(0)));
-  double evals = 0, runs = 0;
-  for (auto _ : state) {
-    double sum = 0;
-    for (size_t i = 0; i < p.lines.size(); ++i) {
-      const Qz::Ray& line = p.lines[i];
-      const Qz::SMat &A = p.a[i], &B = p.b[i];
-      // The minimiser lies between the feet of A and B.
-      const double tA = line.direction.Prod(A - line.origin);
-      const double tB = line.direction.Prod(B - line.origin);
-      std::uintmax_t iterations = 100;
-      int count = 0;
-      const auto best = boost::math::tools::brent_find_minima(
-          [&](double t) {
-            ++count;
-            const Qz::SMat x = line.origin + t * line.direction;
-            return A.Dist(x) + x.Dist(B);
-          },
-          std::min(tA, tB), std::max(tA, tB), std::numeric_limits<double>::digits / 2, iterations);
-      sum += best.first;
-      evals += count;
-    }
-    runs += static_cast<double>(p.lines.size());
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["evals"] = runs > 0 ? evals / runs : 0;
-}
-
 }  // namespace
 
 BENCHMARK(BM_UniformZumbra)->Name("LengthToParamUniform/zumbra");
@@ -171,7 +108,5 @@ BENCHMARK(BM_UniformSweepZumbra)->Name("LengthToParamUniformSweep/zumbra");
 BENCHMARK(BM_UniformSweepGsl)->Name("LengthToParamUniformSweep/gsl");
 BENCHMARK(BM_UnevenSweepZumbra)->Name("LengthToParamUnevenSweep/zumbra");
 BENCHMARK(BM_UnevenSweepGsl)->Name("LengthToParamUnevenSweep/gsl");
-BENCHMARK(BM_ShortestPathZumbra)->Name("ShortestPath/zumbra")->Arg(1024);
-BENCHMARK(BM_ShortestPathBoost)->Name("ShortestPath/boost")->Arg(1024);
 
 BENCHMARK_MAIN();
