@@ -14,5 +14,7 @@ int main() {
   DemoFrames();
   DemoMovements();
   DemoTriangles();
+  DemoArchive();
+  DemoLines();
   return 0;
 }

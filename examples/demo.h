@@ -6,3 +6,5 @@ void DemoSolvers();
 void DemoFrames();
 void DemoTriangles();
 void DemoMovements();
+void DemoArchive();
+void DemoLines();

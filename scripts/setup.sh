@@ -4,8 +4,14 @@
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
+# Boost.Math's minimiser, the tests' oracle of the shortest paths over a line.
+ZUMBRA_PACKAGES+=(libboost-dev)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
+# The archive writer's peer.
+ZUMBRA_BENCH_PACKAGES+=(libboost-serialization-dev)
+# The length-table lookups' peer.
+ZUMBRA_BENCH_PACKAGES+=(libgsl-dev)
 
 zumbra_missing_packages() {
   local missing=()

@@ -10,3 +10,4 @@
 #include <zumbra/discrete/tensor3.h>
 #include <zumbra/discrete/tensor3sparse.h>
 #include <zumbra/discrete/rangemultidim.h>
+#include <zumbra/discrete/matwriter.h>

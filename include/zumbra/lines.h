@@ -6,3 +6,5 @@
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/lines/planeal.h>
+#include <zumbra/lines/linealalg.h>
+#include <zumbra/lines/line3d.h>

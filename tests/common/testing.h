@@ -25,8 +25,11 @@ inline std::string Full(double v) {
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
 }
+// One format call: g++ 12 at -O2 warns (-Wrestrict, falsely) on "(" + std::string.
 inline std::string Full(Qz::SMat const& v) {
-  return "(" + Full(v.x) + ", " + Full(v.y) + ", " + Full(v.z) + ")";
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g)", v.x, v.y, v.z);
+  return buf;
 }
 
 // |got - want| <= tol.

@@ -6,6 +6,7 @@
 #include <zumbra/platform/cstring.h>
 #include <zumbra/platform/carray.h>
 #include <zumbra/platform/file.h>
+#include <zumbra/platform/archive.h>
 #include <zumbra/platform/extension.h>
 #include <zumbra/platform/debug_output.h>
 #include <zumbra/platform/com.h>

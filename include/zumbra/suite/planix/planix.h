@@ -9,6 +9,7 @@
 #include <zumbra/suite/planix/triangle2d.h>
 #include <zumbra/suite/planix/corner2d.h>
 #include <zumbra/suite/planix/solverbase.h>
+#include <zumbra/suite/planix/linefreeform.h>
 #include <zumbra/suite/planix/frameinterfaces.h>
 #include <zumbra/suite/planix/viewer.h>
 #include <zumbra/suite/planix/state.h>
