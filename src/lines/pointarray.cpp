@@ -48,17 +48,102 @@ void CopyFrom(CArray<SMat, SMat>& arr, const SMat* src, std::int64_t count, std:
   }
 }
 
-// Root-free screening of the polyline distance. The exact distance of a segment is that of
-// Segment::Dist; this screen only decides which segments need it. Its square of the distance
-// and Segment::Dist's distance each lie within a few rounding units of |p|, |p - a| and |b -
-// a| of the true one, so a segment whose distance can still beat the best one passes when
-// its square is at most best^2 (1 + kScreenRel) plus kScreenAbs (|p|^2 + |p - a|^2 + |b -
-// a|^2): (x + m)^2 <= x^2 (1 + r) + m^2 (1 + 1/r) for the error m, with a wide margin on m.
+// The polyline distance is the least Segment::Dist of its segments; measuring every segment
+// that way costs two roots and three divisions each. A root-free estimate A of each squared
+// distance screens them instead: A and the square of Segment::Dist's value D lie within a few
+// rounding units of |p|, |p - a| and |b - a| of the true one, so with r = kScreenRel and
+// M = kScreenAbs (|p|^2 + |p - a|^2 + |b - a|^2), which is wide of (1 + 1/r) times the
+// squared error,
+//   L = A (1 - r) - M  <=  D^2  <=  U = A (1 + r) + M
+// ((x + m)^2 <= x^2 (1 + r) + m^2 (1 + 1/r), and the same downwards). A segment whose L is
+// above the least U so far cannot give the least D; the others wait in a short list, and at
+// the end only those whose L is still below the least U are measured. The answer is the
+// least D whatever the screen lets through, so it is the very value of measuring them all.
 constexpr double kScreenRel = 1e-6;
 constexpr double kScreenAbs = 1e-20;
 // Below this squared length a segment may be one that SetQ finds degenerate, measured from
-// its first point rather than as a segment: such segments always go to the exact measure.
+// its first point rather than as a segment: such segments are measured at once.
 constexpr double kScreenDegenerate2 = 1.000001 * kTol * kTol;
+// A segment whose L lies below this may be closer than 1e-10, where the first such segment
+// ends the search: it is measured at once, in order.
+constexpr double kScreenNear2 = 1.0001 * kTol * kTol;
+// Segments kept waiting before the list is measured and emptied.
+constexpr int kScreenWaiting = 32;
+
+class PolylineDistance {
+ public:
+  explicit PolylineDistance(SMat const& p) : m_p(p), m_pp(p.SquareNorm()) {}
+
+  // The distance; `pts` holds n >= 2 points.
+  double Measure(const SMat* pts, std::int64_t n) {
+    for (std::int64_t i = 0; i + 1 < n; ++i) {
+      const SMat& a = pts[i];
+      const SMat& b = pts[i + 1];
+      const SMat e = b - a, w = m_p - a;
+      const double e2 = e.SquareNorm(), t = w.Prod(e);
+      const double margin = kScreenAbs * (m_pp + w.SquareNorm() + e2);
+      // e2 A without a branch: the part across the carrier line, |e x w|^2, plus the part
+      // along it beyond an end: -t before a, t - e2 beyond b.
+      SMat c;
+      c.CrossProd(e, w);
+      const double along = -t > t - e2 ? -t : t - e2;
+      const double out = along > 0 ? along : 0;
+      const double scaled = c.SquareNorm() + out * out;
+      // L > U, that is A > (U + M) / (1 - r), kept in the scale of e2 and rounded up. A
+      // comparison with NaN is false: such a segment goes on to be measured.
+      if (scaled > (m_upper * (1 + 2 * kScreenRel) + 2 * margin) * e2 && e2 >= kScreenDegenerate2)
+        continue;
+      const double A = scaled / e2;
+      const double lower = A * (1 - kScreenRel) - margin;
+      const double upper = A * (1 + kScreenRel) + margin;
+      if (e2 < kScreenDegenerate2 || !(upper < kInfinity) || !(lower >= kScreenNear2)) {
+        if (MeasureNow(a, b)) return m_best;
+        continue;
+      }
+      if (upper < m_upper) m_upper = upper;
+      if (m_count == kScreenWaiting) Flush(pts);
+      m_waiting[m_count] = i;
+      m_lower[m_count++] = lower;
+    }
+    Flush(pts);
+    return m_best;
+  }
+
+ private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+  // Segment::Dist of the segment a b (SetQ: one shorter than 1e-10 is its point a), kept
+  // when it is the least so far; true when it ends the search below 1e-10.
+  bool MeasureNow(SMat const& a, SMat const& b) {
+    m_segment.origin = a;
+    m_segment.SetQ(b, false);
+    const double d = m_segment.Dist(m_p);
+    if (d < m_best) {
+      m_best = d;
+      if (d < kTol) return true;
+      const double upper = d * d * (1 + kScreenRel);
+      if (upper < m_upper) m_upper = upper;
+    }
+    return false;
+  }
+
+  // Measures the waiting segments that can still give the least distance. None of them is
+  // closer than 1e-10, so none ends the search.
+  void Flush(const SMat* pts) {
+    for (int k = 0; k < m_count; ++k)
+      if (m_lower[k] <= m_upper) MeasureNow(pts[m_waiting[k]], pts[m_waiting[k] + 1]);
+    m_count = 0;
+  }
+
+  SMat m_p;
+  double m_pp;
+  double m_best = kNoValue;
+  double m_upper = kInfinity;  // the least U so far
+  Segment m_segment;
+  std::int64_t m_waiting[kScreenWaiting];
+  double m_lower[kScreenWaiting];
+  int m_count = 0;
+};
 
 }  // namespace
 
@@ -169,40 +254,7 @@ double* PointArray::GetAngleParams() const {
 double PointArray::Dist(SMat const& p) const {
   const std::int64_t n = GetSize();
   if (n < 2) return kNoValue;
-  const SMat* pts = m_points.GetData();
-  const double pp = p.SquareNorm();
-  double best = kNoValue;
-  double best2 = std::numeric_limits<double>::infinity();  // best^2 (1 + kScreenRel)
-  Segment s;
-  for (std::int64_t i = 0; i + 1 < n; ++i) {
-    const SMat& a = pts[i];
-    const SMat& b = pts[i + 1];
-    const SMat e = b - a, w = p - a;
-    const double e2 = e.SquareNorm(), ww = w.SquareNorm(), t = w.Prod(e);
-    const double limit = best2 + kScreenAbs * (pp + ww + e2);
-    // A comparison with NaN passes: such a segment is left to the exact measure.
-    bool beyond;
-    if (t <= 0) {
-      beyond = ww > limit;
-    } else if (t >= e2) {
-      beyond = (p - b).SquareNorm() > limit;
-    } else {
-      SMat c;
-      c.CrossProd(e, w);
-      beyond = c.SquareNorm() > limit * e2;
-    }
-    if (beyond && e2 >= kScreenDegenerate2) continue;
-    // The segment from point i to point i + 1; one shorter than 1e-10 is measured as point i.
-    s.origin = a;
-    s.SetQ(b, false);
-    const double d = s.Dist(p);
-    if (d < best) {
-      best = d;
-      if (best < kTol) return best;
-      best2 = best * best * (1 + kScreenRel);
-    }
-  }
-  return best;
+  return PolylineDistance(p).Measure(m_points.GetData(), n);
 }
 
 }  // namespace Qz

@@ -60,14 +60,16 @@ std::vector<SMat> Points(PointArray const& a) {
 }
 
 // The distance exactly as the definition reads: every segment through Segment::SetQ and
-// Segment::Dist, a degenerate one as its first point, the minimum, and the first distance
-// below 1e-10 ending the walk.
+// Segment::Dist (a degenerate one measured as its first point), the minimum, and the first
+// distance below 1e-10 ending the walk.
 double PlainDist(PointArray const& a, SMat const& p) {
   double best = Qz::kNoValue;
   for (std::int64_t i = 0; i + 1 < a.GetSize(); ++i) {
     Segment s;
     s.origin = a[i];
-    const double d = s.SetQ(a[i + 1]) ? s.Dist(p) : a[i].Dist(p);
+    // A degenerate segment is measured from its start P (SMat::Dist would overflow far out).
+    s.SetQ(a[i + 1]);
+    const double d = s.Dist(p);
     if (d < best) best = d;
     if (best < Qz::kTol) return best;
   }
@@ -401,14 +403,37 @@ TEST(PointArrayDist, MatchesTheExactOracleAndThePlainLoop) {
       p = a[k] + rng.U(0, 1) * (a[k + 1] - a[k]) + (scale * rng.Exp10(-9, -1)) * rng.Unit();
     }
     double exact = std::numeric_limits<double>::infinity();
-    for (std::int64_t i = 0; i + 1 < n; ++i)
-      exact = std::fmin(exact, QzTest::ExactDistIn(scale, p, a[i], a[i + 1]) * scale);
+    for (std::int64_t i = 0; i + 1 < n; ++i) {
+      // A segment shorter than 1e-10 is its first point.
+      const SMat& b = (a[i + 1] - a[i]).Norm() < Qz::kTol ? a[i] : a[i + 1];
+      exact = std::fmin(exact, QzTest::ExactDistIn(scale, p, a[i], b) * scale);
+    }
     const double got = a.Dist(p);
     SCOPED_TRACE(::testing::Message() << "trial " << trial << " p " << Full(p));
     EXPECT_EQ(got, PlainDist(a, p)) << "the very value of the segment loop";
     if (exact >= Qz::kTol) {
       EXPECT_TRUE(NearAbs(got, exact, 1e-9 * scale));
     }
+  }
+}
+
+TEST(PointArrayDist, EquidistantSidesFarFromTheOrigin) {
+  // Hundreds of sides at one distance, far out: the screen's margins are at their tightest
+  // and only rounding tells the sides apart.
+  QzTest::Rng rng(5607);
+  for (int trial = 0; trial < 20; ++trial) {
+    const int n = 100 + rng.Pick(900);
+    const double r = rng.Exp10(-3, 3);
+    const SMat centre = rng.Point(r * rng.Exp10(3, 9)), u = rng.Unit(), w = rng.Ortho(u);
+    PointArray poly;
+    for (int k = 0; k <= n; ++k) {
+      const double t = 2 * M_PI * k / n;
+      poly.Add(centre + (r * std::cos(t)) * u + (r * std::sin(t)) * w);
+    }
+    SMat normal;
+    normal.CrossProd(u, w);
+    const SMat p = centre + (r * rng.U(0, 1e-3)) * normal;
+    EXPECT_EQ(poly.Dist(p), PlainDist(poly, p)) << "trial " << trial;
   }
 }
 
