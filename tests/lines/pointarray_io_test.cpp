@@ -3,7 +3,6 @@
 // documented format, the request itself), and the dump read back from the recording viewer.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +24,10 @@
 #include <zumbra/suite/planix/recordingviewer.h>
 
 #include "common/testing.h"
+#include "lines/pointarray_testutil.h"
 
+using pointarray_test::Of;
+using pointarray_test::SamePoints;
 using Qz::CString;
 using Qz::PCExBase;
 using Qz::PointArray;
@@ -33,29 +35,6 @@ using Qz::SMat;
 using QzTest::Full;
 
 namespace {
-
-// Bit for bit, so that -0 and 0 differ.
-bool Same(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-::testing::AssertionResult SamePoints(PointArray const& a, std::vector<SMat> const& want) {
-  if (a.GetSize() != static_cast<std::int64_t>(want.size()))
-    return ::testing::AssertionFailure() << "size " << a.GetSize() << ", want " << want.size();
-  for (size_t i = 0; i < want.size(); ++i) {
-    SMat const& p = a[static_cast<std::int64_t>(i)];
-    if (!Same(p.x, want[i].x) || !Same(p.y, want[i].y) || !Same(p.z, want[i].z))
-      return ::testing::AssertionFailure()
-             << "point " << i << " is " << Full(p) << ", want " << Full(want[i]);
-  }
-  return ::testing::AssertionSuccess();
-}
-
-PointArray Of(std::vector<SMat> const& pts) {
-  PointArray a;
-  for (SMat const& p : pts) a.Add(p);
-  return a;
-}
 
 // Doubles from every decade of the range, with the values whose text is easiest to get
 // wrong: -0, the smallest subnormal, the largest finite.

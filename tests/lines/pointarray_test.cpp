@@ -15,8 +15,11 @@
 #include <zumbra/module/constants.h>
 
 #include "common/testing.h"
+#include "lines/pointarray_testutil.h"
 #include "lines/exact_segment_oracle.h"
 
+using pointarray_test::Of;
+using pointarray_test::SamePoints;
 using Qz::CInvalidArgException;
 using Qz::NPair;
 using Qz::PointArray;
@@ -36,27 +39,10 @@ bool Exactly(SMat const& a, SMat const& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-PointArray Of(std::vector<SMat> const& pts) {
-  PointArray a;
-  for (SMat const& p : pts) a.Add(p);
-  return a;
-}
-
 std::vector<SMat> Points(PointArray const& a) {
   std::vector<SMat> v;
   for (std::int64_t i = 0; i < a.GetSize(); ++i) v.push_back(a[i]);
   return v;
-}
-
-::testing::AssertionResult SamePoints(PointArray const& a, std::vector<SMat> const& want) {
-  if (a.GetSize() != static_cast<std::int64_t>(want.size()))
-    return ::testing::AssertionFailure() << "size " << a.GetSize() << ", want " << want.size();
-  for (size_t i = 0; i < want.size(); ++i)
-    if (!Exactly(a[static_cast<std::int64_t>(i)], want[i]))
-      return ::testing::AssertionFailure()
-             << "point " << i << " is " << Full(a[static_cast<std::int64_t>(i)]) << ", want "
-             << Full(want[i]);
-  return ::testing::AssertionSuccess();
 }
 
 // The distance exactly as the definition reads: every segment through Segment::SetQ and
