@@ -153,7 +153,8 @@ std::int64_t PointArray::FindPoint(SMat const& p, double tol) const {
 
 NPair PointArray::FindGeomDuplicates(double tol) const {
   const Closeness close(tol);
-  const std::int64_t n = GetSize();
+  // The pair holds ints: beyond them no index could be told, so the search stops there.
+  const std::int64_t n = std::min<std::int64_t>(GetSize(), std::numeric_limits<int>::max());
   if (!close.CanMatch() || n < 2) return NPair(-1, -1);
   const SMat* pts = m_points.GetData();
   if (n < kGridFrom) {

@@ -267,6 +267,9 @@ TEST(PointArrayCsv, TheDocumentedFormat) {
       {"an empty file", "", false, {}},
       {"only blank lines", "\n \r\n\t\n", false, {}},
       {"only a header", "x,y,z\n", false, {}},
+      {"non-finite numbers are no header", "inf,nan,inf\n1,2,3\n", false, {}},
+      {"numbers out of range are no header", "1e400,1e400,1e400\n1,2,3\n", false, {}},
+      {"a header with a number in it is a data row", "x1,2,z\n1,2,3\n", false, {}},
   };
   for (Row const& r : rows) {
     PointArray a = Of(start);

@@ -119,7 +119,8 @@ class ZUMBRA_API PointArray {
   std::int64_t FindPoint(SMat const& p, double tol) const;
   // The first pair (i, j), i < j, in the order of i and then of j, whose points lie closer
   // than tol; NPair(-1, -1) when none. Near-linear on a uniform grid of cells of about tol;
-  // the answer is that of comparing every pair.
+  // the answer is that of comparing every pair. The pair holds ints: of an array beyond
+  // 2^31 - 1 points only those first ones are searched.
   NPair FindGeomDuplicates(double tol) const;
   // Walks j = 0, 1, ...: while point j + 1 lies closer than tol to point j it is removed
   // (the later points move down) and point j is compared with its new successor; then j

@@ -35,19 +35,35 @@ bool IsValidSeparator(int code) {
   return c != '.' && c != '+' && c != '-';
 }
 
-// The field as a finite number, the whole field and nothing else. from_chars reads the same
-// text the same way in every locale; it takes no '+', which spreadsheets do write.
-bool ParseNumber(std::string_view field, double& value) {
+// The number in a field: the whole field (spaces and tabs around it aside) as from_chars
+// reads it, which is the same text the same way in every locale. from_chars takes no '+',
+// which spreadsheets do write.
+std::from_chars_result ReadNumber(std::string_view field, double& value, const char*& end) {
   field = Trim(field);
   if (field.size() > 1 && field.front() == '+' && field[1] != '-' && field[1] != '+')
     field.remove_prefix(1);
-  if (field.empty()) return false;
-  const char* end = field.data() + field.size();
+  end = field.data() + field.size();
+  return std::from_chars(field.data(), end, value);
+}
+
+// The field as a finite number, and nothing else.
+bool ParseNumber(std::string_view field, double& value) {
   double v = 0;
-  const auto r = std::from_chars(field.data(), end, v);
+  const char* end = nullptr;
+  const auto r = ReadNumber(field, v, end);
   if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
   value = v;
   return true;
+}
+
+// Whether a field is written as a number, usable or not ("inf", "1e400" are): a line with
+// such a field is no header.
+bool LooksNumeric(std::string_view field) {
+  double v = 0;
+  const char* end = nullptr;
+  const auto r = ReadNumber(field, v, end);
+  return r.ptr == end && r.ptr != Trim(field).data() &&
+         (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
 }
 
 // The fields of a line split at the separator.
@@ -61,12 +77,10 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
   }
 }
 
-// Whether a first line is a header: none of its fields reads as a number.
+// Whether a first line is a header: none of its fields is written as a number.
 bool IsHeader(std::vector<std::string_view> const& fields) {
-  for (std::string_view f : fields) {
-    double v;
-    if (ParseNumber(f, v)) return false;
-  }
+  for (std::string_view f : fields)
+    if (LooksNumeric(f)) return false;
   return true;
 }
 

@@ -19,7 +19,8 @@
 //   - Lines end with LF or CRLF; the last line needs no end.
 //   - A line holding nothing but spaces and tabs is blank and skipped, wherever it is.
 //   - The first line that is not blank may be a header: it is skipped when none of its
-//     fields is a number ("x,y,z"). Any later line is a data row.
+//     fields is written as a number, finite or not ("x,y,z" is a header; "inf,nan,inf" and
+//     "1e400,0,0" are data rows, and refused). Any later line is a data row.
 //   - A data row is exactly three fields split by the separator. Spaces and tabs around a
 //     field are dropped. A field is a decimal number as C++'s from_chars reads it (sign,
 //     digits, an optional point and fraction, an optional exponent; "1", "-2.5", ".5",
