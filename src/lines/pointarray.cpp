@@ -238,11 +238,21 @@ void PointArray::GetCenter(SMat& out) const {
 double* PointArray::GetAngleParams() const {
   const std::int64_t n = GetSize();
   double* a = new double[static_cast<size_t>(n) + 1];
-  const double length = GetLength();
-  if (length > 0 && std::isfinite(length)) {
+  // Finite sides whose sum overflows are shared out in units of the longest side instead.
+  double unit = 1, total = GetLength();
+  if (std::isinf(total)) {
+    double longest = 0;
+    for (std::int64_t i = 0; i < n; ++i) longest = std::fmax(longest, GetSegmentLength(i));
+    if (std::isfinite(longest)) {
+      unit = longest;
+      total = 0;
+      for (std::int64_t i = 0; i < n; ++i) total += GetSegmentLength(i) / unit;
+    }
+  }
+  if (total > 0 && std::isfinite(total)) {
     a[0] = -kPi;
     for (std::int64_t i = 1; i < n; ++i)
-      a[i] = a[i - 1] + kTwoPi * GetSegmentLength(i - 1) / length;
+      a[i] = a[i - 1] + kTwoPi * (GetSegmentLength(i - 1) / unit) / total;
   } else {
     // No arc length to follow: every point gets an equal share of the turn.
     for (std::int64_t i = 0; i < n; ++i) a[i] = -kPi + kTwoPi * static_cast<double>(i) / n;

@@ -347,7 +347,10 @@ TEST(PointArrayGeometry, DegenerateContours) {
       {"four equal points",
        Of({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}),
        {-pi, -pi + Qz::kTwoPi / 4, -pi + Qz::kTwoPi / 2, -pi + 3 * Qz::kTwoPi / 4, pi}},
-      {"infinite perimeter", Of({{0, 0, 0}, {HUGE_VAL, 0, 0}}), {-pi, 0, pi}},
+      {"an infinite side", Of({{0, 0, 0}, {HUGE_VAL, 0, 0}}), {-pi, 0, pi}},
+      {"finite sides summing beyond double",
+       Of({{0, 0, 0}, {1e308, 0, 0}, {1e308, 1e308, 0}, {0, 1e308, 0}}),
+       {-pi, -Qz::kHalfPi, 0, Qz::kHalfPi, pi}},
   };
   for (Row const& r : rows) {
     const std::unique_ptr<double[]> a(r.a.GetAngleParams());

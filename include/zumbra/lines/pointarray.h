@@ -104,9 +104,10 @@ class ZUMBRA_API PointArray {
   void GetCenter(SMat& out) const;
   // A parameter per point running once round the closed contour from -pi to +pi in
   // proportion to arc length: a[0] = -pi, a[i] = a[i-1] + 2 pi (length of closed-contour
-  // segment i-1) / GetLength(), and a[count] = +pi: count + 1 entries. When the perimeter is
-  // 0 (every point the same) or not finite, the points are spread evenly instead: a[i] =
-  // -pi + 2 pi i / count; an empty array gives the single entry +pi. The library's pi
+  // segment i-1) / GetLength(), and a[count] = +pi: count + 1 entries. Finite sides whose
+  // sum overflows are measured in units of the longest. When the perimeter is 0 (every point
+  // the same) or a side is not finite, the points are spread evenly instead: a[i] = -pi +
+  // 2 pi i / count; an empty array gives the single entry +pi. The library's pi
   // (3.14159265358979). The caller owns the array and frees it with delete[].
   double* GetAngleParams() const;
   // Distance from p to the open polyline: the smallest Segment::Dist(p) over its segments
