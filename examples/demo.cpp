@@ -16,5 +16,6 @@ int main() {
   DemoTriangles();
   DemoArchive();
   DemoLines();
+  DemoPointArrays();
   return 0;
 }

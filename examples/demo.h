@@ -8,3 +8,4 @@ void DemoTriangles();
 void DemoMovements();
 void DemoArchive();
 void DemoLines();
+void DemoPointArrays();

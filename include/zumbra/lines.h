@@ -8,3 +8,4 @@
 #include <zumbra/lines/planeal.h>
 #include <zumbra/lines/linealalg.h>
 #include <zumbra/lines/line3d.h>
+#include <zumbra/lines/pointarray.h>

@@ -16,3 +16,5 @@
 #include <zumbra/suite/base/rangescalar.h>
 #include <zumbra/suite/base/simparr.h>
 #include <zumbra/suite/base/rangemulti.h>
+#include <zumbra/suite/base/qcrecords.h>
+#include <zumbra/suite/base/xchg.h>

@@ -7,6 +7,8 @@
 
 namespace Qz {
 
+class QCRecordList;
+
 // Module identifiers of the suite.
 ZUMBRA_API extern const GUID DMID_NUMER;
 ZUMBRA_API extern const GUID DMID_SURF;
@@ -35,6 +37,12 @@ class ZUMBRA_API QC {
   // An interface result of GetInterface, and a status the service may leave.
   void* m_pResult = nullptr;
   HRESULT m_hr = S_OK;
+  // For requests that read or write files: integer arguments (a separator's character code,
+  // an option word), a text argument (a path; borrowed for the call) and the list that the
+  // service fills with records (the caller's; see qcrecords.h).
+  int m_nArg[2] = {0, 0};
+  const char* m_pszText = nullptr;
+  QCRecordList* m_pRecords = nullptr;
 
   void SetCommand(int group, int command, int count = 1) {
     m_nGroup = group;

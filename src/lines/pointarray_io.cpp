@@ -1,0 +1,116 @@
+// PointArray: XML persistence, point files through the data-exchange module, and the
+// debug-viewer dump.
+#include <zumbra/lines/pointarray.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include <zumbra/module/state.h>
+#include <zumbra/platform/cstring.h>
+#include <zumbra/suite/base/dynamodule.h>
+#include <zumbra/suite/base/pcexbase.h>
+#include <zumbra/suite/base/qcrecords.h>
+#include <zumbra/suite/base/xchg.h>
+#include <zumbra/suite/planix/state.h>
+#include <zumbra/suite/planix/viewer.h>
+
+namespace Qz {
+
+namespace {
+
+constexpr const char* kArrayElement = "PtA";
+constexpr const char* kPointElement = "D3";
+
+}  // namespace
+
+void PointArray::PersistXML(PCExBase& ctx) {
+  const bool storing = ctx.IsStoring(), loading = ctx.IsLoading();
+  if (!storing && !loading) return;
+  if (!ctx.PersistElement(kArrayElement, true)) return;
+  if (loading) {
+    // Every point starts at (0, 0, 0): a short item must not keep a coordinate of what the
+    // array held before.
+    const int count = ctx.GetChildCount(kPointElement);
+    m_points.RemoveAll();
+    m_points.SetSize(count > 0 ? count : 0);
+  }
+  SMat* pts = m_points.GetData();
+  const std::int64_t n = GetSize();
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (storing) {
+      ctx.PushData(kPointElement, pts[i].GetBuffer(), 3);
+    } else {
+      ctx.SetChildIndex(static_cast<int>(i));
+      ctx.ReadData(kPointElement, pts[i].GetBuffer(), 3, true);
+    }
+  }
+  ctx.PopElement(false);
+}
+
+bool PointArray::Load(CString const& path) {
+  if (path.Find(".csv") < 0 && path.Find(".CSV") < 0) return false;
+  QCRecordList rows;
+  QC request(&DMID_XCHG);
+  request.SetCommand(0, kXchgCommandReadPoints, 1);
+  request.m_nArg[0] = kXchgSeparatorComma;
+  request.m_nArg[1] = kXchgPointsOption;
+  request.m_pSubject = this;
+  request.m_pszText = path.GetString();
+  request.m_pRecords = &rows;
+  if (!dynaModuleMatr.Execute(request) || rows.IsEmpty()) return false;
+  const std::int64_t n = rows.GetCount();
+  m_points.RemoveAll();
+  m_points.SetSize(n);
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (const double* r = rows.GetAt(i)) m_points[i].Set(r[0], r[1], r[2]);
+    rows.Release(i);
+  }
+  return true;
+}
+
+ISection* PointArray::CreateDump() const {
+  IHvObjGenerator* generator = theStatePlanix.GetGenerator();
+  if (!generator) return nullptr;
+  ISection* section = nullptr;
+  if (FAILED(generator->CreateObject(kSectionPoints, &section)) || !section) return nullptr;
+  IPointSet* points = nullptr;
+  IGeometry* geometry = nullptr;
+  IVertexColors* colors = nullptr;
+  section->QueryInterface(IID_IPointSet, reinterpret_cast<void**>(&points));
+  section->QueryInterface(IID_IGeometry, reinterpret_cast<void**>(&geometry));
+  section->QueryInterface(IID_IVertexColors, reinterpret_cast<void**>(&colors));
+  const bool complete = points && geometry && colors;
+  if (complete) {
+    // The viewer counts points in 32 bits: an array beyond that shows its first 2^31 - 1.
+    const std::int64_t n = std::min<std::int64_t>(GetSize(), INT32_MAX);
+    points->SetPointCount(static_cast<LONG>(n));
+    if (n > 0) points->SetPoints(0, static_cast<LONG>(n), m_points.GetData()->GetBuffer());
+    geometry->SetPointStyle(4);
+    colors->AddColor(1, 0, 0);
+  }
+  if (points) points->Release();
+  if (geometry) geometry->Release();
+  if (colors) colors->Release();
+  if (complete) return section;
+  section->Release();
+  return nullptr;
+}
+
+void PointArray::Dump(bool push3D, bool b2, bool b3, std::uint64_t key) {
+  ISection* dump = CreateDump();
+  if (!dump) return;
+  const std::uint64_t owner = key != 0 ? key : reinterpret_cast<std::uintptr_t>(this);
+  // The name shows the owner's low 32 bits, handed over as the 32-bit value %08x reads.
+  char name[32];
+  std::snprintf(name, sizeof name, "path %08x", static_cast<unsigned>(owner & 0xffffffffu));
+  dump->SetName(name);
+  theStatePlanix.Set3DPush(push3D);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg())
+    viewer->Show(dump, owner, static_cast<std::int16_t>(b2 ? -1 : 0),
+                 static_cast<std::int16_t>(b3 ? -1 : 0));
+  dump->Release();
+  theStatePlanix.PopStream();
+}
+
+}  // namespace Qz
