@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <zumbra/frames/frame.h>
 #include <zumbra/interfaces/frameoi.h>
@@ -129,15 +130,21 @@ HRESULT ConvertOther(FrameOI& oi, IUnknown* other, Convert convert) noexcept {
 
 // The "To" forms: out null is no error and does nothing; in null is.
 template <class In, class Out, class Convert>
-HRESULT ConvertTo(FrameOI& oi, In const* in, Out* out, Convert convert) noexcept {
+requires std::is_nothrow_invocable_v<Convert, Frame&, SMat&> HRESULT ConvertTo(FrameOI& oi,
+                                                                               In const* in,
+                                                                               Out* out,
+                                                                               Convert convert)
+noexcept {
   if (!out) return S_OK;
   if (!in) return kHrParamNotOptional;
-  return Read(oi, [&](Frame& f) {
-    SMat s = ToSMat(*in);
-    convert(f, s);
-    Put(s, *out);
-    return S_OK;
-  });
+  // The conversions are plain arithmetic that cannot throw: they need no guard, and the
+  // point conversions are the inner steps of the callers' loops.
+  Frame* f = oi.GetFrame();
+  if (!f) return E_UNEXPECTED;
+  SMat s = ToSMat(*in);
+  convert(*f, s);
+  Put(s, *out);
+  return S_OK;
 }
 
 // The in-place forms: a null pointer is an error.
@@ -147,10 +154,10 @@ HRESULT ConvertInPlace(FrameOI& oi, Value* p, Convert convert) noexcept {
   return ConvertTo(oi, p, p, convert);
 }
 
-constexpr auto kToLocal = [](Frame& f, SMat& s) { f.ToLocal(s); };
-constexpr auto kToGlobal = [](Frame& f, SMat& s) { f.ToGlobal(s); };
-constexpr auto kToLocalVector = [](Frame& f, SMat& s) { f.ToLocalVector(s); };
-constexpr auto kToGlobalVector = [](Frame& f, SMat& s) { f.ToGlobalVector(s); };
+constexpr auto kToLocal = [](Frame& f, SMat& s) noexcept { f.ToLocal(s); };
+constexpr auto kToGlobal = [](Frame& f, SMat& s) noexcept { f.ToGlobal(s); };
+constexpr auto kToLocalVector = [](Frame& f, SMat& s) noexcept { f.ToLocalVector(s); };
+constexpr auto kToGlobalVector = [](Frame& f, SMat& s) noexcept { f.ToGlobalVector(s); };
 }  // namespace
 
 // --- I3DObject -----------------------------------------------------------------------------

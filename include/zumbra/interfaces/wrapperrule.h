@@ -190,9 +190,10 @@ class NestedOI : public Interface {
     if (!out) return kHrParamNotOptional;
     return m_pOI->QueryInterface(iid, out);
   }
-  // The wrapper's count.
-  ULONG AddRef() noexcept override { return m_pOI->AddRef(); }
-  ULONG Release() noexcept override { return m_pOI->Release(); }
+  // The wrapper's count, through the wrapper class's own AddRef and Release, called
+  // directly (they are not overridden below a wrapper class).
+  ULONG AddRef() noexcept override { return m_pOI->Wrapper::AddRef(); }
+  ULONG Release() noexcept override { return m_pOI->Wrapper::Release(); }
 
   Wrapper& OI() const noexcept { return *m_pOI; }
 

@@ -12,21 +12,6 @@ OpC::OpC(const char* category, const char* name, void* subject, const char* subj
 
 void WbObject::OnOperation(OpC&) {}
 
-// --- RefObj --------------------------------------------------------------------------------
-
-ULONG RefObj::AddRef() noexcept {
-  return ++m_nRef;
-}
-
-ULONG RefObj::Release() noexcept {
-  if (m_nRef == 0) return 0;
-  if (--m_nRef == 0) {
-    delete this;
-    return 0;
-  }
-  return m_nRef;
-}
-
 // --- ObjectQz: the base answers nothing ----------------------------------------------------
 
 ObjectQz* ObjectQz::Get(char*, Dictionary*) noexcept {

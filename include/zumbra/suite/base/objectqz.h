@@ -86,9 +86,18 @@ class ZUMBRA_API RefObj {
   // The count after decrementing it; at 0 the object is destroyed and 0 comes back. A
   // Release on a count that is already 0 does nothing and gives 0 (a stray Release neither
   // wraps the count round nor frees an object that no reference holds).
-  virtual ULONG Release() noexcept;
+  // (Inline: a wrapper's nested objects call it directly, and a reference pair is the most
+  // frequent call of the layer.)
+  virtual ULONG Release() noexcept {
+    if (m_nRef == 0) return 0;
+    if (--m_nRef == 0) {
+      delete this;
+      return 0;
+    }
+    return m_nRef;
+  }
   // The count after incrementing it.
-  virtual ULONG AddRef() noexcept;
+  virtual ULONG AddRef() noexcept { return ++m_nRef; }
   virtual ~RefObj() = default;
 
   ULONG GetRefCount() const noexcept { return m_nRef; }
