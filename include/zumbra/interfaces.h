@@ -5,3 +5,4 @@
 #include <zumbra/interfaces/wrapperrule.h>
 #include <zumbra/interfaces/mrefobj.h>
 #include <zumbra/interfaces/frameoi.h>
+#include <zumbra/interfaces/framearrayoi.h>

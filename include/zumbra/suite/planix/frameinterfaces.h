@@ -209,4 +209,38 @@ inline constexpr GUID IID_IFrame3 = {
 inline constexpr GUID IID_IFrame_Qz = {
     0x5a1c0d01, 0x7e21, 0x4b6e, {0x9d, 0x11, 0x3c, 0x52, 0x7a, 0x10, 0x00, 0x06}};
 
+// An ordered array of frames. Indices are 0-based; a frame object is one whose frame can be
+// read (a frame wrapper, or an object answering the object-pointer identifier with a
+// frame); an array object is a frame array wrapper. Bad indices and objects: 0x8002000F.
+struct IFrameArray_Qz : public IUnknown {
+  // 3: *count (when given) := the number of frames.
+  virtual HRESULT GetCount(LONG* count) = 0;
+  // 4: n frames: the last ones dropped, or identity frames appended.
+  virtual HRESULT SetCount(LONG n) = 0;
+  // 5: a frame interface on element i.
+  virtual HRESULT GetItem(LONG i, IFrame_Qz** item) = 0;
+  // 6: element i := the object's frame.
+  virtual HRESULT SetItem(LONG i, IUnknown* frame) = 0;
+  // 7: a copy of the object's frame at the end.
+  virtual HRESULT Append(IUnknown* frame) = 0;
+  // 8: a copy of the object's frame before element i (i below the count).
+  virtual HRESULT Insert(LONG i, IUnknown* frame) = 0;
+  // 9: element i removed, the later ones moving down.
+  virtual HRESULT RemoveAt(LONG i) = 0;
+  // 10: no frames.
+  virtual HRESULT RemoveAll() = 0;
+  // 11: the elements := copies of the other array's.
+  virtual HRESULT CopyFrom(IUnknown* array) = 0;
+  // 12: copies of the other array's elements at the end.
+  virtual HRESULT AppendArray(IUnknown* array) = 0;
+  // 13: copies of the other array's elements before element i (i below the count).
+  virtual HRESULT InsertArray(LONG i, IUnknown* array) = 0;
+
+ protected:
+  ~IFrameArray_Qz() = default;
+};
+
+inline constexpr GUID IID_IFrameArray_Qz = {
+    0x5a1c0d01, 0x7e21, 0x4b6e, {0x9d, 0x11, 0x3c, 0x52, 0x7a, 0x10, 0x00, 0x07}};
+
 }  // namespace Qz
