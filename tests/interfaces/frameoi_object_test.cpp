@@ -300,6 +300,36 @@ TEST_F(FrameOITest, ForeignObjectsAreReadByTheirObjectPointerAnswer) {
   f3->Release(), wb->Release(), u->Release();
 }
 
+// A foreign proxy of a wrapper: it passes every query on except our private identifier, as
+// a suite object that forwards to a frame wrapper would.
+class ForeignProxy : public IUnknown {
+ public:
+  explicit ForeignProxy(IUnknown* inner) : m_inner(inner) {}
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_OIIdentity_Qz) return *out = nullptr, E_NOINTERFACE;
+    return m_inner->QueryInterface(iid, out);
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  IUnknown* m_inner;
+};
+
+TEST_F(FrameOITest, ForeignObjectsReachTheirWrapperThroughIInverse) {
+  RecordingOwner owner;
+  Frame f;
+  FrameOI* oi = new FrameOI(f, &owner);
+  void* p = nullptr;
+  oi->QueryInterface(IID_IFrame, &p);
+  ForeignProxy proxy(static_cast<IUnknown*>(p));
+  EXPECT_EQ(FrameOI::GetOI(&proxy), oi);
+  EXPECT_EQ(FrameOI::GetFrame(&proxy), &f);
+  FrameOI::Begin(&proxy);
+  FrameOI::End(&proxy);
+  EXPECT_EQ(owner.Joined(), "BeginFrameModification,EndFrameModification");
+  EXPECT_EQ(oi->GetRefCount(), 1u);
+  static_cast<IUnknown*>(p)->Release();
+}
+
 TEST_F(FrameOITest, CopyingAWrapperNeverGivesOneFrameTwoOwners) {
   RecordingOwner owner;
   FrameOI* owning = new FrameOI(1);
