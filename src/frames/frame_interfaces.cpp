@@ -5,9 +5,9 @@
 namespace Qz {
 
 namespace {
-// Reads the three parts through `get`, which fills a point or an axis and reports whether it
-// could; a part whose read fails keeps its value rather than what the interface left in the
-// out-parameters.
+// Reads the origin and axes 0 and 1 through the two readers, each of which fills its part and
+// says whether the interface gave it; a part whose read fails keeps its value rather than
+// what the interface left in the out-parameters. Axis 2 is rebuilt from the other two.
 template <class GetOrigin, class GetAxis>
 void ReadParts(Frame& f, GetOrigin getOrigin, GetAxis getAxis) {
   SMat o = f.origin;

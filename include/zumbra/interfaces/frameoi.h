@@ -309,9 +309,6 @@ class ZUMBRA_API FrameOI : public ObjectQz, public OIIdentity {
   // this has none); null when memory is exhausted.
   ObjectQz* Clone() noexcept override;
 
-  // The nested objects (for the static helpers and the frame array).
-  IFrame_Qz* FrameQz() noexcept { return &m_xFrame_Qz; }
-
  private:
   X3DObject m_x3DObject{*this};
   XFrame m_xFrame{*this};
