@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/lines/distcontext.h>
 #include <zumbra/frames/frame.h>
 #include <zumbra/lines/segment.h>
 

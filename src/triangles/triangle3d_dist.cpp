@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/lines/distcontext.h>
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/simplintersinfo.h>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include <zumbra/circles.h>
+#include <zumbra/lines.h>
 #include <zumbra/frames.h>
 #include <zumbra/lines.h>
 #include <zumbra/suite/base/range.h>

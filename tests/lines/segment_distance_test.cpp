@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <zumbra/circles.h>
+#include <zumbra/lines.h>
 #include <zumbra/lines.h>
 
 #include "lines/lines_testutil.h"
