@@ -140,6 +140,16 @@ class ZUMBRA_API SMat {
   }
   double SquareNorm() const { return x * x + y * y + z * z; }
   double Norm() const { return std::sqrt(SquareNorm()); }
+  // |this| without the overflow of its squared norm: valid coordinates reach 1e306, whose
+  // squares do not exist in double, and differences below 1e-154 would square to nothing.
+  // An infinite or NaN component gives its largest magnitude (infinity) or NaN.
+  double SafeNorm() const {
+    const double n2 = SquareNorm();
+    if (n2 > 1e-290 && n2 < 1e290) return std::sqrt(n2);
+    const double m = GetMaxAbsCoord();
+    if (!(m > 0) || !std::isfinite(m)) return m;
+    return m * (*this / m).Norm();
+  }
   double DistSquare(const SMat& v) const { return (*this - v).SquareNorm(); }
   double SquareDist(const SMat& v) const { return DistSquare(v); }
   double Dist(const SMat& v) const { return std::sqrt(DistSquare(v)); }
