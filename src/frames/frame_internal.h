@@ -38,6 +38,11 @@ inline void AnyOrtho(SMat const& v, SMat& out) {
   }
 }
 
+// Whether i names an axis (0, 1 or 2).
+inline bool IsAxisIndex(int i) {
+  return i >= 0 && i <= 2;
+}
+
 // True when some component of v exceeds 1e-10 in magnitude.
 inline bool HasComponent(SMat const& v) {
   return !v.IsZero(kTol);
