@@ -206,16 +206,14 @@ bool Mat::IsValid() const {
 // --- arithmetic ----------------------------------------------------------------------------
 
 Mat Mat::operator+(const Mat& m) const {
-  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols)
-    throw new MatrExeption("Mat::operator+(): different matrix dimentions");
+  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) throw new MatrExeption(MatrErr::kMatAddDims);
   Mat r(*this);
   r += m;
   return r;
 }
 
 Mat Mat::operator-(const Mat& m) const {
-  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols)
-    throw new MatrExeption("Mat::operator-(): different matrix dimentions");
+  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) throw new MatrExeption(MatrErr::kMatSubDims);
   Mat r(*this);
   r -= m;
   return r;

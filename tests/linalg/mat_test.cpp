@@ -336,8 +336,8 @@ TEST(MatArithmetic, MultIntoASmallBufferReallocates) {
 
 TEST(MatArithmetic, DimensionMismatchThrows) {
   const Mat a(2, 3), b(3, 2);
-  EXPECT_EQ(MessageOf([&] { a + b; }), "Mat::operator+(): different matrix dimentions");
-  EXPECT_EQ(MessageOf([&] { a - b; }), "Mat::operator-(): different matrix dimentions");
+  EXPECT_EQ(MessageOf([&] { a + b; }), MatrErr::kMatAddDims);
+  EXPECT_EQ(MessageOf([&] { a - b; }), MatrErr::kMatSubDims);
   Mat s = FromRows(1, 3, {1, 2, 3});
   s += 1.0;
   s *= 2.0;

@@ -42,7 +42,7 @@ std::string ThrownMessage(F&& f) {
   return "";
 }
 
-constexpr const char* kZeroLength = "SMat::Angle(): One of vectors has zero length";
+constexpr const char* kZeroLength = MatrErr::kAngleZeroLength;
 
 }  // namespace
 

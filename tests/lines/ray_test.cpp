@@ -257,7 +257,7 @@ TEST(RayPointQueries, AngleToAPoint) {
     zero.GetAngle(SMat(5, 5, 5));
     ADD_FAILURE() << "no exception";
   } catch (Qz::MatrExeption* e) {
-    EXPECT_STREQ(e->GetMessage(), "SMat::Angle(): One of vectors has zero length");
+    EXPECT_STREQ(e->GetMessage(), Qz::MatrErr::kAngleZeroLength);
     e->Delete();
   }
 }

@@ -326,7 +326,7 @@ TEST(TrianglePlaneIntersection, PlanesAndTheOwnPlane) {
   };
   Plane twice;
   twice.direction.Set(0, 0, 2);
-  EXPECT_EQ(code(twice), 4u);
+  EXPECT_EQ(code(twice), MatrErr::kPlaneSection);
   auto flatCode = [](Plane p) {
     SMat out[2];
     try {
@@ -338,7 +338,7 @@ TEST(TrianglePlaneIntersection, PlanesAndTheOwnPlane) {
     }
     return 0u;
   };
-  EXPECT_EQ(flatCode(own), 4u);
+  EXPECT_EQ(flatCode(own), MatrErr::kPlaneSection);
 }
 
 // Asking for the line where a plane meets itself used to give a line of rounding, and 0 or 1
