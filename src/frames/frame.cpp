@@ -12,7 +12,7 @@
 
 namespace Qz {
 
-using namespace frame_detail;
+using namespace internal;
 
 // --- construction and assignment ------------------------------------------------------------
 

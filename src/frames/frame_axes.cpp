@@ -12,7 +12,7 @@
 
 namespace Qz {
 
-using namespace frame_detail;
+using namespace internal;
 
 namespace {
 
@@ -82,10 +82,10 @@ bool Frame::SetAxisRand(int i, SMat const& v, int other) {
   int t;
   if (other < 0) {
     other = (i + 1) % 3;
-    AnyOrtho(axes[i], axes[other]);
+    AnyOrthoOr(axes[i], axes[other], SMat(1, 0, 0));
     t = (i + 2) % 3;
   } else {
-    if (!OrthoTo(axes[other], v)) AnyOrtho(v, axes[other]);
+    if (!OrthoTo(axes[other], v)) AnyOrthoOr(v, axes[other], SMat(1, 0, 0));
     axes[other].Normalize(kTol);
     t = 3 - i - other;
   }

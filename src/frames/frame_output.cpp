@@ -13,7 +13,7 @@
 
 namespace Qz {
 
-using namespace frame_detail;
+using namespace internal;
 
 // --- text -----------------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include <zumbra/suite/planix/ray2d.h>
 #include <zumbra/suite/planix/state.h>
 
+#include "linalg/linalg_internal.h"
+
 namespace Qz {
 
 namespace {
@@ -76,12 +78,7 @@ ISection* Ray::CreateDump(double length, double start) {
   // collapsed onto its origin rather than failing the dump.
   SMat across;
   if (direction.Norm() >= kTol) {
-    try {
-      direction.GetAnyOrthoVect(across);
-    } catch (MatrExeption* e) {
-      e->Delete();
-      across.SetAll(0);
-    }
+    internal::AnyOrthoOr(direction, across, SMat(0, 0, 0));
   }
   // The barbs sit at 0.9 of the drawn length from the start, so that they stay at the tip
   // whatever the start.

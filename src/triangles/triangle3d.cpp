@@ -15,9 +15,9 @@
 
 namespace Qz {
 
-using tri::Next;
-using tri::Prev;
-using tri::Wrap;
+using internal::Next;
+using internal::Prev;
+using internal::Wrap;
 
 Triangle3D::Triangle3D(double* p0, double* p1, double* p2) {
   if (p0) m_pt[0] = SMat(p0);
@@ -228,7 +228,7 @@ bool Triangle3D::GetNormalMin(SMat& n, double tol) const {
 
 bool Triangle3D::GetPlane(Plane& p, double const* normal) const {
   p.origin = m_pt[0];
-  if (tri::Counts(normal)) {
+  if (internal::Counts(normal)) {
     SMat n(normal);
     n.Normalize(kTol);  // a plane's normal is unit wherever it is read
     p.direction = n;

@@ -14,7 +14,7 @@
 
 namespace Qz {
 
-using tri::Next;
+using internal::Next;
 
 namespace {
 
@@ -324,7 +324,7 @@ int Triangle3D::IntersectPlane(Plane& plane, SMat* const pts) const {
 
 int Triangle3D::GetEdgePointIndirection(Ray& line, SMat& out, double* normal) {
   SMat n;
-  if (tri::Counts(normal)) {
+  if (internal::Counts(normal)) {
     n = SMat(normal);
     n.Normalize(kTol);
   } else if (HasNormal()) {

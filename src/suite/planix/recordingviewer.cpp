@@ -67,6 +67,24 @@ HRESULT NoThrow(F&& f) {
   }
 }
 
+// Slot i of a point or colour list := v, the list growing with zeros to reach it.
+HRESULT StoreAt(std::vector<Vec3>& list, LONG i, Vec3 const& v) {
+  if (i < 0) return E_INVALIDARG;
+  return NoThrow([&] {
+    if (static_cast<std::size_t>(i) >= list.size()) list.resize(i + 1, Vec3{0, 0, 0});
+    list[i] = v;
+    return S_OK;
+  });
+}
+
+// Slot i of a point or colour list into out (three doubles); i outside the list: E_INVALIDARG.
+HRESULT ReadAt(std::vector<Vec3> const& list, LONG i, double* out) {
+  if (!out) return E_POINTER;
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return E_INVALIDARG;
+  std::copy(list[i].begin(), list[i].end(), out);
+  return S_OK;
+}
+
 }  // namespace
 
 // --- RecordingSection: read-back -----------------------------------------------------------
@@ -220,12 +238,7 @@ HRESULT RecordingSection::GetPointCount(LONG* count) {
 }
 
 HRESULT RecordingSection::SetPoint(LONG i, double x, double y, double z) {
-  if (i < 0) return E_INVALIDARG;
-  return NoThrow([&] {
-    if (static_cast<std::size_t>(i) >= m_points.size()) m_points.resize(i + 1, Vec3{0, 0, 0});
-    m_points[i] = {x, y, z};
-    return S_OK;
-  });
+  return StoreAt(m_points, i, {x, y, z});
 }
 
 HRESULT RecordingSection::SetPoints(LONG first, LONG n, const double* xyz) {
@@ -241,10 +254,7 @@ HRESULT RecordingSection::SetPoints(LONG first, LONG n, const double* xyz) {
 }
 
 HRESULT RecordingSection::GetPoint(LONG i, double* xyz) {
-  if (!xyz) return E_POINTER;
-  if (i < 0 || static_cast<std::size_t>(i) >= m_points.size()) return E_INVALIDARG;
-  std::copy(m_points[i].begin(), m_points[i].end(), xyz);
-  return S_OK;
+  return ReadAt(m_points, i, xyz);
 }
 
 // --- IIndexList ----------------------------------------------------------------------------
@@ -284,12 +294,7 @@ HRESULT RecordingSection::GetColorCount(LONG* count) {
 }
 
 HRESULT RecordingSection::SetColor(LONG i, double r, double g, double b) {
-  if (i < 0) return E_INVALIDARG;
-  return NoThrow([&] {
-    if (static_cast<std::size_t>(i) >= m_colors.size()) m_colors.resize(i + 1, Vec3{0, 0, 0});
-    m_colors[i] = {r, g, b};
-    return S_OK;
-  });
+  return StoreAt(m_colors, i, {r, g, b});
 }
 
 HRESULT RecordingSection::AddColor(double r, double g, double b) {
@@ -300,10 +305,7 @@ HRESULT RecordingSection::AddColor(double r, double g, double b) {
 }
 
 HRESULT RecordingSection::GetColor(LONG i, double* rgb) {
-  if (!rgb) return E_POINTER;
-  if (i < 0 || static_cast<std::size_t>(i) >= m_colors.size()) return E_INVALIDARG;
-  std::copy(m_colors[i].begin(), m_colors[i].end(), rgb);
-  return S_OK;
+  return ReadAt(m_colors, i, rgb);
 }
 
 // --- IMaterial -----------------------------------------------------------------------------
