@@ -15,6 +15,10 @@
 
 namespace Qz {
 
+// The shared work triangle of the in-plane classifications: one per thread, so that
+// triangle queries on distinct objects may run on several threads at once.
+thread_local Triangle2D Triangle3D::m_tri2D(true);
+
 using internal::Next;
 using internal::Prev;
 using internal::Wrap;

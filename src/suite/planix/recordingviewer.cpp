@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/planix/recordingviewer.h>
 
 namespace Qz {
