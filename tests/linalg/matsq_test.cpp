@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/linalg.h>
 #include <zumbra/suite/planix/point2d.h>
 
@@ -22,7 +23,7 @@ std::vector<double> Elements(const Mat& m) {
   return std::vector<double>(m.GetBuffer(), m.GetBuffer() + m.GetCount());
 }
 
-MatSq RandomSquare(int n, std::mt19937& rng) {
+MatSq RandomSquare(int n, QzTest::Rng& rng) {
   std::uniform_real_distribution<double> u(-2.0, 2.0);
   MatSq m(n);
   for (int k = 0; k < n * n; ++k) m[k] = u(rng);
@@ -75,7 +76,7 @@ TEST(MatSq, AssignmentFromAnyMatrixKeepsTheSize) {
 
 TEST(MatSq, CofactorsGiveTheAdjugate) {
   // sum_j a(i, j) A(k, j) = det(a) when i == k, else 0.
-  std::mt19937 rng(7);
+  QzTest::Rng rng(7);
   for (int n : {2, 3, 4, 5}) {
     const MatSq a = RandomSquare(n, rng);
     const double det = a.Det();
@@ -130,7 +131,7 @@ TEST(MatSq, CharacteristicPolynomial) {
   EXPECT_EQ(Elements(p), (std::vector<double>{-6, 11, -6, 1}));
 
   // p(lambda) = det(lambda I - A) at a few points, with Eigen's determinant as the oracle.
-  std::mt19937 rng(9);
+  QzTest::Rng rng(9);
   const MatSq a = RandomSquare(3, rng);
   a.GetCharPolinom(p);
   Eigen::Matrix3d e;
@@ -155,7 +156,7 @@ TEST(Polinom, DivideByRoot) {
   EXPECT_EQ(std::vector<double>(p.GetBuffer(), p.GetBuffer() + 3), (std::vector<double>{6, -5, 1}));
 
   // q(l) (l - x) + p(x) = p(l) for any x: the dropped remainder is p(x).
-  std::mt19937 rng(4);
+  QzTest::Rng rng(4);
   std::uniform_real_distribution<double> u(-3, 3);
   for (int degree : {1, 2, 5}) {
     Polinom a;
@@ -252,7 +253,7 @@ TEST(Mat4, HomogeneousTransforms) {
   ExpectVec(v, 1, 0, 0, "vectors do not");
 
   // A general affine map against the matrix product with (p, 1).
-  std::mt19937 rng(2);
+  QzTest::Rng rng(2);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int k = 0; k < 12; ++k) m[k] = u(rng);
   const SMat p(0.3, -1.2, 2.5);

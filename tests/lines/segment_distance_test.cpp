@@ -15,7 +15,7 @@
 #include <zumbra/lines.h>
 #include <zumbra/lines.h>
 
-#include "lines/lines_testutil.h"
+#include "common/testing.h"
 
 using Qz::DistContext;
 using Qz::Plane;
@@ -25,8 +25,6 @@ using Qz::SegmentPoint;
 using Qz::SMat;
 
 namespace {
-
-using lines_test::Gen;
 
 // Minimum of a convex function on [lo, hi] by golden-section search down to a parameter
 // interval of 1e-14; the value, not the argument, is what the oracles compare, and it
@@ -95,7 +93,7 @@ struct SegPair {
 
 // The families of segment pairs, each with its own share of cases.
 std::vector<SegPair> MakePairs() {
-  Gen g(20240611);
+  QzTest::Rng g(20240611);
   std::vector<SegPair> out;
   const double tiny[] = {0, 1e-13, 5e-11, 2e-10, 1e-7};
   for (int i = 0; i < 400; ++i) {
@@ -205,7 +203,7 @@ TEST(SegmentDistanceOracle, SegmentToSegment) {
 }
 
 TEST(SegmentDistanceOracle, PointToSegment) {
-  Gen g(777);
+  QzTest::Rng g(777);
   const double lengths[] = {0, 1e-12, 5e-11, 3e-10, 1e-3, 1, 7};
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point(), u = g.Unit();
@@ -250,7 +248,7 @@ TEST(SegmentDistanceOracle, PointToSegment) {
 }
 
 TEST(SegmentDistanceOracle, SegmentToLine) {
-  Gen g(4242);
+  QzTest::Rng g(4242);
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point();
     SMat u = g.Unit();
@@ -303,7 +301,7 @@ TEST(SegmentDistanceOracle, SegmentToLine) {
 }
 
 TEST(SegmentDistanceOracle, PlaneToSegment) {
-  Gen g(99);
+  QzTest::Rng g(99);
   for (int i = 0; i < 1500; ++i) {
     const SMat o = g.Point(), n = g.Unit();
     Plane plane(o.x, o.y, o.z, n.x, n.y, n.z);

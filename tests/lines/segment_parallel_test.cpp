@@ -12,15 +12,13 @@
 #include <zumbra/lines.h>
 
 #include "lines/exact_segment_oracle.h"
-#include "lines/lines_testutil.h"
+#include "common/testing.h"
 
 using Qz::Segment;
 using Qz::SegmentPoint;
 using Qz::SMat;
 
 namespace {
-
-using lines_test::Gen;
 
 double Scale(std::initializer_list<SMat> pts) {
   double s = 0;
@@ -37,7 +35,7 @@ struct Ends {
 }  // namespace
 
 TEST(SegmentNearlyParallel, DistanceAndPointsAgainstExactOracle) {
-  Gen g(6091);
+  QzTest::Rng g(6091);
   double worst = 0;  // relative to scale, over every distance checked
   for (int i = 0; i < 3000; ++i) {
     const double la = g.Exp10(-3, 4), lb = i % 4 == 0 ? la * g.U(0.2, 1) : g.Exp10(-3, 4);
@@ -112,7 +110,7 @@ TEST(SegmentExtremeScale, HugeCoordinatesAgainstExactOracle) {
   // Coordinates up to the largest valid one (1e306): the squared distances overflow double
   // there, so the library must neither answer inf nor NaN nor pick points off the segments.
   // Everything is compared in units of the scale, against the exact rational distance.
-  Gen g(3301);
+  QzTest::Rng g(3301);
   const double units[] = {1e120, 1e160, 1e200, 1e250, 1e290, 1e305};
   const char* families[] = {"general", "parallel", "nearly parallel", "crossing", "point-like"};
   for (int i = 0; i < 600; ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/linalg/smat.h>
 
 namespace QzTest {
@@ -96,10 +97,10 @@ class CaseMaker {
     }
   }
 
-  std::mt19937& Rng() { return m_rng; }
+  QzTest::Rng& Rng() { return m_rng; }
 
  private:
-  std::mt19937 m_rng;
+  QzTest::Rng m_rng;
 };
 
 inline const std::vector<std::string>& TriangleKinds() {
