@@ -173,7 +173,9 @@ void ExpectRecordOf(SegmentPoint const& rec, Segment const& s, SMat const& x, do
 TEST(SegmentDistanceOracle, SegmentToSegment) {
   int n = 0;
   for (SegPair const& c : MakePairs()) {
-    const std::string why = c.family + " #" + std::to_string(n++);
+    const std::string why = c.family + " #" + std::to_string(n++) + ": " + QzTest::Full(c.a0) +
+                            " " + QzTest::Full(c.a1) + " to " + QzTest::Full(c.b0) + " " +
+                            QzTest::Full(c.b1);
     const Segment a(c.a0, c.a1), b(c.b0, c.b1);
     const double want = OracleSegSeg(a.origin, a.length < Qz::kTol ? a.origin : a.GetQ(), b.origin,
                                      b.length < Qz::kTol ? b.origin : b.GetQ());
@@ -224,7 +226,8 @@ TEST(SegmentDistanceOracle, PointToSegment) {
         p = g.Pick(2) ? p0 : p0 + len * u;
         break;
     }
-    const std::string why = "case " + std::to_string(i) + " length " + std::to_string(len);
+    const std::string why = "case " + std::to_string(i) + ": point " + QzTest::Full(p) + " to " +
+                            QzTest::Full(s.origin) + " " + QzTest::Full(s.GetQ());
     const double tol = 1e-9 * Scale({p0, p, s.GetQ()});
     const double want = OraclePointSeg(p, s.origin, s.length < Qz::kTol ? s.origin : s.GetQ());
 
@@ -280,7 +283,9 @@ TEST(SegmentDistanceOracle, SegmentToLine) {
     }
     const Segment s(p0, p0 + len * u);
     const Ray line(lo, lo + le);
-    const std::string why = family + " #" + std::to_string(i);
+    const std::string why = family + " #" + std::to_string(i) + ": " + QzTest::Full(s.origin) +
+                            " " + QzTest::Full(s.GetQ()) + " to the line " + QzTest::Full(lo) +
+                            " " + QzTest::Full(le);
     const double tol = 1e-9 * Scale({p0, s.GetQ(), lo});
     const double want = OracleSegLine(s.origin, s.length < Qz::kTol ? s.origin : s.GetQ(),
                                       line.origin, line.direction);
@@ -335,7 +340,9 @@ TEST(SegmentDistanceOracle, PlaneToSegment) {
         break;
     }
     Segment s(a0, a1);
-    const std::string why = family + " #" + std::to_string(i);
+    const std::string why = family + " #" + std::to_string(i) + ": " + QzTest::Full(a0) + " " +
+                            QzTest::Full(a1) + " to the plane " + QzTest::Full(plane.origin) + " " +
+                            QzTest::Full(plane.direction);
     const double tol = 1e-9 * Scale({o, a0, a1});
     const double want = OraclePlaneSeg(s.origin, s.GetQ(), plane.origin, plane.direction);
 

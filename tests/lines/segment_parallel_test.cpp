@@ -55,8 +55,9 @@ TEST(SegmentNearlyParallel, DistanceAndPointsAgainstExactOracle) {
     const double scale = Scale({ea.p, ea.q, eb.p, eb.q});
     const double tol = 1e-12 * scale;  // the requirement is 1e-9; rounding gives ~1e-15
     const double want = QzTest::ExactDist(ea.p, ea.q, eb.p, eb.q);
-    const std::string why = "case " + std::to_string(i) + " angle " + std::to_string(angle) +
-                            " lengths " + std::to_string(la) + ", " + std::to_string(lb);
+    const std::string why = "case " + std::to_string(i) + " angle " + std::to_string(angle) + ": " +
+                            QzTest::Full(ea.p) + " " + QzTest::Full(ea.q) + " to " +
+                            QzTest::Full(eb.p) + " " + QzTest::Full(eb.q);
     auto onA = [&](SMat const& x) { return QzTest::ExactDist(x, ea.p, ea.q); };
     auto onB = [&](SMat const& x) { return QzTest::ExactDist(x, eb.p, eb.q); };
 
@@ -143,7 +144,9 @@ TEST(SegmentExtremeScale, HugeCoordinatesAgainstExactOracle) {
     const Segment a(unit * a0, unit * a1), b(unit * b0, unit * b1);
     const Ends ea(a), eb(b);
     const std::string why = std::string(families[fam]) + " #" + std::to_string(i) + " at " +
-                            std::to_string(std::log10(unit));
+                            std::to_string(std::log10(unit)) + ": " + QzTest::Full(a.origin) + " " +
+                            QzTest::Full(a.GetQ()) + " to " + QzTest::Full(b.origin) + " " +
+                            QzTest::Full(b.GetQ());
     ASSERT_NEAR(a.length / unit, (a1 - a0).Norm(), 1e-12) << why << ": the length itself";
     ASSERT_LE(std::fabs(a.direction.Norm() - 1), 1e-15) << why;
     const SMat qb = b.length < Qz::kTol ? b.origin : eb.q;

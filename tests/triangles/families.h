@@ -21,6 +21,12 @@ struct TriangleCase {
   Qz::SMat p, q;  // a segment (p == q: a point-like segment), or p alone for point queries
 };
 
+// The case in full, for the trace of a failing check.
+inline std::string Describe(TriangleCase const& c) {
+  return c.family + ": triangle " + Full(c.a) + " " + Full(c.b) + " " + Full(c.c) + ", query " +
+         Full(c.p) + " " + Full(c.q);
+}
+
 class CaseMaker {
  public:
   explicit CaseMaker(unsigned seed) : m_rng(seed) {}
