@@ -73,6 +73,8 @@ TEST(SMatProducts, MatchEigenOnRandomVectors) {
   RandomVectors r;
   for (int k = 0; k < 200; ++k) {
     const SMat a = r.Next(), b = r.Next(), c = r.Next();
+    SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b) + " " + "c " +
+                 QzTest::Full(c));
     const Eigen::Vector3d ea = ToEigen(a), eb = ToEigen(b), ec = ToEigen(c);
     EXPECT_NEAR(a.Prod(b), ea.dot(eb), 1e-12);
     SMat x;
@@ -242,6 +244,7 @@ TEST(SMatAngle, MatchesAtan2OnRandomVectors) {
   RandomVectors r;
   for (int k = 0; k < 500; ++k) {
     const SMat a = r.Next(), b = r.Next();
+    SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b));
     const double want = std::atan2(ToEigen(a).cross(ToEigen(b)).norm(), ToEigen(a).dot(ToEigen(b)));
     EXPECT_NEAR(a.Angle(b, kTol), want, 1e-12);
     // Nearly parallel and antiparallel pairs go through the sine.
@@ -282,6 +285,7 @@ TEST(SMatCoordinates, PolarCylindricalEulerRatio) {
   RandomVectors r;
   for (int k = 0; k < 50; ++k) {
     const SMat v = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v));
     double c[3] = {0, 0, 0};
     v.GetCylindrical(c);
     SMat back;
@@ -309,6 +313,7 @@ TEST(SMatRotate, AboutAnAxisMatchesEigen) {
   std::uniform_real_distribution<double> ang(-7, 7);
   for (int k = 0; k < 200; ++k) {
     const SMat v = r.Next(), axis = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v) + " " + "axis " + QzTest::Full(axis));
     const double phi = ang(r.gen);
     const Eigen::Vector3d want = Eigen::AngleAxisd(phi, ToEigen(axis).normalized()) * ToEigen(v);
     SMat a = v;
@@ -347,6 +352,7 @@ TEST(SMatOrtho, MakeOrthoAndAnyOrthoVector) {
   RandomVectors r;
   for (int k = 0; k < 200; ++k) {
     const SMat v = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v));
     SMat o;
     v.GetAnyOrthoVect(o);
     EXPECT_NEAR(o.Norm(), 1, 1e-14);
@@ -384,6 +390,8 @@ TEST(SMatProject, RemovesTheNormalComponent) {
   RandomVectors r;
   for (int k = 0; k < 100; ++k) {
     const SMat v = r.Next(), a = r.Next(), b = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v) + " " + "a " + QzTest::Full(a) + " " + "b " +
+                 QzTest::Full(b));
     SMat n;
     n.CrossProd(a, b);
     SMat p = v;
@@ -604,6 +612,7 @@ TEST(SMatCombineS2, AsksTheSphereServices) {
   RandomVectors r;
   for (int k = 0; k < 50; ++k) {
     const SMat a = r.Next(), b = r.Next();
+    SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b));
     const double t = 0.3;
     v.CombineS2(a, b, t);
     const Eigen::Quaterniond q = Eigen::Quaterniond::FromTwoVectors(ToEigen(a), ToEigen(b));

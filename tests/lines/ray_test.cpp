@@ -197,6 +197,7 @@ TEST(RayPointQueries, FootOfPerpendicularOnRandomPoints) {
   for (int i = 0; i < 200; ++i) {
     const Ray r = rnd.Line();
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     SMat foot, footEx;
     double t = 0;
     const double tFoot = r.FindPtToLineProjection(p, &foot);
@@ -693,6 +694,7 @@ TEST(RayMotion, RotatePointMatchesEigenAngleAxis) {
     Ray r = rnd.Line();
     r.direction *= rnd.Uniform(0.1, 10);  // any length: a unit copy is used
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     const double angle = rnd.Uniform(-7, 7);
     SMat q = p;
     r.RotatePoint(q, angle);

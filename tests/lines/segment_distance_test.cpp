@@ -102,6 +102,7 @@ std::vector<SegPair> MakePairs() {
   for (int i = 0; i < 200; ++i) {
     // One segment, or both, point-like.
     const SMat a0 = g.Point(), b0 = g.Point();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "b0 " + QzTest::Full(b0));
     const SMat a1 = i % 3 == 0 ? a0 + tiny[g.Pick(5)] * g.Unit() : g.Point();
     const SMat b1 = i % 3 == 0 ? g.Point() : b0 + tiny[g.Pick(5)] * g.Unit();
     out.push_back({"short", a0, a1, b0, b1});
@@ -109,6 +110,7 @@ std::vector<SegPair> MakePairs() {
   for (int i = 0; i < 200; ++i) {
     // Parallel (same or opposite way), at any offset along and across.
     const SMat a0 = g.Point(), u = g.Unit();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "u " + QzTest::Full(u));
     const double la = g.U(0.5, 10), lb = g.U(0.5, 10);
     const double across = i % 4 == 0 ? 0.0 : g.U(0, 5);
     const SMat b0 = a0 + g.U(-12, 12) * u + across * g.Ortho(u);
@@ -127,6 +129,7 @@ std::vector<SegPair> MakePairs() {
   for (int i = 0; i < 200; ++i) {
     // Collinear: on one line, overlapping or apart, either way round.
     const SMat a0 = g.Point(), u = g.Unit();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "u " + QzTest::Full(u));
     const SMat a1 = a0 + g.U(0.5, 10) * u;
     out.push_back({"collinear", a0, a1, a0 + g.U(-12, 12) * u, a0 + g.U(-12, 12) * u});
   }
@@ -134,9 +137,11 @@ std::vector<SegPair> MakePairs() {
     // Crossing or touching: the other passes through a point of this segment or of its
     // ends, so the answer is 0 or nearly so.
     const SMat a0 = g.Point(), a1 = g.Point();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "a1 " + QzTest::Full(a1));
     const double s = i % 3 == 0 ? double(g.Pick(2)) : g.U(0, 1);
     const SMat x = Lerp(a0, a1, s) + g.U(0, 1e-9) * g.Unit();
     const SMat u = g.Unit();
+    SCOPED_TRACE("u " + QzTest::Full(u));
     const double t = i % 5 == 0 ? 0.0 : g.U(-5, 0);
     out.push_back({"crossing", a0, a1, x + t * u, x + (t + g.U(0.5, 10)) * u});
   }
@@ -209,6 +214,7 @@ TEST(SegmentDistanceOracle, PointToSegment) {
   const double lengths[] = {0, 1e-12, 5e-11, 3e-10, 1e-3, 1, 7};
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point(), u = g.Unit();
+    SCOPED_TRACE("p0 " + QzTest::Full(p0) + " " + "u " + QzTest::Full(u));
     const double len = i < 700 ? g.U(0.1, 10) : lengths[g.Pick(7)];
     const Segment s(p0, p0 + len * u);
     SMat p;
@@ -254,6 +260,7 @@ TEST(SegmentDistanceOracle, SegmentToLine) {
   QzTest::Rng g(4242);
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point();
+    SCOPED_TRACE("p0 " + QzTest::Full(p0));
     SMat u = g.Unit();
     double len = g.U(0.1, 10);
     SMat lo = g.Point(), le = g.Unit();
@@ -309,6 +316,7 @@ TEST(SegmentDistanceOracle, PlaneToSegment) {
   QzTest::Rng g(99);
   for (int i = 0; i < 1500; ++i) {
     const SMat o = g.Point(), n = g.Unit();
+    SCOPED_TRACE("o " + QzTest::Full(o) + " " + "n " + QzTest::Full(n));
     Plane plane(o.x, o.y, o.z, n.x, n.y, n.z);
     SMat a0 = g.Point(), a1 = g.Point();
     std::string family = "general";
