@@ -9,5 +9,4 @@
 #include <zumbra/lines.h>
 #include <zumbra/triangles.h>
 #include <zumbra/circles.h>
-#include <zumbra/solvers.h>
 #include <zumbra/interfaces.h>
