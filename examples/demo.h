@@ -3,5 +3,6 @@
 void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
+void DemoScalarSolver();
 void DemoFrames();
 void DemoTriangles();
