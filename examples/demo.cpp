@@ -12,6 +12,7 @@ int main() {
   DemoVectors();
   DemoSolvers();
   DemoScalarSolver();
+  DemoFunctions();
   DemoFrames();
   DemoTriangles();
   return 0;

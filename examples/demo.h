@@ -4,5 +4,6 @@ void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
 void DemoScalarSolver();
+void DemoFunctions();
 void DemoFrames();
 void DemoTriangles();

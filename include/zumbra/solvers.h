@@ -4,3 +4,4 @@
 #include <zumbra/module/constants.h>
 #include <zumbra/solvers/delegate.h>
 #include <zumbra/solvers/scalarsolver.h>
+#include <zumbra/solvers/function.h>

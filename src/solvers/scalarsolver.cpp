@@ -407,12 +407,6 @@ double ScalarSolver::Integral(double a, double b) const {
   return w * (fa + fb) + 2 * w * even + 4 * w * odd;
 }
 
-double ScalarSolver::FindFirstRootLimitedCurvature(double) {
-  // The tangent circles come from the exact function classes; until they are here there is no
-  // safe step to take.
-  return kNoValue;
-}
-
 // --- unit vectors under two linear conditions ---------------------------------------------
 
 bool ScalarSolver::SolveLinearSystemUnitary(SMat n, SMat p, double d, SMat& x1, SMat& x2) {

@@ -50,4 +50,11 @@ inline constexpr double kSimpsonPairWidth = 100000;
 // ...and never more than this many pairs, whatever the length and tolerance.
 inline constexpr int kSimpsonMaxPairs = 10000000;
 
+// First-root searches over exact functions: the step of their difference quotient, the margin
+// before the domain's end at which the quotient is moved back inside, and the least value
+// tolerance (eps) with which a stepping search may run.
+inline constexpr double kFunctionDerStep = 1e-7;
+inline constexpr double kFunctionDerMargin = 1e-8;
+inline constexpr double kFirstRootMinEps = 1e-8;
+
 }  // namespace Qz

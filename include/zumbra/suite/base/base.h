@@ -16,3 +16,4 @@
 #include <zumbra/suite/base/rangescalar.h>
 #include <zumbra/suite/base/simparr.h>
 #include <zumbra/suite/base/rangemulti.h>
+#include <zumbra/suite/base/table.h>
