@@ -88,11 +88,14 @@ bool ExactFunction::Refine(Table<DoubleBoolPair>& t, double tol) const {
   if (!m_pDelegate) return false;
   const std::int64_t n = t.GetCount();
   // The midpoints are evaluated from the last segment down, as inserting in place would visit
-  // them, but the table is rebuilt once at the end: inserting one by one moves every later
+  // them, but the samples are moved once at the end: inserting one by one moves every later
   // sample each time, quadratic in the samples of a fine tabulation.
-  std::vector<std::int64_t> at;  // segments that take their midpoint, last first
-  std::vector<DoubleBoolPair> mids;
-  std::vector<double> xs;
+  struct Midpoint {
+    std::int64_t segment;
+    double x;
+    DoubleBoolPair v;
+  };
+  std::vector<Midpoint> mids;  // last segment first
   for (std::int64_t i = n - 2; i >= 0; --i) {
     DoubleBoolPair si = t.GetValue(i);
     if (si.flag) continue;
@@ -106,26 +109,24 @@ bool ExactFunction::Refine(Table<DoubleBoolPair>& t, double tol) const {
       si.flag = true;
       t.SetValue(i, si);
     } else {
-      at.push_back(i);
-      mids.push_back(DoubleBoolPair{v, false});
-      xs.push_back(m);
+      mids.push_back(Midpoint{i, m, DoubleBoolPair{v, false}});
     }
   }
-  if (at.empty()) return false;
-  Table<DoubleBoolPair> refined;
-  refined.SetSize(n + static_cast<std::int64_t>(at.size()));
-  std::int64_t out = 0;
-  size_t next = at.size();  // walks the insertions first segment first
-  for (std::int64_t i = 0; i < n; ++i) {
-    refined.SetX(out, t.GetX(i));
-    refined.SetValue(out++, t.GetValue(i));
-    if (next > 0 && at[next - 1] == i) {
-      --next;
-      refined.SetX(out, xs[next]);
-      refined.SetValue(out++, mids[next]);
+  if (mids.empty()) return false;
+  // Spread the samples from the end down, each midpoint just before the sample that closes
+  // its segment: a sample never moves onto one not yet moved.
+  t.SetSize(n + static_cast<std::int64_t>(mids.size()));
+  std::int64_t dst = t.GetCount() - 1;
+  size_t j = 0;
+  for (std::int64_t src = n - 1; src >= 0; --src) {
+    if (j < mids.size() && mids[j].segment == src) {
+      t.SetX(dst, mids[j].x);
+      t.SetValue(dst--, mids[j].v);
+      ++j;
     }
+    t.SetX(dst, t.GetX(src));
+    t.SetValue(dst--, t.GetValue(src));
   }
-  t = refined;
   return true;
 }
 

@@ -95,6 +95,12 @@ TEST(Table, SetSizeKeepsSamplesAndDropFirstMovesDown) {
   EXPECT_EQ(t.GetCount(), 1);
   t.DropFirst(5);
   EXPECT_EQ(t.GetCount(), 0);
+  Table<double> moved = Full(4);
+  Table<double> to = std::move(moved);
+  EXPECT_EQ(to.GetCount(), 4);
+  EXPECT_EQ(to.GetX(3), 0.3);
+  EXPECT_EQ(moved.GetCount(), 0);  // NOLINT: the moved-from table is empty, not broken
+  EXPECT_TRUE(moved.Insert(0, 1, 2));
 }
 
 TEST(RangeGetPoint, EqualStepsEndOnTheUpperEnd) {

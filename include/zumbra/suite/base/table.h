@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace Qz {
 
@@ -45,6 +46,19 @@ class Table {
     m_pValues = std::move(values);
     m_xFirst = t.m_xFirst, m_xLast = t.m_xLast, m_step = t.m_step;
     m_nCapacity = t.m_nCapacity, m_nCount = t.m_nCount, m_bUniform = t.m_bUniform;
+    return *this;
+  }
+
+  // Moves take the samples over; the source is left empty and uniform.
+  Table(Table&& t) noexcept { *this = std::move(t); }
+  Table& operator=(Table&& t) noexcept {
+    if (this == &t) return *this;
+    m_pXs = std::move(t.m_pXs);
+    m_pValues = std::move(t.m_pValues);
+    m_xFirst = t.m_xFirst, m_xLast = t.m_xLast, m_step = t.m_step;
+    m_nCapacity = t.m_nCapacity, m_nCount = t.m_nCount, m_bUniform = t.m_bUniform;
+    t.m_nCapacity = t.m_nCount = 0;
+    t.m_bUniform = true;
     return *this;
   }
 
