@@ -278,6 +278,24 @@ TEST(ExactFunctionFirstRoot, SteppingSearchesEndOnBadInput) {
   }
 }
 
+TEST(ExactFunctionFirstRoot, ReversedDomainsEnd) {
+  Fn f([](double x) { return x - 0.5; });  // from 1 down to 0 this closes at 0.5
+  ExactFunction e(&f);
+  e.Set(1, 0);
+  Range r;
+  ASSERT_TRUE(e.IsolateFirstRoot(r, false, 1e-6));
+  EXPECT_GE(r.GetMin(), 0.5);  // the bracket runs the domain's way
+  EXPECT_LE(r.GetMax(), 0.5);
+  double root = 0;
+  EXPECT_FALSE(e.BinarySearch(root, 1e-9));
+  EXPECT_EQ(e.FindFirstRootLimitedDer(1, 1e-6), kNoValue);  // the first step leaves the domain
+  Fn g([](double x) { return 0.5 - x; });
+  ExactFunction below(&g);
+  below.Set(1, 0);
+  EXPECT_EQ(below.FindFirstRootLimitedDer(1, 1e-6), 1);  // already below eps at its first end
+  EXPECT_LT(f.calls + g.calls, 1000);
+}
+
 TEST(ExactFunctionTangents, DerivativeStaysInsideTheDomain) {
   Fn f([](double x) { return x <= 1 ? x * x : 1e9; });
   ExactFunction e(&f);

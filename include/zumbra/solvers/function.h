@@ -10,7 +10,9 @@
 //
 // No member throws, calls through a null delegate, or loops without end: a missing delegate,
 // a NaN or infinite value, or a step that no longer moves x ends a search with "no root"
-// (1e307 or false).
+// (1e307 or false). A reversed domain (low above high) is kept as given: the tabulations run
+// from its first end to its second, the bisection refuses it, and the stepping searches answer
+// its first end when f is already below eps there, else 1e307.
 #include <cstdint>
 #include <memory>
 
