@@ -11,6 +11,8 @@ int main() {
   DemoVersion();
   DemoVectors();
   DemoSolvers();
+  DemoScalarSolver();
+  DemoFunctions();
   DemoFrames();
   DemoMovements();
   DemoTriangles();

@@ -3,6 +3,8 @@
 void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
+void DemoScalarSolver();
+void DemoFunctions();
 void DemoFrames();
 void DemoTriangles();
 void DemoMovements();

@@ -4,7 +4,7 @@
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev clang-14 clang-format-14)
-# Boost.Math's minimiser, the tests' oracle of the shortest paths over a line.
+# Boost.Math: the tests' oracle of roots, minima, integrals and shortest paths.
 ZUMBRA_PACKAGES+=(libboost-dev)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)

@@ -1,5 +1,7 @@
 #pragma once
 // Intervals of reals and of angles on the circle, with location codes.
+#include <cstdint>
+
 #include <zumbra/export.h>
 
 namespace Qz {
@@ -85,6 +87,13 @@ class ZUMBRA_API Range {
   bool IsSingleton(double tol = 0.0) const { return m_bSet && m_max - m_min <= tol; }
   // The value at parameter t: min + t·(max − min).
   double GetPoint(double t) const { return m_min + t * (m_max - m_min); }
+  // Point i of n equal steps: min + i·(max − min) / n, and max itself for i == n, so that a
+  // tabulation ends exactly on the upper end. n <= 0 gives min (a single sample).
+  double GetPoint(std::int64_t i, std::int64_t n) const {
+    if (n <= 0) return m_min;
+    if (i == n) return m_max;
+    return m_min + static_cast<double>(i) * (m_max - m_min) / static_cast<double>(n);
+  }
   // The parameter of x: (x − min) / (max − min); 0 for a singleton.
   double Map(double x) const;
   // x clamped into [a, b].
