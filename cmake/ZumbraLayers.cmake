@@ -42,10 +42,16 @@ if(TARGET qz_base)
 endif()
 
 # The kernel, one folder per family.
-set(ZUMBRA_FAMILIES module linalg discrete frames lines triangles circles solvers interfaces)
+set(ZUMBRA_FAMILIES module linalg discrete frames lines triangles circles solvers interfaces batch)
 foreach(_family IN LISTS ZUMBRA_FAMILIES)
   zumbra_object_library(zk_${_family} src/${_family})
 endforeach()
+
+# The batch family spreads its rows over oneTBB's threads (Debian's libtbb-dev).
+find_package(TBB REQUIRED)
+if(TARGET zk_batch)
+  target_link_libraries(zk_batch PRIVATE TBB::tbb)
+endif()
 
 get_property(_objlibs GLOBAL PROPERTY ZUMBRA_OBJECT_LIBS)
 # Development aid: ZUMBRA_DEV_LAYERS="qz_platform;qz_base" links only those object libraries
@@ -63,7 +69,7 @@ target_include_directories(zumbra PUBLIC
   $<BUILD_INTERFACE:${ZUMBRA_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(zumbra PUBLIC cxx_std_20)
-target_link_libraries(zumbra PRIVATE pugixml::pugixml ${CMAKE_DL_LIBS})
+target_link_libraries(zumbra PRIVATE pugixml::pugixml TBB::tbb ${CMAKE_DL_LIBS})
 set_target_properties(zumbra PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR}

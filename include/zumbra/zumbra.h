@@ -11,3 +11,4 @@
 #include <zumbra/circles.h>
 #include <zumbra/solvers.h>
 #include <zumbra/interfaces.h>
+#include <zumbra/batch.h>

@@ -1,0 +1,140 @@
+// TriMesh: the mesh, its box and its box tree.
+#include <zumbra/batch/trimesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "batch/batch_internal.h"
+
+namespace Qz {
+
+namespace {
+
+// Triangles per leaf: few enough that a leaf near the query costs little to measure, many
+// enough that the tree stays shallow.
+constexpr std::uint32_t kLeafSize = 8;
+
+}  // namespace
+
+bool TriMesh::Set(std::size_t nVertices, double const* vertices, std::size_t nTriangles,
+                  std::int64_t const* indices) {
+  Clear();
+  if ((nVertices > 0 && !vertices) || (nTriangles > 0 && !indices)) return false;
+  if (!internal::RowFinite(vertices, 3 * nVertices)) return false;
+  // The tree numbers its triangles with 32 bits.
+  if (nTriangles >= (std::size_t{1} << 31)) return false;
+  for (std::size_t k = 0; k < 3 * nTriangles; ++k)
+    if (indices[k] < 0 || static_cast<std::size_t>(indices[k]) >= nVertices) return false;
+  m_vertices.resize(nVertices);
+  for (std::size_t i = 0; i < nVertices; ++i) m_vertices[i] = SMat(vertices + 3 * i);
+  m_indices.assign(indices, indices + 3 * nTriangles);
+  return Build();
+}
+
+bool TriMesh::SetTriangles(std::size_t nTriangles, double const* triangles) {
+  Clear();
+  if (nTriangles > 0 && !triangles) return false;
+  if (!internal::RowFinite(triangles, 9 * nTriangles)) return false;
+  if (nTriangles >= (std::size_t{1} << 31)) return false;
+  m_vertices.resize(3 * nTriangles);
+  for (std::size_t i = 0; i < 3 * nTriangles; ++i) m_vertices[i] = SMat(triangles + 3 * i);
+  m_indices.resize(3 * nTriangles);
+  std::iota(m_indices.begin(), m_indices.end(), std::int64_t{0});
+  return Build();
+}
+
+void TriMesh::Clear() {
+  m_vertices.clear();
+  m_indices.clear();
+  m_boxLo = m_boxHi = SMat();
+  m_nodes.clear();
+  m_ordered.clear();
+  m_order.clear();
+}
+
+Triangle3D TriMesh::GetTriangle(std::size_t i) const {
+  return Triangle3D(m_vertices[m_indices[3 * i]], m_vertices[m_indices[3 * i + 1]],
+                    m_vertices[m_indices[3 * i + 2]]);
+}
+
+bool TriMesh::Build() {
+  if (!m_vertices.empty()) {
+    m_boxLo = m_boxHi = m_vertices[0];
+    for (SMat const& v : m_vertices)
+      for (int a = 0; a < 3; ++a) {
+        m_boxLo[a] = std::fmin(m_boxLo[a], v[a]);
+        m_boxHi[a] = std::fmax(m_boxHi[a], v[a]);
+      }
+  }
+  const std::size_t n = GetTriangleCount();
+  if (n == 0) return true;
+  std::vector<std::uint32_t> ids(n);
+  std::iota(ids.begin(), ids.end(), 0u);
+  std::vector<SMat> centre(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Triangle3D t = GetTriangle(i);
+    centre[i] = SMat((t.m_pt[0].x + t.m_pt[1].x + t.m_pt[2].x) / 3,
+                     (t.m_pt[0].y + t.m_pt[1].y + t.m_pt[2].y) / 3,
+                     (t.m_pt[0].z + t.m_pt[1].z + t.m_pt[2].z) / 3);
+  }
+  m_nodes.reserve(2 * (n / kLeafSize + 1));
+  m_nodes.push_back(Node{});
+  // Each node's box is the box of its triangles' vertices (exact: minima and maxima of the
+  // coordinates themselves), so that it holds every point of them. Inner nodes split their
+  // triangles at the median of the centres along the longest extent of the centres.
+  struct Task {
+    std::uint32_t node, first, count;
+  };
+  std::vector<Task> todo{{0, 0, static_cast<std::uint32_t>(n)}};
+  while (!todo.empty()) {
+    const Task task = todo.back();
+    todo.pop_back();
+    Node& node = m_nodes[task.node];
+    for (int a = 0; a < 3; ++a) node.m_lo[a] = INFINITY, node.m_hi[a] = -INFINITY;
+    SMat clo = centre[ids[task.first]], chi = clo;
+    for (std::uint32_t k = task.first; k < task.first + task.count; ++k) {
+      for (int c = 0; c < 3; ++c) {
+        SMat const& v = m_vertices[m_indices[3 * std::size_t{ids[k]} + c]];
+        for (int a = 0; a < 3; ++a) {
+          node.m_lo[a] = std::fmin(node.m_lo[a], v[a]);
+          node.m_hi[a] = std::fmax(node.m_hi[a], v[a]);
+        }
+      }
+      for (int a = 0; a < 3; ++a) {
+        clo[a] = std::fmin(clo[a], centre[ids[k]][a]);
+        chi[a] = std::fmax(chi[a], centre[ids[k]][a]);
+      }
+    }
+    const SMat extent = chi - clo;
+    if (task.count <= kLeafSize || extent.GetMaxAbsCoord() == 0) {
+      node.m_nFirst = task.first;
+      node.m_nCount = task.count;
+      continue;
+    }
+    unsigned char axis = 0;
+    extent.GetMaxAbsCoord(&axis);
+    const std::uint32_t half = task.count / 2;
+    auto begin = ids.begin() + task.first;
+    std::nth_element(
+        begin, begin + half, begin + task.count, [&](std::uint32_t l, std::uint32_t r) {
+          return centre[l][axis] < centre[r][axis] || (centre[l][axis] == centre[r][axis] && l < r);
+        });
+    const auto child = static_cast<std::uint32_t>(m_nodes.size());
+    node.m_nFirst = child;
+    node.m_nCount = 0;
+    m_nodes.push_back(Node{});
+    m_nodes.push_back(Node{});
+    todo.push_back({child, task.first, half});
+    todo.push_back({child + 1, task.first + half, task.count - half});
+  }
+  m_ordered.reserve(n);
+  m_order.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    m_ordered.push_back(GetTriangle(ids[k]));
+    m_order[k] = ids[k];
+  }
+  return true;
+}
+
+}  // namespace Qz
