@@ -28,8 +28,8 @@ std::size_t Rows(py::array const& a, std::size_t k) {
   return a.ndim() == 0 ? 0 : static_cast<std::size_t>(a.size()) / k;
 }
 
-void SameRows(py::array const& a, std::size_t k, py::array const& b, std::size_t kb, const char* name,
-              const char* other) {
+void SameRows(py::array const& a, std::size_t k, py::array const& b, std::size_t kb,
+              const char* name, const char* other) {
   if (Rows(a, k) != Rows(b, kb))
     throw py::value_error(std::string(name) + ": expected " + std::to_string(Rows(b, kb)) +
                           " rows (as " + other + "), got " + std::to_string(Rows(a, k)));
@@ -65,7 +65,7 @@ py::array RowsOf(py::handle obj, const char* name, std::size_t k, const char* sh
     throw py::type_error(std::string(name) + ": expected a numpy array of float64 of shape " +
                          shapes + ", got " + std::string(py::str(py::type::of(obj))));
   py::array a = py::reinterpret_borrow<py::array>(obj);
-  if (!a.dtype().is(py::dtype::of<double>()))
+  if (!py::array_t<double>::check_(a))
     throw py::type_error(std::string(name) + ": expected dtype float64, got " +
                          std::string(py::str(a.dtype())));
   bool ok = false;
@@ -102,7 +102,8 @@ void BindBatch(py::module_& m) {
              if (ia.ndim() != 2 || ia.shape(1) != 3)
                throw py::value_error("indices: expected shape (m, 3), got " + ShapeOf(ia));
              // Any integer type, taken as int64 (a copy when it is another type).
-             auto idx = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(ia);
+             auto idx =
+                 py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(ia);
              if (!idx) throw py::type_error("indices: cannot be read as int64");
              auto mesh = std::make_unique<TriMesh>();
              const std::size_t nv = Rows(v, 3), nt = static_cast<std::size_t>(idx.shape(0));
@@ -171,7 +172,8 @@ void BindBatch(py::module_& m) {
         }
         return py::make_tuple(d, pt, ps);
       },
-      py::arg("segments"), py::arg("triangles"), py::arg("closerThan") = -1.0, py::arg("threads") = 0,
+      py::arg("segments"), py::arg("triangles"), py::arg("closerThan") = -1.0,
+      py::arg("threads") = 0,
       (std::string("Segment i against triangle i (Triangle3D.Dist under a fresh DistContext): "
                    "(dist (n,), on_triangle (n, 3), on_segment (n, 3)). A closer-than query "
                    "(closerThan > 1e-10) gives 1e307 for a pair closer than it. A row with a NaN "
@@ -195,7 +197,8 @@ void BindBatch(py::module_& m) {
         return py::make_tuple(d, q);
       },
       py::arg("points"), py::arg("triangles"), py::arg("threads") = 0,
-      (std::string("Point i against triangle i: (dist (n,), nearest (n, 3)).") + threadsDoc).c_str());
+      (std::string("Point i against triangle i: (dist (n,), nearest (n, 3)).") + threadsDoc)
+          .c_str());
 
   m.def(
       "BatchDistSegmentSegment",

@@ -35,7 +35,8 @@ void BindGeometry(py::module_& m) {
                     "A coordinate system: an origin and three axes in global coordinates. A local "
                     "point p is the global point A p + origin, A having the axes as columns.")
       .def(py::init<>(), "The identity frame.")
-      .def(py::init<SMat const&>(), py::arg("z"), "Origin 0, axis 2 along z, completed right-handed.")
+      .def(py::init<SMat const&>(), py::arg("z"),
+           "Origin 0, axis 2 along z, completed right-handed.")
       .def(py::init<Ray const&>(), py::arg("r"), "Origin at the ray's point, axis 2 along it.")
       .def(py::init<Frame const&>(), py::arg("f"), "A copy of the geometry.")
       .def_property(
@@ -48,11 +49,10 @@ void BindGeometry(py::module_& m) {
       .def(
           "GetAxis", [](Frame const& f, int i) { return f.GetAxis(Axis(i)); }, py::arg("i"))
       .def(
-          "SetAxis",
-          [](Frame& f, int i, SMat const& v) { return f.SetAxis(Axis(i), v); }, py::arg("i"),
-          py::arg("v"), "Stores v normalised as axis i; false when v is too short.")
-      .def_property_readonly("axes",
-                             [](Frame const& f) { return py::make_tuple(f.axes[0], f.axes[1], f.axes[2]); })
+          "SetAxis", [](Frame& f, int i, SMat const& v) { return f.SetAxis(Axis(i), v); },
+          py::arg("i"), py::arg("v"), "Stores v normalised as axis i; false when v is too short.")
+      .def_property_readonly(
+          "axes", [](Frame const& f) { return py::make_tuple(f.axes[0], f.axes[1], f.axes[2]); })
       .def("SetAxisRand", &Frame::SetAxisRand, py::arg("i"), py::arg("v"), py::arg("other") = -1)
       .def("SetOrientation", &Frame::SetOrientation, py::arg("xDir"), py::arg("zDir"),
            py::arg("angle") = 0.0, py::arg("rightHanded") = true)
@@ -80,8 +80,10 @@ void BindGeometry(py::module_& m) {
       .def("ToGlobalVector", &Frame::ToGlobalVector, py::arg("v"))
       .def("ToLocal", py::overload_cast<Ray&>(&Frame::ToLocal, py::const_), py::arg("r"))
       .def("ToGlobal", py::overload_cast<Ray&>(&Frame::ToGlobal, py::const_), py::arg("r"))
-      .def("ToLocal", [](Frame const& f, Frame& g) { f.ToLocal(g, false); }, py::arg("g"))
-      .def("ToGlobal", [](Frame const& f, Frame& g) { f.ToGlobal(g, false); }, py::arg("g"))
+      .def(
+          "ToLocal", [](Frame const& f, Frame& g) { f.ToLocal(g, false); }, py::arg("g"))
+      .def(
+          "ToGlobal", [](Frame const& f, Frame& g) { f.ToGlobal(g, false); }, py::arg("g"))
       .def("__mul__", [](Frame const& a, Frame const& b) { return a * b; })
       .def("__truediv__", [](Frame const& a, Frame const& b) { return a / b; })
       .def("__eq__", [](Frame const& a, Frame const& b) { return a == b; })
@@ -102,7 +104,9 @@ void BindGeometry(py::module_& m) {
       .def("__repr__", py::overload_cast<>(&Frame::ToString, py::const_));
 
   // --- Ray --------------------------------------------------------------------------------------
-  py::class_<Ray>(m, "Ray", "A line: an origin and a unit direction (read as a plane's normal by the plane members).")
+  py::class_<Ray>(
+      m, "Ray",
+      "A line: an origin and a unit direction (read as a plane's normal by the plane members).")
       .def(py::init<>())
       .def(py::init<SMat const&, SMat const&>(), py::arg("p1"), py::arg("p2"),
            "The line from p1 through p2.")
@@ -146,7 +150,8 @@ void BindGeometry(py::module_& m) {
             const double d = r.Dist(o, &a, &b, nullptr, &posn);
             return py::make_tuple(d, a, b, int(posn));
           },
-          py::arg("other"), "(distance between the lines, point on this, point on other, position code).")
+          py::arg("other"),
+          "(distance between the lines, point on this, point on other, position code).")
       .def(
           "IntersectPlane",
           [](Ray const& r, Ray const& plane, double tol) {
@@ -162,13 +167,15 @@ void BindGeometry(py::module_& m) {
           [](Ray const& r, SMat const& p, double tol) { return int(r.GetPointLocation(p, tol)); },
           py::arg("p"), py::arg("tol") = kTol, "The location code of p against the line.")
       .def("Contains", &Ray::Contains, py::arg("p"), py::arg("tol") = kTol)
-      .def("ProjectToPlane", py::overload_cast<SMat&>(&Ray::ProjectToPlane, py::const_), py::arg("p"),
+      .def("ProjectToPlane", py::overload_cast<SMat&>(&Ray::ProjectToPlane, py::const_),
+           py::arg("p"),
            "Plane reading: moves p onto the plane in place and returns how far it moved.")
       .def("Rotate", py::overload_cast<SMat const&, double>(&Ray::Rotate), py::arg("axis"),
            py::arg("angle"))
       .def("IsSame", &Ray::IsSame, py::arg("other"));
 
-  // --- Segment ------------------------------------------------------------------------------------
+  // --- Segment
+  // ------------------------------------------------------------------------------------
   py::class_<Segment, Ray>(m, "Segment",
                            "A finite piece of a line: the start P (origin), a unit direction and "
                            "the length; the end is Q = P + length direction.")
@@ -213,7 +220,8 @@ void BindGeometry(py::module_& m) {
       .def("ToLocal", py::overload_cast<Frame const&>(&Segment::ToLocal), py::arg("f"))
       .def("ToGlobal", py::overload_cast<Frame const&>(&Segment::ToGlobal), py::arg("f"));
 
-  // --- Plane ----------------------------------------------------------------------------------------
+  // --- Plane
+  // ----------------------------------------------------------------------------------------
   py::class_<Plane, Ray>(m, "Plane", "A plane: a point (origin) and a unit normal (direction).")
       .def(py::init<>())
       .def(py::init<double, double, double, double, double, double>(), py::arg("x"), py::arg("y"),
@@ -234,7 +242,9 @@ void BindGeometry(py::module_& m) {
            py::arg("p1"), py::arg("p2"), py::arg("p3"))
       .def(
           "GetPointLocation",
-          [](Plane const& pl, SMat const& p, double tol) { return int(pl.GetPointLocation(p, tol)); },
+          [](Plane const& pl, SMat const& p, double tol) {
+            return int(pl.GetPointLocation(p, tol));
+          },
           py::arg("p"), py::arg("tol") = kTol, "1 below, 2 on, 3 above (band 1.5 tol).")
       .def("Contains", &Plane::Contains, py::arg("p"), py::arg("tol") = kTol)
       .def("Mirror", &Plane::Mirror, py::arg("p"), "Reflects the point p in place.")
@@ -243,7 +253,8 @@ void BindGeometry(py::module_& m) {
           [](Plane const& pl, Segment const& s) { return int(pl.GetSegmentLocation(s)); },
           py::arg("s"));
 
-  // --- DistContext -----------------------------------------------------------------------------------
+  // --- DistContext
+  // -----------------------------------------------------------------------------------
   py::class_<DistContext>(m, "DistContext",
                           "The parameter-and-result record of the segment distances. In Python "
                           "the points are always kept in the context's own storage: ask for "
@@ -280,9 +291,11 @@ void BindGeometry(py::module_& m) {
       .def("CopyResults", &DistContext::CopyResults, py::arg("src"))
       .def("Swap", &DistContext::Swap);
 
-  // --- Triangle3D ------------------------------------------------------------------------------------
-  py::class_<Triangle3D>(m, "Triangle3D",
-                         "Three vertices in space; side i runs from vertex i to vertex (i + 1) mod 3.")
+  // --- Triangle3D
+  // ------------------------------------------------------------------------------------
+  py::class_<Triangle3D>(
+      m, "Triangle3D",
+      "Three vertices in space; side i runs from vertex i to vertex (i + 1) mod 3.")
       .def(py::init<>())
       .def(py::init<SMat const&, SMat const&, SMat const&>(), py::arg("p0"), py::arg("p1"),
            py::arg("p2"))
@@ -293,8 +306,10 @@ void BindGeometry(py::module_& m) {
             t.m_pt[0] = std::get<0>(v), t.m_pt[1] = std::get<1>(v), t.m_pt[2] = std::get<2>(v);
             t.ClearNormal();
           },
-          "The three vertices (a tuple of copies); assigning three points clears the stored normal.")
-      .def("SetVertex", &Triangle3D::SetVertex, py::arg("i"), py::arg("x"), py::arg("y"), py::arg("z"))
+          "The three vertices (a tuple of copies); assigning three points clears the stored "
+          "normal.")
+      .def("SetVertex", &Triangle3D::SetVertex, py::arg("i"), py::arg("x"), py::arg("y"),
+           py::arg("z"))
       .def("Area", &Triangle3D::Area, "Twice the triangle's area.")
       .def("IsValid", &Triangle3D::IsValid, py::arg("tol"))
       .def("GetSideLength", &Triangle3D::GetSideLength, py::arg("i"))
@@ -333,7 +348,18 @@ void BindGeometry(py::module_& m) {
             return int(t.GetPointLocation(p, nullptr, tol));
           },
           py::arg("p"), py::arg("tol") = kTol,
-           "Where p lies: 0 inside, 1 side, 2 corner, 5 outside, 6 off the plane, 7 undefined.")
+          "Where p lies: 0 inside, 1 side, 2 corner, 5 outside, 6 off the plane, 7 undefined.")
+      .def(
+          "IntersectPlane",
+          [](Triangle3D const& t, Plane const& plane) {
+            SMat pts[2];
+            const int n = t.IntersectPlane(plane, pts);
+            return py::make_tuple(n, pts[0], pts[1]);
+          },
+          py::arg("plane"),
+          "(count, first point, second point) where the plane meets the triangle: 0, 1 or 2 "
+          "points, 3 for the triangle's own plane. Raises MatrExeption (code 4) for a plane "
+          "whose normal is not unit and for a triangle without a normal.")
       .def("ToLocal", py::overload_cast<Frame const&>(&Triangle3D::ToLocal), py::arg("f"))
       .def("ToGlobal", py::overload_cast<Frame const&>(&Triangle3D::ToGlobal), py::arg("f"))
       .def("ToString", [](Triangle3D const& t) { return std::string(t.ToString().GetString()); })

@@ -24,9 +24,8 @@ namespace {
 // A vector from anything numpy reads as three numbers.
 SMat SMatFrom(py::array_t<double, py::array::forcecast> a) {
   if (a.ndim() != 1 || a.shape(0) != 3)
-    throw py::value_error("SMat: expected 3 numbers (shape (3,)), got " +
-                          std::to_string(a.size()) + " in " + std::to_string(a.ndim()) +
-                          " dimensions");
+    throw py::value_error("SMat: expected 3 numbers (shape (3,)), got " + std::to_string(a.size()) +
+                          " in " + std::to_string(a.ndim()) + " dimensions");
   return SMat(a.at(0), a.at(1), a.at(2));
 }
 
@@ -90,10 +89,9 @@ void BindValues(py::module_& m) {
       .def("Set", &SMat::Set, py::arg("x"), py::arg("y"), py::arg("z"))
       .def("SetAll", &SMat::SetAll, py::arg("v"))
       .def("Prod", &SMat::Prod, py::arg("v"), "The dot product.")
-      .def("CrossProd", py::overload_cast<SMat const&, SMat const&>(&SMat::CrossProd),
-           py::arg("a"), py::arg("b"), "this = a x b.")
-      .def("CrossProd",
-           py::overload_cast<SMat const&, SMat const&, SMat const&>(&SMat::CrossProd),
+      .def("CrossProd", py::overload_cast<SMat const&, SMat const&>(&SMat::CrossProd), py::arg("a"),
+           py::arg("b"), "this = a x b.")
+      .def("CrossProd", py::overload_cast<SMat const&, SMat const&, SMat const&>(&SMat::CrossProd),
            py::arg("p0"), py::arg("p1"), py::arg("p2"),
            "this = (p1 - p0) x (p2 - p0): the normal of the triangle p0 p1 p2.")
       .def("MixProd", &SMat::MixProd, py::arg("a"), py::arg("b"), "this . (a x b).")
@@ -113,8 +111,8 @@ void BindValues(py::module_& m) {
             return py::make_tuple(d, int(k));
           },
           "(largest absolute component, its index; ties to the lower index).")
-      .def("Angle", py::overload_cast<SMat const&, double>(&SMat::Angle, py::const_),
-           py::arg("v"), py::arg("tol") = Qz::kTol,
+      .def("Angle", py::overload_cast<SMat const&, double>(&SMat::Angle, py::const_), py::arg("v"),
+           py::arg("tol") = Qz::kTol,
            "Angle in [0, pi]; raises MatrExeption for a vector shorter than tol.")
       .def("GetAngleOriented", &SMat::GetAngleOriented, py::arg("v"), py::arg("axis"),
            "Signed angle from this to v about axis; 3 pi when the axis lies in their plane.")
@@ -164,7 +162,8 @@ void BindValues(py::module_& m) {
           "to_numpy",
           [](py::object self) {
             Mat& mt = self.cast<Mat&>();
-            const py::ssize_t r = mt.GetCount() ? mt.m_nRows : 0, c = mt.GetCount() ? mt.m_nCols : 0;
+            const py::ssize_t r = mt.GetCount() ? mt.m_nRows : 0,
+                              c = mt.GetCount() ? mt.m_nCols : 0;
             return py::array_t<double>({r, c}, mt.m_pData, self);
           },
           "A numpy view of the elements (no copy); it keeps the matrix alive.")
@@ -208,8 +207,9 @@ void BindValues(py::module_& m) {
       .def("__matmul__",
            [](Mat const& a, Mat const& b) {
              if (a.m_nCols != b.m_nRows)
-               throw py::value_error("Mat @ Mat: the columns of the first must be the rows "
-                                     "of the second");
+               throw py::value_error(
+                   "Mat @ Mat: the columns of the first must be the rows "
+                   "of the second");
              return a * b;
            })
       .def("__eq__", [](Mat const& a, Mat const& b) { return a == b; });
@@ -224,7 +224,8 @@ void BindValues(py::module_& m) {
            py::arg("z"))
       .def(py::init<double const&, SMat const&>(), py::arg("angle"), py::arg("axis"),
            "FromAngleAxis(angle, axis); the axis must be unit.")
-      .def(py::init([](double w) { return H(w); }), py::arg("r"), "The real quaternion (r, 0, 0, 0).")
+      .def(py::init([](double w) { return H(w); }), py::arg("r"),
+           "The real quaternion (r, 0, 0, 0).")
       .def(py::init([](py::array_t<double, py::array::forcecast> a) {
              if (a.ndim() != 1 || a.shape(0) != 4)
                throw py::value_error("H: expected 4 numbers (shape (4,))");
@@ -289,7 +290,8 @@ void BindValues(py::module_& m) {
       .def("__add__", [](H const& a, H const& b) { return a + b; })
       .def("__sub__", [](H const& a, H const& b) { return a - b; })
       .def("__neg__", [](H const& a) { return -a; })
-      .def("__eq__", [](H const& a, H const& b) { return a == b; }, "Exact, bit for bit.");
+      .def(
+          "__eq__", [](H const& a, H const& b) { return a == b; }, "Exact, bit for bit.");
 }
 
 }  // namespace zumbra_py
