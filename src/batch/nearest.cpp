@@ -6,6 +6,7 @@
 // A box is passed over only when a lower bound of the distance to it exceeds the best
 // distance so far by a margin far above the rounding of either, so that no triangle that
 // could tie or win is ever left out.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,10 +36,12 @@ struct QueryBox {
 };
 
 // Lower bound of the distance from anything in the query box to anything in the node box.
+// (Plain comparisons: every coordinate here is finite.)
 inline double BoxGap(TriMesh::Node const& n, QueryBox const& q) {
   double s = 0;
   for (int a = 0; a < 3; ++a) {
-    const double g = std::fmax(0.0, std::fmax(n.m_lo[a] - q.hi[a], q.lo[a] - n.m_hi[a]));
+    const double below = n.m_lo[a] - q.hi[a], above = q.lo[a] - n.m_hi[a];
+    const double g = below > 0 ? below : (above > 0 ? above : 0.0);
     s += g * g;
   }
   return std::sqrt(s);
@@ -51,7 +54,8 @@ inline double SphereGap(TriMesh::Node const& n, SMat const& p, SMat const& d, do
                (n.m_lo[2] + n.m_hi[2]) / 2);
   const SMat h((n.m_hi[0] - n.m_lo[0]) / 2, (n.m_hi[1] - n.m_lo[1]) / 2,
                (n.m_hi[2] - n.m_lo[2]) / 2);
-  const double t = std::fmin(std::fmax((c - p).Prod(d), 0.0), len);
+  const double f = (c - p).Prod(d);
+  const double t = f < 0 ? 0.0 : (f > len ? len : f);
   return (c - (p + t * d)).Norm() - h.Norm();
 }
 
@@ -144,7 +148,7 @@ bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segme
       Segment seg(p, q);
       QueryBox box;
       for (int a = 0; a < 3; ++a)
-        box.lo[a] = std::fmin(p[a], q[a]), box.hi[a] = std::fmax(p[a], q[a]);
+        box.lo[a] = std::min(p[a], q[a]), box.hi[a] = std::max(p[a], q[a]);
       const double scale = std::fmax(meshScale, std::fmax(p.GetMaxAbsCoord(), q.GetMaxAbsCoord()));
       const double margin = kPruneMargin * (1 + scale);
       // Beyond about 1e150 the squares of the bounds overflow: such a query walks every box.
@@ -166,7 +170,9 @@ bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segme
           [&](TriMesh::Node const& node) {
             if (!prune) return 0.0;
             const double g = BoxGap(node, box);
-            return useSphere ? std::fmax(g, SphereGap(node, p, dir, len)) : g;
+            if (!useSphere) return g;
+            const double h = SphereGap(node, p, dir, len);
+            return h > g ? h : g;
           });
       if (best.index < 0) {
         PutNone(i, kNoValue, dist, index, onTriangle, onSegment);

@@ -63,20 +63,32 @@ bool TriMesh::Build() {
     m_boxLo = m_boxHi = m_vertices[0];
     for (SMat const& v : m_vertices)
       for (int a = 0; a < 3; ++a) {
-        m_boxLo[a] = std::fmin(m_boxLo[a], v[a]);
-        m_boxHi[a] = std::fmax(m_boxHi[a], v[a]);
+        m_boxLo[a] = std::min(m_boxLo[a], v[a]);
+        m_boxHi[a] = std::max(m_boxHi[a], v[a]);
       }
   }
   const std::size_t n = GetTriangleCount();
   if (n == 0) return true;
   std::vector<std::uint32_t> ids(n);
   std::iota(ids.begin(), ids.end(), 0u);
-  std::vector<SMat> centre(n);
+  // Each triangle's box and centre, once. The coordinates are finite (Set refused others),
+  // so plain comparisons give the minima and maxima.
+  struct Box {
+    SMat lo, hi, centre;
+  };
+  std::vector<Box> boxes(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Triangle3D t = GetTriangle(i);
-    centre[i] = SMat((t.m_pt[0].x + t.m_pt[1].x + t.m_pt[2].x) / 3,
-                     (t.m_pt[0].y + t.m_pt[1].y + t.m_pt[2].y) / 3,
-                     (t.m_pt[0].z + t.m_pt[1].z + t.m_pt[2].z) / 3);
+    Box& b = boxes[i];
+    b.lo = b.hi = t.m_pt[0];
+    for (int c = 1; c < 3; ++c)
+      for (int a = 0; a < 3; ++a) {
+        b.lo[a] = std::min(b.lo[a], t.m_pt[c][a]);
+        b.hi[a] = std::max(b.hi[a], t.m_pt[c][a]);
+      }
+    b.centre = SMat((t.m_pt[0].x + t.m_pt[1].x + t.m_pt[2].x) / 3,
+                    (t.m_pt[0].y + t.m_pt[1].y + t.m_pt[2].y) / 3,
+                    (t.m_pt[0].z + t.m_pt[1].z + t.m_pt[2].z) / 3);
   }
   m_nodes.reserve(2 * (n / kLeafSize + 1));
   m_nodes.push_back(Node{});
@@ -91,21 +103,18 @@ bool TriMesh::Build() {
     const Task task = todo.back();
     todo.pop_back();
     Node& node = m_nodes[task.node];
-    for (int a = 0; a < 3; ++a) node.m_lo[a] = INFINITY, node.m_hi[a] = -INFINITY;
-    SMat clo = centre[ids[task.first]], chi = clo;
-    for (std::uint32_t k = task.first; k < task.first + task.count; ++k) {
-      for (int c = 0; c < 3; ++c) {
-        SMat const& v = m_vertices[m_indices[3 * std::size_t{ids[k]} + c]];
-        for (int a = 0; a < 3; ++a) {
-          node.m_lo[a] = std::fmin(node.m_lo[a], v[a]);
-          node.m_hi[a] = std::fmax(node.m_hi[a], v[a]);
-        }
-      }
+    SMat lo = boxes[ids[task.first]].lo, hi = boxes[ids[task.first]].hi;
+    SMat clo = boxes[ids[task.first]].centre, chi = clo;
+    for (std::uint32_t k = task.first + 1; k < task.first + task.count; ++k) {
+      Box const& b = boxes[ids[k]];
       for (int a = 0; a < 3; ++a) {
-        clo[a] = std::fmin(clo[a], centre[ids[k]][a]);
-        chi[a] = std::fmax(chi[a], centre[ids[k]][a]);
+        lo[a] = std::min(lo[a], b.lo[a]);
+        hi[a] = std::max(hi[a], b.hi[a]);
+        clo[a] = std::min(clo[a], b.centre[a]);
+        chi[a] = std::max(chi[a], b.centre[a]);
       }
     }
+    for (int a = 0; a < 3; ++a) node.m_lo[a] = lo[a], node.m_hi[a] = hi[a];
     const SMat extent = chi - clo;
     if (task.count <= kLeafSize || extent.GetMaxAbsCoord() == 0) {
       node.m_nFirst = task.first;
@@ -116,10 +125,11 @@ bool TriMesh::Build() {
     extent.GetMaxAbsCoord(&axis);
     const std::uint32_t half = task.count / 2;
     auto begin = ids.begin() + task.first;
-    std::nth_element(
-        begin, begin + half, begin + task.count, [&](std::uint32_t l, std::uint32_t r) {
-          return centre[l][axis] < centre[r][axis] || (centre[l][axis] == centre[r][axis] && l < r);
-        });
+    std::nth_element(begin, begin + half, begin + task.count,
+                     [&](std::uint32_t l, std::uint32_t r) {
+                       const double cl = boxes[l].centre[axis], cr = boxes[r].centre[axis];
+                       return cl < cr || (cl == cr && l < r);
+                     });
     const auto child = static_cast<std::uint32_t>(m_nodes.size());
     node.m_nFirst = child;
     node.m_nCount = 0;
