@@ -51,9 +51,9 @@ def nearest_partition(vertices, indices, segments, threads=1):
 def nearest_on_cluster(client, vertices, indices, segments, partitions, threads=1):
     """Splits the segments into partitions, runs each on the cluster, gathers in order."""
     mesh_v, mesh_i = client.scatter([vertices, indices], broadcast=True)
-    parts = np.array_split(segments, partitions)
-    futures = [client.submit(nearest_partition, mesh_v, mesh_i, np.ascontiguousarray(p), threads,
-                             pure=False)
+    # The partitions go to the workers as data of their own, not inside the task graph.
+    parts = client.scatter([np.ascontiguousarray(p) for p in np.array_split(segments, partitions)])
+    futures = [client.submit(nearest_partition, mesh_v, mesh_i, p, threads, pure=False)
                for p in parts]
     results = client.gather(futures)
     return (np.concatenate([r[0] for r in results]), np.concatenate([r[1] for r in results]))
