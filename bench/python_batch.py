@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Python module's overhead on a million segment-triangle pairs: the same batch from
-Python (numpy arrays in, new arrays out) against the C++ benchmark of the optimised build,
-each the median of five runs, on one thread and on eight. Prints the ratio Python / C++.
+Python (numpy arrays in, new result arrays or the caller's through out=) against the C++ benchmark of the optimised build,
+each the median (and the best) of seven interleaved runs, on one thread and on eight.
+Prints the ratios Python / C++.
 
     cmake --preset release && cmake --build --preset release
     python3 bench/python_batch.py            # or: ZUMBRA_BUILD=build/release python3 ...
@@ -25,36 +26,44 @@ import zumbra  # noqa: E402
 N = 1_000_000
 
 
-def cpp_median_ms(threads):
+def cpp_ms(threads):
+    """One run of the C++ case (its own few iterations): the time of one batch, in ms."""
     out = subprocess.run(
         [str(BUILD / "bench" / "bench_batch_bench"), f"--benchmark_filter=^SegTri1e6/zumbra/{threads}/",
-         "--benchmark_format=json", "--benchmark_repetitions=5",
-         "--benchmark_report_aggregates_only=true"],
+         "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            return b["real_time"]  # in ms (the case's unit)
-    raise RuntimeError("no median in the benchmark's output")
+    return json.loads(out)["benchmarks"][0]["real_time"]  # the case's unit is ms
 
 
-def python_median_ms(segs, tris, threads):
-    times = []
-    for _ in range(5):
-        t0 = time.perf_counter()
-        zumbra.BatchDistSegmentTriangle(segs, tris, threads=threads)
-        times.append((time.perf_counter() - t0) * 1e3)
-    return statistics.median(times)
+def python_ms(segs, tris, threads, out=None):
+    t0 = time.perf_counter()
+    zumbra.BatchDistSegmentTriangle(segs, tris, threads=threads, out=out)
+    return (time.perf_counter() - t0) * 1e3
 
 
 def main():
     rng = np.random.default_rng(26)
     segs = rng.uniform(-1, 1, size=(N, 6))
     tris = rng.uniform(-1, 1, size=(N, 9))
-    print(f"{'case':<28} {'python(ms)':>12} {'c++(ms)':>12} {'ratio':>8}")
-    for threads in (1, 8):
-        py = python_median_ms(segs, tris, threads)
-        cpp = cpp_median_ms(threads)
-        print(f"{'SegTri1e6/threads=' + str(threads):<28} {py:12.1f} {cpp:12.1f} {py / cpp:8.3f}")
+    print(f"{'case':<22} {'python(ms)':>11} {'c++(ms)':>9} {'ratio':>6}   "
+          f"{'best py':>8} {'best c++':>8} {'ratio':>6}")
+    # New result arrays on every call, or the caller's arrays reused through out= (as the
+    # C++ case reuses its own).
+    reused = (np.empty(N), np.empty((N, 3)), np.empty((N, 3)))
+    for threads, out, what in ((1, None, "new"), (1, reused, "out="), (8, None, "new"),
+                               (8, reused, "out=")):
+        # Seven rounds, the two sides interleaved, so that a slow spell of a shared machine
+        # falls on both; the medians count.
+        python_ms(segs, tris, threads, out)  # warm: the first call pays for loading
+        py, cpp = [], []
+        for _ in range(7):
+            py.append(python_ms(segs, tris, threads, out))
+            cpp.append(cpp_ms(threads))
+        # The medians, and the best runs: on a busy machine the best is the run least
+        # disturbed by others.
+        mp, mc, bp, bc = statistics.median(py), statistics.median(cpp), min(py), min(cpp)
+        print(f"{f'SegTri1e6/{threads}/{what}':<22} {mp:11.1f} {mc:9.1f} {mp / mc:6.3f}   "
+              f"{bp:8.1f} {bc:8.1f} {bp / bc:6.3f}")
 
 
 if __name__ == "__main__":

@@ -54,8 +54,44 @@ BatchOptions Options(int threads, double closerThan, double maxDist, bool useTre
 double const* In(py::array const& a) {
   return static_cast<double const*>(a.data());
 }
-double* Ptr(py::array_t<double>& a) {
-  return a.mutable_data();
+
+// The output in slot `slot` of `out`: a new array when `out` is None, otherwise the caller's
+// array there, checked: float64 (int64 for an index), C-contiguous, writeable, of shape (n,)
+// or (n, k), sharing no memory with the inputs.
+py::array TakeOut(py::object const& out, std::size_t slot, std::size_t slots, std::size_t n,
+                  std::size_t k, bool index, std::initializer_list<py::array const*> inputs) {
+  if (out.is_none()) {
+    if (index) return py::array_t<std::int64_t>(static_cast<py::ssize_t>(n));
+    return Out(n, k);
+  }
+  if (!py::isinstance<py::tuple>(out) || py::len(out) != slots)
+    throw py::type_error("out: expected a tuple of " + std::to_string(slots) + " arrays");
+  const std::string name = "out[" + std::to_string(slot) + "]";
+  py::handle h = py::reinterpret_borrow<py::tuple>(out)[slot];
+  if (!py::isinstance<py::array>(h)) throw py::type_error(name + ": expected a numpy array");
+  py::array a = py::reinterpret_borrow<py::array>(h);
+  const bool dtypeOk =
+      index ? py::array_t<std::int64_t>::check_(a) : py::array_t<double>::check_(a);
+  if (!dtypeOk)
+    throw py::type_error(name + (index ? ": expected dtype int64" : ": expected dtype float64"));
+  const std::string want = k == 1 ? "(" + std::to_string(n) + ",)"
+                                  : "(" + std::to_string(n) + ", " + std::to_string(k) + ")";
+  const bool shapeOk = k == 1 ? a.ndim() == 1 && static_cast<std::size_t>(a.shape(0)) == n
+                              : a.ndim() == 2 && static_cast<std::size_t>(a.shape(0)) == n &&
+                                    static_cast<std::size_t>(a.shape(1)) == k;
+  if (!shapeOk) throw py::value_error(name + ": expected shape " + want + ", got " + ShapeOf(a));
+  if (!(a.flags() & py::array::c_style) || !a.writeable())
+    throw py::value_error(name + ": expected a writeable C-contiguous array");
+  py::object share = py::module_::import("numpy").attr("may_share_memory");
+  for (py::array const* in : inputs)
+    if (share(a, *in).cast<bool>()) throw py::value_error(name + ": shares memory with an input");
+  return a;
+}
+double* Ptr(py::array& a) {
+  return static_cast<double*>(a.mutable_data());
+}
+std::int64_t* IPtr(py::array& a) {
+  return static_cast<std::int64_t*>(a.mutable_data());
 }
 
 }  // namespace
@@ -155,17 +191,22 @@ void BindBatch(py::module_& m) {
           },
           "(lowest corner, highest corner).");
 
-  const char* threadsDoc = " threads: 0 all of oneTBB's, 1 the calling thread (the same answers).";
+  const char* threadsDoc =
+      " threads: 0 all of oneTBB's, 1 the calling thread (the same answers). out: a tuple of "
+      "arrays of the result's shapes to write into instead of new ones (and returned).";
 
   m.def(
       "BatchDistSegmentTriangle",
-      [](py::handle segments, py::handle triangles, double closerThan, int threads) {
+      [](py::handle segments, py::handle triangles, double closerThan, int threads,
+         py::object out) {
         py::array s = RowsOf(segments, "segments", 6, "(n, 6) or (n, 2, 3)");
         py::array t = RowsOf(triangles, "triangles", 9, "(n, 9) or (n, 3, 3)");
         SameRows(t, 9, s, 6, "triangles", "segments");
         const BatchOptions o = Options(threads, closerThan, kNoValue, true);
         const std::size_t n = Rows(s, 6);
-        auto d = Out(n, 1), pt = Out(n, 3), ps = Out(n, 3);
+        py::array d = TakeOut(out, 0, 3, n, 1, false, {&s, &t});
+        py::array pt = TakeOut(out, 1, 3, n, 3, false, {&s, &t});
+        py::array ps = TakeOut(out, 2, 3, n, 3, false, {&s, &t});
         {
           py::gil_scoped_release release;
           BatchDistSegmentTriangle(n, In(s), In(t), Ptr(d), Ptr(pt), Ptr(ps), o);
@@ -173,7 +214,7 @@ void BindBatch(py::module_& m) {
         return py::make_tuple(d, pt, ps);
       },
       py::arg("segments"), py::arg("triangles"), py::arg("closerThan") = -1.0,
-      py::arg("threads") = 0,
+      py::arg("threads") = 0, py::arg("out") = py::none(),
       (std::string("Segment i against triangle i (Triangle3D.Dist under a fresh DistContext): "
                    "(dist (n,), on_triangle (n, 3), on_segment (n, 3)). A closer-than query "
                    "(closerThan > 1e-10) gives 1e307 for a pair closer than it. A row with a NaN "
@@ -183,39 +224,42 @@ void BindBatch(py::module_& m) {
 
   m.def(
       "BatchDistPointTriangle",
-      [](py::handle points, py::handle triangles, int threads) {
+      [](py::handle points, py::handle triangles, int threads, py::object out) {
         py::array p = RowsOf(points, "points", 3, "(n, 3)");
         py::array t = RowsOf(triangles, "triangles", 9, "(n, 9) or (n, 3, 3)");
         SameRows(t, 9, p, 3, "triangles", "points");
         const BatchOptions o = Options(threads, -1, kNoValue, true);
         const std::size_t n = Rows(p, 3);
-        auto d = Out(n, 1), q = Out(n, 3);
+        py::array d = TakeOut(out, 0, 2, n, 1, false, {&p, &t});
+        py::array q = TakeOut(out, 1, 2, n, 3, false, {&p, &t});
         {
           py::gil_scoped_release release;
           BatchDistPointTriangle(n, In(p), In(t), Ptr(d), Ptr(q), o);
         }
         return py::make_tuple(d, q);
       },
-      py::arg("points"), py::arg("triangles"), py::arg("threads") = 0,
+      py::arg("points"), py::arg("triangles"), py::arg("threads") = 0, py::arg("out") = py::none(),
       (std::string("Point i against triangle i: (dist (n,), nearest (n, 3)).") + threadsDoc)
           .c_str());
 
   m.def(
       "BatchDistSegmentSegment",
-      [](py::handle a, py::handle b, int threads) {
+      [](py::handle a, py::handle b, int threads, py::object out) {
         py::array sa = RowsOf(a, "a", 6, "(n, 6) or (n, 2, 3)");
         py::array sb = RowsOf(b, "b", 6, "(n, 6) or (n, 2, 3)");
         SameRows(sb, 6, sa, 6, "b", "a");
         const BatchOptions o = Options(threads, -1, kNoValue, true);
         const std::size_t n = Rows(sa, 6);
-        auto d = Out(n, 1), pa = Out(n, 3), pb = Out(n, 3);
+        py::array d = TakeOut(out, 0, 3, n, 1, false, {&sa, &sb});
+        py::array pa = TakeOut(out, 1, 3, n, 3, false, {&sa, &sb});
+        py::array pb = TakeOut(out, 2, 3, n, 3, false, {&sa, &sb});
         {
           py::gil_scoped_release release;
           BatchDistSegmentSegment(n, In(sa), In(sb), Ptr(d), Ptr(pa), Ptr(pb), o);
         }
         return py::make_tuple(d, pa, pb);
       },
-      py::arg("a"), py::arg("b"), py::arg("threads") = 0,
+      py::arg("a"), py::arg("b"), py::arg("threads") = 0, py::arg("out") = py::none(),
       (std::string("Segment a[i] against segment b[i] (Segment.DistSegm): (dist, on_a, on_b).") +
        threadsDoc)
           .c_str());
@@ -248,21 +292,24 @@ void BindBatch(py::module_& m) {
 
   m.def(
       "BatchNearestSegment",
-      [](TriMesh const& mesh, py::handle segments, double maxDist, int threads, bool useTree) {
+      [](TriMesh const& mesh, py::handle segments, double maxDist, int threads, bool useTree,
+         py::object out) {
         if (mesh.IsEmpty()) throw py::value_error("mesh: expected at least one triangle");
         py::array s = RowsOf(segments, "segments", 6, "(n, 6) or (n, 2, 3)");
         const BatchOptions o = Options(threads, -1, maxDist, useTree);
         const std::size_t n = Rows(s, 6);
-        auto d = Out(n, 1), pt = Out(n, 3), ps = Out(n, 3);
-        py::array_t<std::int64_t> idx(static_cast<py::ssize_t>(n));
+        py::array d = TakeOut(out, 0, 4, n, 1, false, {&s});
+        py::array idx = TakeOut(out, 1, 4, n, 1, true, {&s});
+        py::array pt = TakeOut(out, 2, 4, n, 3, false, {&s});
+        py::array ps = TakeOut(out, 3, 4, n, 3, false, {&s});
         {
           py::gil_scoped_release release;
-          BatchNearestSegment(mesh, n, In(s), Ptr(d), idx.mutable_data(), Ptr(pt), Ptr(ps), o);
+          BatchNearestSegment(mesh, n, In(s), Ptr(d), IPtr(idx), Ptr(pt), Ptr(ps), o);
         }
         return py::make_tuple(d, idx, pt, ps);
       },
       py::arg("mesh"), py::arg("segments"), py::arg("maxDist") = kNoValue, py::arg("threads") = 0,
-      py::arg("useTree") = true,
+      py::arg("useTree") = true, py::arg("out") = py::none(),
       (std::string("For each segment the nearest triangle of the mesh: (dist (n,), index (n,) "
                    "int64, on_triangle (n, 3), on_segment (n, 3)); the lower index on ties. A "
                    "segment with no triangle within maxDist gets index -1 and 1e307.") +
@@ -271,21 +318,23 @@ void BindBatch(py::module_& m) {
 
   m.def(
       "BatchNearestPoint",
-      [](TriMesh const& mesh, py::handle points, double maxDist, int threads, bool useTree) {
+      [](TriMesh const& mesh, py::handle points, double maxDist, int threads, bool useTree,
+         py::object out) {
         if (mesh.IsEmpty()) throw py::value_error("mesh: expected at least one triangle");
         py::array p = RowsOf(points, "points", 3, "(n, 3)");
         const BatchOptions o = Options(threads, -1, maxDist, useTree);
         const std::size_t n = Rows(p, 3);
-        auto d = Out(n, 1), q = Out(n, 3);
-        py::array_t<std::int64_t> idx(static_cast<py::ssize_t>(n));
+        py::array d = TakeOut(out, 0, 3, n, 1, false, {&p});
+        py::array idx = TakeOut(out, 1, 3, n, 1, true, {&p});
+        py::array q = TakeOut(out, 2, 3, n, 3, false, {&p});
         {
           py::gil_scoped_release release;
-          BatchNearestPoint(mesh, n, In(p), Ptr(d), idx.mutable_data(), Ptr(q), o);
+          BatchNearestPoint(mesh, n, In(p), Ptr(d), IPtr(idx), Ptr(q), o);
         }
         return py::make_tuple(d, idx, q);
       },
       py::arg("mesh"), py::arg("points"), py::arg("maxDist") = kNoValue, py::arg("threads") = 0,
-      py::arg("useTree") = true,
+      py::arg("useTree") = true, py::arg("out") = py::none(),
       (std::string("For each point the nearest triangle of the mesh: (dist, index, nearest).") +
        threadsDoc)
           .c_str());

@@ -147,3 +147,24 @@ def test_empty_query_sets_give_empty_answers():
     assert d.shape == (0,) and on_t.shape == (0, 3)
     d, idx, _, _ = z.BatchNearestSegment(z.TriMesh.FromTriangles(ONE_TRI), np.zeros((0, 6)))
     assert idx.shape == (0,) and idx.dtype == np.int64
+
+
+def test_out_arrays_are_written_in_place_and_checked(rng):
+    segs, tris = pairs(rng, 50)
+    want = z.BatchDistSegmentTriangle(segs, tris)
+    out = (np.empty(50), np.empty((50, 3)), np.empty((50, 3)))
+    got = z.BatchDistSegmentTriangle(segs, tris, out=out)
+    assert all(g is o for g, o in zip(got, out))
+    assert all(np.array_equal(g, w) for g, w in zip(got, want))
+    mesh = z.TriMesh.FromTriangles(tris)
+    nout = (np.empty(50), np.empty(50, np.int64), np.empty((50, 3)), np.empty((50, 3)))
+    d, idx, _, _ = z.BatchNearestSegment(mesh, segs, out=nout)
+    assert idx is nout[1] and np.array_equal(idx, z.BatchNearestSegment(mesh, segs)[1])
+    with pytest.raises(ValueError, match=r"out\[1\]: expected shape \(50, 3\)"):
+        z.BatchDistSegmentTriangle(segs, tris, out=(out[0], np.empty((50, 2)), out[2]))
+    with pytest.raises(TypeError, match=r"out\[1\]: expected dtype int64"):
+        z.BatchNearestSegment(mesh, segs, out=(nout[0], np.empty(50), nout[2], nout[3]))
+    with pytest.raises(TypeError, match="out: expected a tuple of 3 arrays"):
+        z.BatchDistSegmentTriangle(segs, tris, out=out[:2])
+    with pytest.raises(ValueError, match="shares memory with an input"):
+        z.BatchDistSegmentTriangle(segs, tris, out=(out[0], segs.reshape(-1, 3)[:50], out[2]))
