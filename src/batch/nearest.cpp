@@ -129,6 +129,19 @@ void PutNone(std::size_t i, double value, double* dist, std::int64_t* index, dou
   internal::PutPointAll(p2, i, value);
 }
 
+// Row i's answer: the best triangle, or the marker when none came within the bound.
+void PutBest(std::size_t i, Best const& best, double* dist, std::int64_t* index, double* onTri,
+             double* onQuery) {
+  if (best.index < 0) {
+    PutNone(i, kNoValue, dist, index, onTri, onQuery);
+    return;
+  }
+  internal::PutValue(dist, i, best.dist);
+  if (index) index[i] = best.index;
+  internal::PutPoint(onTri, i, best.onTri);
+  internal::PutPoint(onQuery, i, best.onQuery);
+}
+
 }  // namespace
 
 bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segments, double* dist,
@@ -174,14 +187,7 @@ bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segme
             const double h = SphereGap(node, p, dir, len);
             return h > g ? h : g;
           });
-      if (best.index < 0) {
-        PutNone(i, kNoValue, dist, index, onTriangle, onSegment);
-        continue;
-      }
-      internal::PutValue(dist, i, best.dist);
-      if (index) index[i] = best.index;
-      internal::PutPoint(onTriangle, i, best.onTri);
-      internal::PutPoint(onSegment, i, best.onQuery);
+      PutBest(i, best, dist, index, onTriangle, onSegment);
     }
   });
   return true;
@@ -212,13 +218,7 @@ bool BatchNearestPoint(TriMesh const& mesh, std::size_t n, double const* points,
             return mesh.m_ordered[k].Dist(p, &onTri);
           },
           [&](TriMesh::Node const& node) { return prune ? BoxGap(node, box) : 0.0; });
-      if (best.index < 0) {
-        PutNone(i, kNoValue, dist, index, nearest, nullptr);
-        continue;
-      }
-      internal::PutValue(dist, i, best.dist);
-      if (index) index[i] = best.index;
-      internal::PutPoint(nearest, i, best.onTri);
+      PutBest(i, best, dist, index, nearest, nullptr);
     }
   });
   return true;

@@ -104,66 +104,70 @@ bool BatchDistSegmentSegment(std::size_t n, double const* a, double const* b, do
 
 namespace {
 
-// The frame conversions of every point by frames from the caller's array: one frame object
-// per task, its twelve doubles set in place (reading them does not need a stamp).
+// Converts every point by the frame that `frameOf(i, f)` puts into `f` for row i (true when
+// its twelve doubles are finite). One frame object per task is filled in place: reading it
+// needs no stamp, so no row pays for a frame of its own.
+template <bool toLocal, class FrameOf>
+void Convert(std::size_t n, double const* points, double* out, BatchOptions const& options,
+             FrameOf const& frameOf) {
+  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
+    Frame f;
+    for (std::size_t i = begin; i < end; ++i) {
+      const bool finite = frameOf(i, f);
+      double const* p = points + 3 * i;
+      if (!finite || !RowFinite(p, 3)) {
+        PutPointAll(out, i, kNaN);
+        continue;
+      }
+      SMat v(p);
+      if constexpr (toLocal)
+        f.ToLocal(v);
+      else
+        f.ToGlobal(v);
+      PutPoint(out, i, v);
+    }
+  });
+}
+
+// Sets f from twelve doubles (origin, axes 0, 1, 2); whether they are finite.
+bool LoadFrame(double const* fr, Frame& f) {
+  f.origin = SMat(fr);
+  for (int a = 0; a < 3; ++a) f.axes[a] = SMat(fr + 3 + 3 * a);
+  return RowFinite(fr, 12);
+}
+
 template <bool toLocal>
 bool ConvertByArray(std::size_t n, double const* points, double const* frames, std::size_t nFrames,
                     double* out, BatchOptions const& options) {
   if (!internal::OptionsValid(options)) return false;
   if (n == 0) return true;
   if (!points || !frames || !out || (nFrames != 1 && nFrames != n)) return false;
-  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
-    Frame f;
-    std::size_t loaded = static_cast<std::size_t>(-1);
-    bool finite = true;
-    for (std::size_t i = begin; i < end; ++i) {
-      const std::size_t k = nFrames == 1 ? 0 : i;
-      if (k != loaded) {
-        double const* fr = frames + 12 * k;
-        finite = RowFinite(fr, 12);
-        f.origin = SMat(fr);
-        for (int a = 0; a < 3; ++a) f.axes[a] = SMat(fr + 3 + 3 * a);
-        loaded = k;
-      }
-      double const* p = points + 3 * i;
-      if (!finite || !RowFinite(p, 3)) {
-        PutPointAll(out, i, kNaN);
-        continue;
-      }
-      SMat v(p);
-      if constexpr (toLocal)
-        f.ToLocal(v);
-      else
-        f.ToGlobal(v);
-      PutPoint(out, i, v);
-    }
-  });
+  if (nFrames == 1) {
+    Frame one;
+    const bool finite = LoadFrame(frames, one);
+    Convert<toLocal>(n, points, out, options, [&](std::size_t, Frame& f) {
+      f.origin = one.origin;
+      for (int a = 0; a < 3; ++a) f.axes[a] = one.axes[a];
+      return finite;
+    });
+  } else {
+    Convert<toLocal>(n, points, out, options,
+                     [&](std::size_t i, Frame& f) { return LoadFrame(frames + 12 * i, f); });
+  }
   return true;
 }
 
 template <bool toLocal>
-bool ConvertByFrame(std::size_t n, double const* points, Frame const& f, double* out,
+bool ConvertByFrame(std::size_t n, double const* points, Frame const& frame, double* out,
                     BatchOptions const& options) {
   if (!internal::OptionsValid(options)) return false;
   if (n == 0) return true;
   if (!points || !out) return false;
-  const bool finite = RowFinite(f.origin.GetBuffer(), 3) && RowFinite(f.axes[0].GetBuffer(), 3) &&
-                      RowFinite(f.axes[1].GetBuffer(), 3) && RowFinite(f.axes[2].GetBuffer(), 3);
-  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double const* p = points + 3 * i;
-      if (!finite || !RowFinite(p, 3)) {
-        PutPointAll(out, i, kNaN);
-        continue;
-      }
-      SMat v(p);
-      if constexpr (toLocal)
-        f.ToLocal(v);
-      else
-        f.ToGlobal(v);
-      PutPoint(out, i, v);
-    }
-  });
+  double row[12];
+  frame.origin.GetDataCopy(row);
+  for (int a = 0; a < 3; ++a) frame.axes[a].GetDataCopy(row + 3 + 3 * a);
+  Convert<toLocal>(n, points, out, options,
+                   [&](std::size_t, Frame& f) { return LoadFrame(row, f); });
   return true;
 }
 

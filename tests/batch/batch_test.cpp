@@ -288,7 +288,7 @@ TEST(BatchNearest, SegmentsAndPointsMatchAScanOfEveryTriangle) {
       for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(::testing::Message() << "query " << i << " threads " << threads << " tree "
                                           << tree << " start " << Full(SMat(&segs[6 * i])));
-        Segment seg(SMat(&segs[6 * i]), SMat(&segs[6 * i + 3]));
+        Segment seg{SMat(&segs[6 * i]), SMat(&segs[6 * i + 3])};
         double best = kNoValue, bestP = kNoValue;
         std::int64_t at = -1, atP = -1;
         SMat a, b, c;
