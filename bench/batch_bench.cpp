@@ -170,8 +170,7 @@ BENCHMARK(NearestTree)
 BENCHMARK(NearestScan)
     ->Name("NearestTreeVsScan/scan")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->UseRealTime();
 
 void NearestPointZumbra(benchmark::State& state) {
   MeshCase& m = Large();
