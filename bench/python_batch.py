@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Python module's overhead on a million segment-triangle pairs: the same batch from
-Python (numpy arrays in, new result arrays or the caller's through out=) against the C++ benchmark of the optimised build,
-each the median (and the best) of seven interleaved runs, on one thread and on eight.
-Prints the ratios Python / C++.
+Python (numpy arrays in; new result arrays, or the caller's through out=) against the C++
+benchmark of the optimised build (which reuses its outputs), each timed as Google Benchmark
+does (the mean of calls back to back), the median (and the best) of seven interleaved
+rounds, on one thread and on eight. Prints the ratios Python / C++.
 
     cmake --preset release && cmake --build --preset release
     python3 bench/python_batch.py            # or: ZUMBRA_BUILD=build/release python3 ...
@@ -35,10 +36,16 @@ def cpp_ms(threads):
     return json.loads(out)["benchmarks"][0]["real_time"]  # the case's unit is ms
 
 
-def python_ms(segs, tris, threads, out=None):
-    t0 = time.perf_counter()
-    zumbra.BatchDistSegmentTriangle(segs, tris, threads=threads, out=out)
-    return (time.perf_counter() - t0) * 1e3
+def python_ms(segs, tris, threads, out=None, min_seconds=0.5):
+    """As Google Benchmark times a case: calls back to back for at least min_seconds, and the
+    mean time of one call, in ms."""
+    calls, t0 = 0, time.perf_counter()
+    while True:
+        zumbra.BatchDistSegmentTriangle(segs, tris, threads=threads, out=out)
+        calls += 1
+        elapsed = time.perf_counter() - t0
+        if elapsed >= min_seconds:
+            return elapsed * 1e3 / calls
 
 
 def main():
@@ -54,7 +61,7 @@ def main():
                                (8, reused, "out=")):
         # Seven rounds, the two sides interleaved, so that a slow spell of a shared machine
         # falls on both; the medians count.
-        python_ms(segs, tris, threads, out)  # warm: the first call pays for loading
+        python_ms(segs, tris, threads, out, 0)  # warm: the first call pays for loading
         py, cpp = [], []
         for _ in range(7):
             py.append(python_ms(segs, tris, threads, out))
