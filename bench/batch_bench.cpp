@@ -95,7 +95,7 @@ struct MeshCase {
   MeshCase(int cells, std::size_t queries) {
     for (int i = 0; i <= cells; ++i)
       for (int j = 0; j <= cells; ++j) {
-        const double x = 0.25 * i, y = 0.25 * j;
+        double const x = 0.25 * i, y = 0.25 * j;
         vertices.insert(vertices.end(), {x, y, 0.3 * std::sin(x) * std::cos(1.3 * y)});
       }
     auto k = [cells](int i, int j) { return static_cast<std::int64_t>(i * (cells + 1) + j); };
@@ -104,10 +104,10 @@ struct MeshCase {
         indices.insert(indices.end(), {k(i, j), k(i + 1, j), k(i + 1, j + 1), k(i, j),
                                        k(i + 1, j + 1), k(i, j + 1)});
     std::mt19937_64 rng(2626);
-    const double size = 0.25 * cells;
+    double const size = 0.25 * cells;
     std::uniform_real_distribution<double> ux(0, size), uz(-1, 1), ul(-0.3, 0.3);
     for (std::size_t q = 0; q < queries; ++q) {
-      const double x = ux(rng), y = ux(rng), z = uz(rng);
+      double const x = ux(rng), y = ux(rng), z = uz(rng);
       segs.insert(segs.end(), {x, y, z, x + ul(rng), y + ul(rng), z + ul(rng)});
       points.insert(points.end(), {x, y, z});
     }
@@ -223,7 +223,7 @@ void NearestPointCgal(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < n; ++i) {
       const K::Point_3 p(m.points[3 * i], m.points[3 * i + 1], m.points[3 * i + 2]);
-      const auto hit = tree.closest_point_and_primitive(p);
+      auto const hit = tree.closest_point_and_primitive(p);
       d[i] = std::sqrt(CGAL::squared_distance(p, hit.first));
       q[3 * i] = hit.first.x(), q[3 * i + 1] = hit.first.y(), q[3 * i + 2] = hit.first.z();
       idx[i] = hit.second - tris.begin();

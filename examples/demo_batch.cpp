@@ -10,8 +10,8 @@ void DemoBatch() {
   using namespace Qz;
   std::printf("== batch ==\n");
   // Two points per segment, three per triangle: plain arrays of doubles, row i with row i.
-  const double segments[] = {1, 1, 2, 2, 0.5, 2, 5, 3, 1, 3, 5, -1, 1, 1, -1, 1.5, 1, 1};
-  const double triangle[] = {0, 0, 0, 4, 0, 0, 0, 3, 0};
+  double const segments[] = {1, 1, 2, 2, 0.5, 2, 5, 3, 1, 3, 5, -1, 1, 1, -1, 1.5, 1, 1};
+  double const triangle[] = {0, 0, 0, 4, 0, 0, 0, 3, 0};
   double triangles[27];
   for (int i = 0; i < 27; ++i) triangles[i] = triangle[i % 9];
   double dist[3], onTriangle[9];
@@ -23,7 +23,7 @@ void DemoBatch() {
                 onTriangle[3 * i], onTriangle[3 * i + 1], onTriangle[3 * i + 2]);
 
   // A mesh of two triangles, the square of side 4 split along a diagonal, and one above it.
-  const double vertices[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 0, 0, 3, 4, 0, 3, 0, 4, 3};
+  double const vertices[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 0, 0, 3, 4, 0, 3, 0, 4, 3};
   const std::int64_t indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
   TriMesh mesh;
   mesh.Set(7, vertices, 3, indices);

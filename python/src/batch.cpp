@@ -29,7 +29,7 @@ std::size_t Rows(py::array const& a, std::size_t k) {
 }
 
 void SameRows(py::array const& a, std::size_t k, py::array const& b, std::size_t kb,
-              const char* name, const char* other) {
+              char const* name, char const* other) {
   if (Rows(a, k) != Rows(b, kb))
     throw py::value_error(std::string(name) + ": expected " + std::to_string(Rows(b, kb)) +
                           " rows (as " + other + "), got " + std::to_string(Rows(a, k)));
@@ -70,13 +70,13 @@ py::array TakeOut(py::object const& out, std::size_t slot, std::size_t slots, st
   py::handle h = py::reinterpret_borrow<py::tuple>(out)[slot];
   if (!py::isinstance<py::array>(h)) throw py::type_error(name + ": expected a numpy array");
   py::array a = py::reinterpret_borrow<py::array>(h);
-  const bool dtypeOk =
+  bool const dtypeOk =
       index ? py::array_t<std::int64_t>::check_(a) : py::array_t<double>::check_(a);
   if (!dtypeOk)
     throw py::type_error(name + (index ? ": expected dtype int64" : ": expected dtype float64"));
   const std::string want = k == 1 ? "(" + std::to_string(n) + ",)"
                                   : "(" + std::to_string(n) + ", " + std::to_string(k) + ")";
-  const bool shapeOk = k == 1 ? a.ndim() == 1 && static_cast<std::size_t>(a.shape(0)) == n
+  bool const shapeOk = k == 1 ? a.ndim() == 1 && static_cast<std::size_t>(a.shape(0)) == n
                               : a.ndim() == 2 && static_cast<std::size_t>(a.shape(0)) == n &&
                                     static_cast<std::size_t>(a.shape(1)) == k;
   if (!shapeOk) throw py::value_error(name + ": expected shape " + want + ", got " + ShapeOf(a));
@@ -96,7 +96,7 @@ std::int64_t* IPtr(py::array& a) {
 
 }  // namespace
 
-py::array RowsOf(py::handle obj, const char* name, std::size_t k, const char* shapes, bool single) {
+py::array RowsOf(py::handle obj, char const* name, std::size_t k, char const* shapes, bool single) {
   if (!py::isinstance<py::array>(obj))
     throw py::type_error(std::string(name) + ": expected a numpy array of float64 of shape " +
                          shapes + ", got " + std::string(py::str(py::type::of(obj))));
@@ -191,7 +191,7 @@ void BindBatch(py::module_& m) {
           },
           "(lowest corner, highest corner).");
 
-  const char* threadsDoc =
+  char const* threadsDoc =
       " threads: 0 all of oneTBB's, 1 the calling thread (the same answers). out: a tuple of "
       "arrays of the result's shapes to write into instead of new ones (and returned).";
 

@@ -20,7 +20,7 @@ void BindBatch(py::module_& m);
 // C-contiguous float64 array of shape (n, k) or, for k = 3 r, (n, r, 3) (and (k,) or (r, 3)
 // for a single row when `single` is true). Raises TypeError or ValueError naming the
 // argument and the shapes expected.
-py::array RowsOf(py::handle obj, const char* name, std::size_t k, const char* shapes,
+py::array RowsOf(py::handle obj, char const* name, std::size_t k, char const* shapes,
                  bool single = false);
 
 }  // namespace zumbra_py

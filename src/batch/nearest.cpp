@@ -40,8 +40,8 @@ struct QueryBox {
 inline double BoxGap(TriMesh::Node const& n, QueryBox const& q) {
   double s = 0;
   for (int a = 0; a < 3; ++a) {
-    const double below = n.m_lo[a] - q.hi[a], above = q.lo[a] - n.m_hi[a];
-    const double g = below > 0 ? below : (above > 0 ? above : 0.0);
+    double const below = n.m_lo[a] - q.hi[a], above = q.lo[a] - n.m_hi[a];
+    double const g = below > 0 ? below : (above > 0 ? above : 0.0);
     s += g * g;
   }
   return std::sqrt(s);
@@ -54,8 +54,8 @@ inline double SphereGap(TriMesh::Node const& n, SMat const& p, SMat const& d, do
                (n.m_lo[2] + n.m_hi[2]) / 2);
   const SMat h((n.m_hi[0] - n.m_lo[0]) / 2, (n.m_hi[1] - n.m_lo[1]) / 2,
                (n.m_hi[2] - n.m_lo[2]) / 2);
-  const double f = (c - p).Prod(d);
-  const double t = f < 0 ? 0.0 : (f > len ? len : f);
+  double const f = (c - p).Prod(d);
+  double const t = f < 0 ? 0.0 : (f > len ? len : f);
   return (c - (p + t * d)).Norm() - h.Norm();
 }
 
@@ -107,8 +107,8 @@ void Walk(TriMesh const& mesh, bool useTree, double margin, Best& best, Measure 
       continue;
     }
     const std::uint32_t l = n.m_nFirst, r = n.m_nFirst + 1;
-    const double bl = bound(mesh.m_nodes[l]), br = bound(mesh.m_nodes[r]);
-    const bool leftFirst = bl <= br;
+    double const bl = bound(mesh.m_nodes[l]), br = bound(mesh.m_nodes[r]);
+    bool const leftFirst = bl <= br;
     const Entry nearer{leftFirst ? l : r, leftFirst ? bl : br};
     const Entry farther{leftFirst ? r : l, leftFirst ? br : bl};
     if (farther.lb <= best.dist + margin) stack[top++] = farther;
@@ -149,7 +149,7 @@ bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segme
                          BatchOptions const& options) {
   if (!internal::OptionsValid(options) || mesh.IsEmpty()) return false;
   if (n > 0 && !segments) return false;
-  const double meshScale = MeshScale(mesh);
+  double const meshScale = MeshScale(mesh);
   internal::ForRows(n, options.m_nThreads, kNearestGrain, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double const* s = segments + 6 * i;
@@ -197,7 +197,7 @@ bool BatchNearestPoint(TriMesh const& mesh, std::size_t n, double const* points,
                        std::int64_t* index, double* nearest, BatchOptions const& options) {
   if (!internal::OptionsValid(options) || mesh.IsEmpty()) return false;
   if (n > 0 && !points) return false;
-  const double meshScale = MeshScale(mesh);
+  double const meshScale = MeshScale(mesh);
   internal::ForRows(n, options.m_nThreads, kNearestGrain, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double const* pp = points + 3 * i;

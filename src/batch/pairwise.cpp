@@ -144,7 +144,7 @@ bool ConvertByArray(std::size_t n, double const* points, double const* frames, s
   if (!points || !frames || !out || (nFrames != 1 && nFrames != n)) return false;
   if (nFrames == 1) {
     Frame one;
-    const bool finite = LoadFrame(frames, one);
+    bool const finite = LoadFrame(frames, one);
     Convert<toLocal>(n, points, out, options, [&](std::size_t, Frame& f) {
       f.origin = one.origin;
       for (int a = 0; a < 3; ++a) f.axes[a] = one.axes[a];

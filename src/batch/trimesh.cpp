@@ -130,7 +130,7 @@ bool TriMesh::Build() {
                        const double cl = boxes[l].centre[axis], cr = boxes[r].centre[axis];
                        return cl < cr || (cl == cr && l < r);
                      });
-    const auto child = static_cast<std::uint32_t>(m_nodes.size());
+    auto const child = static_cast<std::uint32_t>(m_nodes.size());
     node.m_nFirst = child;
     node.m_nCount = 0;
     m_nodes.push_back(Node{});

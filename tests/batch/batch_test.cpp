@@ -22,7 +22,7 @@ using namespace Qz;
 using QzTest::Full;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const int kThreadCounts[] = {1, 8};
+int const kThreadCounts[] = {1, 8};
 
 // Bit for bit (NaN equal to itself).
 ::testing::AssertionResult Same(double got, double want) {
@@ -52,10 +52,10 @@ PairSet MakePairs(QzTest::Rng& rng, std::size_t n) {
   PairSet s;
   s.n = n;
   for (std::size_t i = 0; i < n; ++i) {
-    const double scale = rng.Exp10(-3, 3);
+    double const scale = rng.Exp10(-3, 3);
     const SMat a = scale * rng.Point(1), b = scale * rng.Point(1);
     SMat c = scale * rng.Point(1);
-    const int kind = rng.Pick(8);
+    int const kind = rng.Pick(8);
     if (kind == 0) c = a + 0.5 * (b - a);                              // collinear: no normal
     if (kind == 1) c = a + 0.5 * (b - a) + 1e-9 * scale * rng.Unit();  // thin
     SMat p = scale * rng.Point(1.5), q = scale * rng.Point(1.5);
@@ -150,14 +150,14 @@ TEST(BatchPairwise, ANonFiniteRowGivesNaNInThatRowOnly) {
   ASSERT_TRUE(
       BatchDistSegmentTriangle(5, s.segs.data(), s.tris.data(), d.data(), pt.data(), ps.data()));
   for (std::size_t i = 0; i < 5; ++i) {
-    const bool bad = i == 1 || i == 3;
+    bool const bad = i == 1 || i == 3;
     EXPECT_EQ(std::isnan(d[i]), bad) << i;
     EXPECT_EQ(std::isnan(pt[3 * i]) && std::isnan(ps[3 * i + 2]), bad) << i;
   }
 }
 
 TEST(BatchPairwise, RefusesNullInputsAndBadOptionsButNotNullOutputs) {
-  const double seg[6] = {0, 0, 1, 1, 0, 1}, tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  double const seg[6] = {0, 0, 1, 1, 0, 1}, tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   double d = -1, pts[3];
   EXPECT_FALSE(BatchDistSegmentTriangle(1, nullptr, tri, &d, nullptr, nullptr));
   EXPECT_FALSE(BatchDistSegmentTriangle(1, seg, nullptr, &d, nullptr, nullptr));
@@ -226,7 +226,7 @@ TEST(BatchFrames, ConversionsAreTheFrameMembersBitForBit) {
 }
 
 TEST(BatchFrames, RefusesAFrameCountThatIsNeitherOneNorN) {
-  const double pts[6] = {1, 2, 3, 4, 5, 6};
+  double const pts[6] = {1, 2, 3, 4, 5, 6};
   const std::vector<double> f = FrameRow(Frame());
   double out[6];
   EXPECT_FALSE(BatchToLocal(2, pts, f.data(), 3, out));
@@ -244,7 +244,7 @@ TriMesh WavyMesh(QzTest::Rng& rng, int cells, std::vector<double>* soup) {
   auto h = [](double x, double y) { return 0.3 * std::sin(x) * std::cos(1.3 * y); };
   for (int i = 0; i < cells; ++i)
     for (int j = 0; j < cells; ++j) {
-      const double x = i * 0.25, y = j * 0.25, s = 0.25;
+      double const x = i * 0.25, y = j * 0.25, s = 0.25;
       const SMat a(x, y, h(x, y)), b(x + s, y, h(x + s, y)), c(x, y + s, h(x, y + s)),
           d(x + s, y + s, h(x + s, y + s));
       Push(tris, a), Push(tris, b), Push(tris, d);
@@ -297,9 +297,9 @@ TEST(BatchNearest, SegmentsAndPointsMatchAScanOfEveryTriangle) {
           SMat x, y, z;
           DistContext ctx;
           ctx.m_pPt1 = &x, ctx.m_pPt2 = &y;
-          const double dd = tri.Dist(seg, ctx);
+          double const dd = tri.Dist(seg, ctx);
           if (dd < best) best = dd, at = static_cast<std::int64_t>(t), a = x, b = y;
-          const double de = tri.Dist(SMat(&pts[3 * i]), &z);
+          double const de = tri.Dist(SMat(&pts[3 * i]), &z);
           if (de < bestP) bestP = de, atP = static_cast<std::int64_t>(t), c = z;
         }
         ASSERT_EQ(idx[i], at);
@@ -315,13 +315,13 @@ TEST(BatchNearest, SegmentsAndPointsMatchAScanOfEveryTriangle) {
 
 TEST(BatchNearest, TiesGoToTheLowerIndex) {
   // The same triangle three times, and one query at a vertex shared by two others.
-  const double tris[] = {5, 5, 5, 6, 5,  5, 5,  6, 5,  // 0: far
+  double const tris[] = {5, 5, 5, 6, 5,  5, 5,  6, 5,  // 0: far
                          0, 0, 0, 1, 0,  0, 0,  1, 0,  // 1
                          0, 0, 0, 1, 0,  0, 0,  1, 0,  // 2: repeat of 1
                          0, 0, 0, 0, -1, 0, -1, 0, 0};
   TriMesh m;
   ASSERT_TRUE(m.SetTriangles(4, tris));
-  const double seg[6] = {0.2, 0.2, 1, 0.2, 0.2, 2}, pt[3] = {-0.0, 0, 3};
+  double const seg[6] = {0.2, 0.2, 1, 0.2, 0.2, 2}, pt[3] = {-0.0, 0, 3};
   for (bool tree : {true, false}) {
     BatchOptions o;
     o.m_bUseTree = tree;
@@ -340,7 +340,7 @@ TEST(BatchNearest, AnUpperBoundLeavesFarQueriesWithoutATriangle) {
   QzTest::Rng rng(2606);
   std::vector<double> soup;
   const TriMesh mesh = WavyMesh(rng, 8, &soup);
-  const double segs[12] = {1, 1, 0.5, 1,   1, 0.6,  // near the mesh
+  double const segs[12] = {1, 1, 0.5, 1,   1, 0.6,  // near the mesh
                            1, 1, 9,   1.5, 1, 9};   // far above it
   for (bool tree : {true, false}) {
     BatchOptions o;
@@ -364,12 +364,12 @@ TEST(BatchNearest, AnUpperBoundLeavesFarQueriesWithoutATriangle) {
 
 TEST(BatchNearest, RefusesAnEmptyMeshABadBoundAndNullQueries) {
   TriMesh empty;
-  const double seg[6] = {0, 0, 0, 1, 1, 1};
+  double const seg[6] = {0, 0, 0, 1, 1, 1};
   double d;
   std::int64_t i;
   EXPECT_FALSE(BatchNearestSegment(empty, 1, seg, &d, &i, nullptr, nullptr));
   EXPECT_FALSE(BatchNearestPoint(empty, 1, seg, &d, &i, nullptr));
-  const double tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  double const tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   TriMesh m;
   ASSERT_TRUE(m.SetTriangles(1, tri));
   EXPECT_FALSE(BatchNearestSegment(m, 1, nullptr, &d, &i, nullptr, nullptr));
@@ -379,14 +379,14 @@ TEST(BatchNearest, RefusesAnEmptyMeshABadBoundAndNullQueries) {
   o.m_dMaxDist = -1;
   EXPECT_FALSE(BatchNearestPoint(m, 1, seg, &d, &i, nullptr, o));
   // A NaN query row.
-  const double bad[3] = {kNaN, 0, 0};
+  double const bad[3] = {kNaN, 0, 0};
   ASSERT_TRUE(BatchNearestPoint(m, 1, bad, &d, &i, nullptr));
   EXPECT_TRUE(std::isnan(d));
   EXPECT_EQ(i, -1);
 }
 
 TEST(TriMesh, RefusesIndicesOutsideTheVerticesAndNonFiniteVertices) {
-  const double v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  double const v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const std::int64_t good[3] = {0, 1, 2}, high[3] = {0, 1, 3}, low[3] = {0, -1, 2};
   TriMesh m;
   EXPECT_FALSE(m.Set(3, v, 1, high));
@@ -412,7 +412,7 @@ TEST(ConstOverloads, AnswerAsTheirNonConstTwins) {
   Frame f;
   f.SetOrigin(SMat(1, 2, 3));
   f.Rotate(SMat(1, 1, 0), 0.7);
-  const Frame& cf = f;
+  Frame const& cf = f;
   for (std::size_t i = 0; i < s.n; ++i) {
     SCOPED_TRACE(i);
     Segment seg = SegAt(s.segs, i);
@@ -440,7 +440,7 @@ TEST(ConstOverloads, AnswerAsTheirNonConstTwins) {
     ASSERT_EQ(k1, k2);
     Plane pl;
     pl.origin = tri.m_pt[0];
-    const Plane& cpl = pl;
+    Plane const& cpl = pl;
     DistContext c4, c5;
     ASSERT_TRUE(Same(cpl.Dist(cseg, c4), pl.Dist(seg, c5)));
   }
