@@ -3,7 +3,7 @@
 
 #include <pybind11/stl.h>
 
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/circles.h>  // DistContext
 #include <zumbra/frames/frame.h>
 #include <zumbra/frames/quaternion.h>
 #include <zumbra/linalg/mat.h>

@@ -12,7 +12,7 @@
 
 #include <zumbra/batch/queries.h>
 #include <zumbra/batch/trimesh.h>
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/circles.h>  // DistContext
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/triangle3d.h>
 

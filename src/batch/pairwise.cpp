@@ -3,7 +3,7 @@
 #include <limits>
 
 #include <zumbra/batch/queries.h>
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/circles.h>  // DistContext
 #include <zumbra/frames/frame.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/triangle3d.h>

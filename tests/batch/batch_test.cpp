@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <zumbra/batch.h>
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/circles.h>  // DistContext
 #include <zumbra/frames/frame.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/triangle3d.h>
