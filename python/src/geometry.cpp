@@ -95,6 +95,9 @@ void BindGeometry(py::module_& m) {
             return mt;
           },
           "The 4 x 4 matrix: axes as columns 0..2, the origin in column 3.")
+      .def("FromMatrix", &Frame::FromMatrix, py::arg("m"),
+           "Axes from columns 0..2 of m (3 x 3 or 4 x 4), the origin from column 3 when there "
+           "is one; then the axes are repaired (MakeValid(0), whose result comes back).")
       .def("GetOrientationQuaternion", &Frame::GetOrientationQuaternion)
       .def("Dist", py::overload_cast<Frame const&>(&Frame::Dist, py::const_), py::arg("f"))
       .def("Push", &Frame::Push)
@@ -216,6 +219,16 @@ void BindGeometry(py::module_& m) {
           "GetLocation",
           [](Segment const& s, SMat const& p, double tol) { return int(s.GetLocation(p, tol)); },
           py::arg("p"), py::arg("tol") = kTol, "The location code of p (1-4 on the segment).")
+      .def(
+          "GetIntesection",
+          [](Segment const& s, Segment const& o) {
+            SMat x;
+            const ETri r = s.GetIntesection(o, x, nullptr);
+            return py::make_tuple(int(r), x);
+          },
+          py::arg("other"),
+          "(1 when the segments meet at a point of both, 0 when not, -1 for parallel or "
+          "collinear segments; the point).")
       .def("SwapDirection", &Segment::SwapDirection)
       .def("ToLocal", py::overload_cast<Frame const&>(&Segment::ToLocal), py::arg("f"))
       .def("ToGlobal", py::overload_cast<Frame const&>(&Segment::ToGlobal), py::arg("f"));
@@ -360,6 +373,26 @@ void BindGeometry(py::module_& m) {
           "(count, first point, second point) where the plane meets the triangle: 0, 1 or 2 "
           "points, 3 for the triangle's own plane. Raises MatrExeption (code 4) for a plane "
           "whose normal is not unit and for a triangle without a normal.")
+      .def(
+          "GetBaricentrCoords",
+          [](Triangle3D const& t, SMat const& p) {
+            double b[3] = {0, 0, 0};
+            t.GetBaricentrCoords(p, b);
+            return py::make_tuple(b[0], b[1], b[2]);
+          },
+          py::arg("p"),
+          "The barycentric weights of p (normalised when their sum is at least 1e-10).")
+      .def(
+          "GetPlane",
+          [](Triangle3D const& t) {
+            Plane pl;
+            const bool ok = t.GetPlane(pl);
+            return py::make_tuple(ok, pl);
+          },
+          "(found, the plane through vertex 0 with the triangle's normal).")
+      .def("Project", &Triangle3D::Project, py::arg("p"),
+           "Moves the SMat p onto the triangle's plane in place; how far it moved (-1 without a "
+           "normal).")
       .def("ToLocal", py::overload_cast<Frame const&>(&Triangle3D::ToLocal), py::arg("f"))
       .def("ToGlobal", py::overload_cast<Frame const&>(&Triangle3D::ToGlobal), py::arg("f"))
       .def("ToString", [](Triangle3D const& t) { return std::string(t.ToString().GetString()); })

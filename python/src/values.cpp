@@ -212,6 +212,8 @@ void BindValues(py::module_& m) {
                    "of the second");
              return a * b;
            })
+      .def("__mul__", [](Mat const& a, double d) { return d * a; })
+      .def("__rmul__", [](Mat const& a, double d) { return d * a; })
       .def("__eq__", [](Mat const& a, Mat const& b) { return a == b; });
 
   py::class_<Mat3, Mat>(m, "Mat3", "A 3 x 3 matrix.").def(py::init<>());

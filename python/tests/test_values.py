@@ -58,6 +58,11 @@ def test_quaternion_frame_and_primitives_round_trip():
     m = np.asarray(f.ToMatrix())
     assert np.allclose(m[:3, :3], r) and np.allclose(m[:3, 3], [2, 1, 0.5])
     assert f.GetOrientationQuaternion().Dist(q) < 1e-12
+    g = z.Frame()
+    assert g.FromMatrix(z.Mat(m))  # back from the numpy form
+    assert g == f
+
+    assert np.array_equal(np.asarray(2.0 * z.Mat(m)), 2 * m)
 
     p, qq = np.array([1.0, 2, 3]), np.array([4.0, -1, 0.5])
     s = z.Segment(p, qq)
@@ -72,6 +77,13 @@ def test_quaternion_frame_and_primitives_round_trip():
     verts = np.array([[0.0, 0, 0], [4, 0, 0], [0, 3, 0]])
     t = z.Triangle3D(*verts)
     assert np.array_equal(np.array([np.asarray(v) for v in t.m_pt]), verts)
+    assert np.allclose(t.GetBaricentrCoords(verts.mean(axis=0)), [1 / 3] * 3)
+    ok, plane = t.GetPlane()
+    assert ok and np.array_equal(np.asarray(plane.direction), [0, 0, 1])
+    above = z.SMat(1, 1, 2)
+    assert t.Project(above) == 2 and above.z == 0
+    code, x = z.Segment([0, 0, 0], [2, 2, 0]).GetIntesection(z.Segment([2, 0, 0], [0, 2, 0]))
+    assert code == 1 and np.allclose(np.asarray(x), [1, 1, 0])
     ctx = z.DistContext(True, True)
     assert np.array_equal(np.asarray(ctx.Pt(True)), [0, 0, 0])
 
