@@ -77,8 +77,11 @@ struct Best {
 template <class Measure, class Bound>
 void Walk(TriMesh const& mesh, bool useTree, double margin, Best& best, Measure const& measure,
           Bound const& bound) {
+  // In a leaf, a triangle whose own box is farther than the best so far is passed over by
+  // the same rule as a node.
   auto leaf = [&](std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t k = first; k < first + count; ++k) {
+      if (useTree && bound(mesh.m_triBoxes[k]) > best.dist + margin) continue;
       SMat a, b;
       const double d = measure(k, a, b);
       const std::int64_t idx = mesh.m_order[k];

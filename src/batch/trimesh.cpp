@@ -51,6 +51,7 @@ void TriMesh::Clear() {
   m_nodes.clear();
   m_ordered.clear();
   m_order.clear();
+  m_triBoxes.clear();
 }
 
 Triangle3D TriMesh::GetTriangle(std::size_t i) const {
@@ -140,9 +141,15 @@ bool TriMesh::Build() {
   }
   m_ordered.reserve(n);
   m_order.resize(n);
+  m_triBoxes.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
     m_ordered.push_back(GetTriangle(ids[k]));
     m_order[k] = ids[k];
+    Node& b = m_triBoxes[k];
+    boxes[ids[k]].lo.GetDataCopy(b.m_lo);
+    boxes[ids[k]].hi.GetDataCopy(b.m_hi);
+    b.m_nFirst = static_cast<std::uint32_t>(k);
+    b.m_nCount = 1;
   }
   return true;
 }

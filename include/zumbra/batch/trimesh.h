@@ -62,11 +62,13 @@ class ZUMBRA_API TriMesh {
   SMat m_boxLo;
   SMat m_boxHi;
 
-  // The tree, read by the queries: nodes (the root first), the triangles in tree order and
-  // the mesh index of each of them.
+  // The tree, read by the queries: nodes (the root first), the triangles in tree order, the
+  // mesh index of each of them and its box.
   std::vector<Node> m_nodes;
   std::vector<Triangle3D> m_ordered;
   std::vector<std::int64_t> m_order;
+  // The box of each triangle in tree order (as a leaf of one triangle).
+  std::vector<Node> m_triBoxes;
 
  private:
   bool Build();
