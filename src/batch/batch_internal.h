@@ -1,8 +1,11 @@
 #pragma once
 // What the batch sources share: the spreading of rows over threads, and the reading of
 // rows from the caller's arrays.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <thread>
+#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -10,6 +13,15 @@
 
 #include <zumbra/batch/queries.h>
 #include <zumbra/linalg/smat.h>
+
+// Whether ThreadSanitizer instruments this build (g++ says so by a macro, clang by a feature).
+#if defined(__SANITIZE_THREAD__)
+#define ZUMBRA_BATCH_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZUMBRA_BATCH_TSAN 1
+#endif
+#endif
 
 namespace Qz::internal {
 
@@ -23,6 +35,18 @@ void ForRows(std::size_t n, int threads, std::size_t grain, Body const& body) {
     body(std::size_t{0}, n);
     return;
   }
+#if defined(ZUMBRA_BATCH_TSAN)
+  // Under ThreadSanitizer the rows go to plain threads, whose joins it sees: Debian's oneTBB
+  // is not instrumented, and its hand-offs would hide from it both the order of the rows'
+  // work and any fault of ours.
+  const std::size_t count = threads > 0 ? static_cast<std::size_t>(threads) : 8;
+  const std::size_t step = (n + count - 1) / count;
+  std::vector<std::thread> pool;
+  for (std::size_t b = 0; b < n; b += step)
+    pool.emplace_back([&, b] { body(b, std::min(n, b + step)); });
+  for (std::thread& t : pool) t.join();
+  return;
+#endif
   auto run = [&] {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain),
                       [&](tbb::blocked_range<std::size_t> const& r) { body(r.begin(), r.end()); });
