@@ -20,5 +20,6 @@ int main() {
   DemoLines();
   DemoPointArrays();
   DemoInterfaces();
+  DemoBatch();
   return 0;
 }

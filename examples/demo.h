@@ -12,3 +12,4 @@ void DemoArchive();
 void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
+void DemoBatch();

@@ -6,6 +6,9 @@ ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgm
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev clang-14 clang-format-14)
 # Boost.Math: the tests' oracle of roots, minima, integrals and shortest paths.
 ZUMBRA_PACKAGES+=(libboost-dev)
+# The batch family's threads, the Python module and its tests, the Dask example.
+ZUMBRA_PACKAGES+=(libtbb-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools
+  python3-pip python3-wheel python3-distributed)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 # The archive writer's peer.

@@ -11,3 +11,4 @@
 #include <zumbra/solvers.h>
 #include <zumbra/circles.h>
 #include <zumbra/interfaces.h>
+#include <zumbra/batch.h>
