@@ -34,6 +34,7 @@ TEST(OIIdentifiers, AllDiffer) {
                       IID_IFrameEx,
                       IID_IFrame3,
                       IID_IFrame_Qz,
+                      IID_IFrameArray_Qz,
                       IID_IObject_Wb,
                       IID_IInverse_Qz,
                       IID_IObjectQzOI,
@@ -72,6 +73,7 @@ TEST(OIIdentifiers, EachInterfaceIsOnePointer) {
   EXPECT_EQ(sizeof(IFrame3), sizeof(void*));
   EXPECT_EQ(sizeof(IObject_Wb), sizeof(void*));
   EXPECT_EQ(sizeof(IFrame_Qz), sizeof(void*));
+  EXPECT_EQ(sizeof(IFrameArray_Qz), sizeof(void*));
   EXPECT_EQ(sizeof(IInverse_Qz), sizeof(void*));
 }
 
