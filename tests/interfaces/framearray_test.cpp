@@ -15,6 +15,7 @@
 #include "interfaces/oi_testutil.h"
 
 using namespace Qz;
+using QzTest::OtherClassOI;
 using QzTest::Query;
 using QzTest::Slot;
 
@@ -59,29 +60,6 @@ IUnknown* NewFrame(double x, double y, double z) {
              << "element " << i << ": " << got[i].ToString() << " want " << want[i].ToString();
   return ::testing::AssertionSuccess();
 }
-
-// A wrapper of ours whose object-pointer answer is itself but which is no frame or array.
-class NotAFrameOI : public ObjectQz, public OIIdentity {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) noexcept override {
-    if (!out) return kHrParamNotOptional;
-    if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-    if (iid == IID_ObjectPointer_Qz) {
-      *out = this;
-      return S_OK;
-    }
-    if (iid == IID_IUnknown) {
-      *out = &m_unknown;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  struct XUnknown : internal::NestedOI<IUnknown, NotAFrameOI> {
-    explicit XUnknown(NotAFrameOI& o) noexcept : NestedOI(o) {}
-  } m_unknown{*this};
-};
 
 TEST(FrameArray, DocumentedCases) {
   struct Row {
@@ -178,7 +156,7 @@ TEST(FrameArray, DocumentedCases) {
 
 TEST(FrameArray, ObjectsThatAreNoFrameOrNoArrayAreRefused) {
   Array x, other;
-  NotAFrameOI* stranger = new NotAFrameOI;
+  OtherClassOI* stranger = new OtherClassOI;
   stranger->AddRef();
   IUnknown* s = &stranger->m_unknown;
   Frame theirs;
@@ -263,7 +241,7 @@ TEST(FrameArray, RandomSequencesFollowTheModel) {
   }
   for (int k = 0; k < 3; ++k) other.a->Append(sources[k]);
   const std::vector<Frame> otherModel = other.Frames();
-  NotAFrameOI* stranger = new NotAFrameOI;
+  OtherClassOI* stranger = new OtherClassOI;
   stranger->AddRef();
 
   auto index = [&](bool forInsert) {

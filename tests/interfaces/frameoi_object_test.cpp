@@ -10,6 +10,7 @@
 #include "interfaces/oi_testutil.h"
 
 using namespace Qz;
+using QzTest::OtherClassOI;
 using QzTest::Query;
 using QzTest::RecordingOwner;
 
@@ -33,6 +34,7 @@ TEST(OIIdentifiers, AllDiffer) {
                       IID_IFrameEx,
                       IID_IFrame3,
                       IID_IFrame_Qz,
+                      IID_IFrameArray_Qz,
                       IID_IObject_Wb,
                       IID_IInverse_Qz,
                       IID_IObjectQzOI,
@@ -71,6 +73,7 @@ TEST(OIIdentifiers, EachInterfaceIsOnePointer) {
   EXPECT_EQ(sizeof(IFrame3), sizeof(void*));
   EXPECT_EQ(sizeof(IObject_Wb), sizeof(void*));
   EXPECT_EQ(sizeof(IFrame_Qz), sizeof(void*));
+  EXPECT_EQ(sizeof(IFrameArray_Qz), sizeof(void*));
   EXPECT_EQ(sizeof(IInverse_Qz), sizeof(void*));
 }
 
@@ -230,33 +233,8 @@ TEST_F(FrameOITest, IsSameReadsToleranceAndRefusesWhatIsNoFrame) {
   EXPECT_EQ(wa.IsSame(&empty, nullptr), eThreeStateCannot);
 }
 
-// A wrapper of ours of another class: its object-pointer answer is the wrapper itself, as
-// CircleOI's is. A frame reader must refuse it rather than read it as a frame.
-class OtherOI : public ObjectQz, public OIIdentity {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) noexcept override {
-    if (!out) return kHrParamNotOptional;
-    if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-    if (iid == IID_ObjectPointer_Qz) {
-      *out = this;
-      return S_OK;
-    }
-    if (iid == IID_IUnknown) {
-      *out = &m_unknown;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  struct XUnknown : internal::NestedOI<IUnknown, OtherOI> {
-    explicit XUnknown(OtherOI& o) noexcept : NestedOI(o) {}
-  } m_unknown{*this};
-  double m_filler[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
-};
-
 TEST_F(FrameOITest, ReadersRefuseOurWrappersOfAnotherClass) {
-  OtherOI* other = new OtherOI;
+  OtherClassOI* other = new OtherClassOI;
   other->AddRef();
   IUnknown* otherUnk = &other->m_unknown;
   IUnknown* u = FrameOI::Create();

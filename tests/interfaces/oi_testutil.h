@@ -115,6 +115,32 @@ class RecordingRenderService : public Qz::IModuleService {
   Qz::IModuleService* previous = nullptr;
 };
 
+// A wrapper of ours of another class: it answers the private identifier and, as CircleOI
+// does, gives itself as its object-pointer answer, but it is no frame and no frame array. A
+// reader must refuse it rather than read it as one; its filler is what a misread would see.
+class OtherClassOI : public Qz::ObjectQz, public Qz::OIIdentity {
+ public:
+  Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) noexcept override {
+    if (!out) return Qz::kHrParamNotOptional;
+    if (Qz::internal::AnswerOIIdentity(iid, out, this)) return Qz::S_OK;
+    if (iid == Qz::IID_ObjectPointer_Qz) {
+      *out = this;
+      return Qz::S_OK;
+    }
+    if (iid == Qz::IID_IUnknown) {
+      *out = &m_unknown;
+      AddRef();
+      return Qz::S_OK;
+    }
+    *out = nullptr;
+    return Qz::E_NOINTERFACE;
+  }
+  struct XUnknown : Qz::internal::NestedOI<Qz::IUnknown, OtherClassOI> {
+    explicit XUnknown(OtherClassOI& o) noexcept : NestedOI(o) {}
+  } m_unknown{*this};
+  double m_filler[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+};
+
 // An interface of a wrapper by identifier (with a reference), or null.
 template <class I>
 I* Query(Qz::IUnknown* u, Qz::REFIID iid) {
