@@ -13,6 +13,9 @@ inline constexpr double kTwoPi = 6.28318530717958;
 inline constexpr double kThreePi = 9.42477796076937;
 inline constexpr double kNoAngle = kThreePi;
 
+// The angle step of a circle's drawn outline: 2 pi / 96, as the library writes it.
+inline constexpr double kCircleDumpStep = 0.0654498469497873;
+
 // Stands for "no value", "no root" or "not computed".
 inline constexpr double kNoValue = 1e307;
 // The largest magnitude accepted as a valid coordinate or element.
