@@ -7,22 +7,13 @@
 #include <zumbra/suite/planix/state.h>
 #include <zumbra/suite/planix/viewer.h>
 
+#include "module/com_held.h"
+
 namespace Qz {
 
-namespace {
+using internal::Held;
 
-// Releases a viewer interface when it goes out of scope.
-template <class I>
-struct Held {
-  I* p = nullptr;
-  Held() = default;
-  Held(Held const&) = delete;
-  Held& operator=(Held const&) = delete;
-  ~Held() {
-    if (p) p->Release();
-  }
-  void** Out() { return reinterpret_cast<void**>(&p); }
-};
+namespace {
 
 // The closed outline is 96 chords: 97 points, the last on the first.
 constexpr LONG kOutlinePoints = 97;

@@ -12,6 +12,7 @@
 
 #include <zumbra/circles/circle.h>
 
+#include "common/golden.h"
 #include "common/testing.h"
 
 namespace QzTest {
@@ -31,26 +32,6 @@ struct RingParam {
   // Unit radial direction at t.
   Eigen::Vector3d Radial(double t) const { return std::cos(t) * u + std::sin(t) * v; }
 };
-
-// Golden-section search for a minimum of f on [a, b].
-inline double GoldenMin(std::function<double(double)> const& f, double a, double b,
-                        double* at = nullptr, int iterations = 200) {
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double x1 = b - g * (b - a), x2 = a + g * (b - a);
-  double f1 = f(x1), f2 = f(x2);
-  for (int i = 0; i < iterations && b - a > 1e-15 * (1 + std::fabs(a)); ++i) {
-    if (f1 < f2) {
-      b = x2, x2 = x1, f2 = f1;
-      x1 = b - g * (b - a), f1 = f(x1);
-    } else {
-      a = x1, x1 = x2, f1 = f2;
-      x2 = a + g * (b - a), f2 = f(x2);
-    }
-  }
-  const double x = f1 < f2 ? x1 : x2;
-  if (at) *at = x;
-  return std::fmin(f1, f2);
-}
 
 // The least value of a 2 pi periodic f: n samples, then the four least local minima among
 // them (a flat f has a minimum at every sample) refined by golden-section search over their
