@@ -13,5 +13,6 @@ int main() {
   DemoSolvers();
   DemoFrames();
   DemoTriangles();
+  DemoCircles();
   return 0;
 }

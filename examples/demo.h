@@ -5,3 +5,4 @@ void DemoVectors();
 void DemoSolvers();
 void DemoFrames();
 void DemoTriangles();
+void DemoCircles();

@@ -5,7 +5,7 @@
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
 # Peers that only the benchmarks compare against.
-ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
+ZUMBRA_BENCH_PACKAGES=(libm4ri-dev libwildmagic-dev)
 
 zumbra_missing_packages() {
   local missing=()

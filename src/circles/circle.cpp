@@ -116,51 +116,24 @@ void Circle::Translate(double s, SMat& p) const {
 
 // --- point location and nearest points ------------------------------------------------------
 
-int Circle::GetPointLocation(SMat const& p, double tol) const {
-  const SMat w = p - origin;
-  if (std::fabs(w.Prod(direction)) > kTol) return 1;
-  const double d2 = w.SquareNorm();
-  const double r = AbsRadius(), r2 = r * r;
-  if (r > 100) {
-    // Large circles are told apart on the relative difference, as their squares carry
-    // rounding far above an absolute 1e-10.
-    const double e = (d2 - r2) / r2;
-    return e < -tol ? -1 : (e > tol ? 1 : 0);
-  }
-  return d2 < r2 - tol ? -1 : (d2 > r2 + tol ? 1 : 0);
-}
-
 int Circle::GetPointLocationPlanar(SMat const& p) const {
   const double d2 = (p - origin).SquareNorm();
   const double r2 = m_dRadius * m_dRadius;
   return d2 < r2 - kTol ? -1 : (d2 > r2 + kTol ? 1 : 0);
 }
 
-double Circle::FindNearestPoint(SMat const& p, SMat& out) const {
+double Circle::NearestOnAxis(SMat const& p, SMat& out) const {
   const double r = AbsRadius();
   if (r < kTol) {
     out = origin;
-    return p.Dist(out);
+  } else {
+    // On the axis every ring point is as near; the first of them is the one GetAnyPoint
+    // gives.
+    SMat w;
+    frame_detail::AnyOrtho(direction, w);
+    out = origin + r * w;
   }
-  SMat u = direction;
-  u.Normalize(kTol);
-  const SMat d = p - origin;
-  SMat w = d - d.Prod(u) * u;
-  // On the axis every ring point is as near; the first of them is the one GetAnyPoint gives.
-  if (!w.Normalize(kTol)) frame_detail::AnyOrtho(direction, w);
-  // With a negative radius c + r w would be the farthest point: the ring is the one of |r|.
-  out = origin + r * w;
   return p.Dist(out);
-}
-
-double Circle::FindNearestDiscPoint(SMat const& p, SMat& out) const {
-  SMat q = p;
-  const double h = ProjectToPlane(q);
-  if ((q - origin).Norm() <= AbsRadius()) {
-    out = q;
-    return h;
-  }
-  return FindNearestPoint(p, out);
 }
 
 double Circle::DistPoint(SMat const& p, SMat* out) const {

@@ -12,6 +12,8 @@
 // GetAnyPoint let the MatrExeption* of SMat::Angle and SMat::GetAnyOrthoVect through.
 //
 // The distances to lines, planes, segments and other circles are in circle_dist.cpp.
+#include <cmath>
+
 #include <zumbra/export.h>
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/ray.h>
@@ -103,17 +105,29 @@ class ZUMBRA_API Circle : public Ray {
   // Where p lies: 1 off the circle's plane (|(p - c) . n| > 1e-10, fixed), else -1 inside, 0
   // on, 1 outside the circle. With d^2 = |p - c|^2, for r > 100 on the relative difference
   // (d^2 - r^2) / r^2 against tol, else on squares: d^2 against r^2 -+ tol.
-  int GetPointLocation(SMat const& p, double tol = kTol) const;
+  int GetPointLocation(SMat const& p, double tol = kTol) const {
+    const SMat w = p - origin;
+    if (std::fabs(w.Prod(direction)) > kTol) return 1;
+    const double d2 = w.SquareNorm();
+    const double r = AbsRadius(), r2 = r * r;
+    if (r > 100) {
+      // Large circles are told apart on the relative difference, as their squares carry
+      // rounding far above an absolute 1e-10.
+      const double e = (d2 - r2) / r2;
+      return e < -tol ? -1 : (e > tol ? 1 : 0);
+    }
+    return d2 < r2 - tol ? -1 : (d2 > r2 + tol ? 1 : 0);
+  }
   // -1, 0 or 1 as d^2 is below r^2 - 1e-10, within 1e-10 of it, or above; p is taken to lie
   // in the plane (no plane test).
   int GetPointLocationPlanar(SMat const& p) const;
   // The point of the ring nearest to p, into `out`, and its distance. A radius below 1e-10 is
   // the centre; a point on the axis is nearest to every ring point and gets c + |r| o, o =
   // GetAnyOrthoVect of n (any unit vector for a zero normal).
-  double FindNearestPoint(SMat const& p, SMat& out) const;
+  double FindNearestPoint(SMat const& p, SMat& out) const { return Nearest(p, out, false); }
   // The point of the disk nearest to p and its distance: p's projection onto the plane when
   // that lies within |r| of c, else the ring's nearest point.
-  double FindNearestDiscPoint(SMat const& p, SMat& out) const;
+  double FindNearestDiscPoint(SMat const& p, SMat& out) const { return Nearest(p, out, true); }
   // FindNearestDiscPoint for a disk, FindNearestPoint for a ring; `out` is optional.
   double DistPoint(SMat const& p, SMat* out = nullptr) const;
   // Whether the direction from p to q is normal to the circle at p. True for a null point
@@ -193,6 +207,33 @@ class ZUMBRA_API Circle : public Ray {
 
  private:
   double AbsRadius() const { return m_dRadius < 0 ? -m_dRadius : m_dRadius; }
+  // A normal whose squared length is this close to 1 is used as it is: normalising it again
+  // would move the projections by less than their rounding.
+  static constexpr double kUnitSquareSlack = 1e-15;
+
+  // The nearest point of the ring, or of the disk when `disk`, and its distance. Inline: it is
+  // the inner step of the distance oracles and solvers that call it by the thousand.
+  double Nearest(SMat const& p, SMat& out, bool disk) const {
+    const double r = AbsRadius();
+    SMat u = direction;
+    if (std::fabs(u.SquareNorm() - 1) > kUnitSquareSlack) u.Normalize(kTol);
+    const SMat d = p - origin;
+    const double h = d.Prod(u);
+    const SMat w = d - h * u;  // the offset of p within the plane
+    const double rho = w.Norm();
+    if (disk && rho <= r) {
+      out = p - h * u;
+      return std::fabs(h);
+    }
+    if (r < kTol || rho <= kTol) return NearestOnAxis(p, out);
+    // With a negative radius c + r w would be the farthest point: the ring is the one of |r|.
+    out = origin + (r / rho) * w;
+    // Measured from the height and the radial gap, free of the cancellation in |out - p|.
+    const double g = rho - r;
+    return std::sqrt(h * h + g * g);
+  }
+  // The centre for a point-sized circle, else c + |r| o for a point on the axis.
+  double NearestOnAxis(SMat const& p, SMat& out) const;
 };
 
 }  // namespace Qz
