@@ -11,6 +11,7 @@ int main() {
   DemoVersion();
   DemoVectors();
   DemoSolvers();
+  DemoScalarSolver();
   DemoFrames();
   DemoTriangles();
   DemoCircles();

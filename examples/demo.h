@@ -3,6 +3,7 @@
 void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
+void DemoScalarSolver();
 void DemoFrames();
 void DemoTriangles();
 void DemoCircles();

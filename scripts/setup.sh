@@ -3,9 +3,9 @@
 # says what to install and stops.
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
+  libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev)
 # Peers that only the benchmarks compare against.
-ZUMBRA_BENCH_PACKAGES=(libm4ri-dev libwildmagic-dev)
+ZUMBRA_BENCH_PACKAGES=(libm4ri-dev libwildmagic-dev libgsl-dev)
 
 zumbra_missing_packages() {
   local missing=()

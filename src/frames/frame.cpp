@@ -68,95 +68,65 @@ void Frame::CopyGeometry(Frame const& f) {
   for (int i = 0; i < 3; ++i) axes[i] = f.axes[i];
 }
 
-Frame::~Frame() {
-  delete[] m_pStates;
-}
+Frame::~Frame() = default;
 
 // --- state stack ----------------------------------------------------------------------------
 
+// A saved state is the geometry with its modification stamp. The states a growth moves are
+// assigned, and so stamped at that moment: an older state popped after a growth brings back a
+// stamp later than its own, so that whoever watches the frame takes it as changed. The saved
+// and restored frame is always this one, never the attached pointer, so that a frame that
+// was relocated bytewise does not save through a stale address.
 void Frame::Push() {
-  if (m_nStackSize < 0) AttachStack(-1);
-  if (m_nStates >= m_nStackSize) {
-    const int size = m_nStackSize > 0 ? 2 * m_nStackSize : 1;
-    Frame* grown = new Frame[size];
-    // The states move as copies, stamped now: an older state popped after a growth brings
-    // back a stamp later than its own, so that whoever watches the frame takes it as changed.
-    for (int k = 0; k < m_nStates; ++k) grown[k] = m_pStates[k];
-    delete[] m_pStates;
-    m_pStates = grown;
-    m_nStackSize = size;
-  }
-  // The attached frame is always this one; reading it through `this` keeps a frame that
-  // was relocated bytewise from saving a stale address.
-  Frame const& src = *this;
-  Frame& slot = m_pStates[m_nStates];
-  slot = src;
-  slot.SetModifiedTime(src.GetTimeModified());
-  ++m_nStates;
+  m_stack.Push(this, [this](Frame& slot) {
+    slot = *this;
+    slot.SetModifiedTime(GetTimeModified());
+  });
 }
 
 void Frame::Pop() {
-  if (m_nStates <= 0) return;
-  --m_nStates;
-  Frame& dst = *this;
-  Frame const& saved = m_pStates[m_nStates];
-  dst = saved;
-  dst.SetModifiedTime(saved.GetTimeModified());
-  // The restored stamp may be older than the last handedness update, which would make a
-  // cache computed for the discarded axes look fresh: recompute it for the restored ones.
-  dst.RefreshOrientation();
+  m_stack.Pop([this](Frame const& saved) {
+    *this = saved;
+    SetModifiedTime(saved.GetTimeModified());
+    // The restored stamp may be older than the last handedness update, which would make a
+    // cache computed for the discarded axes look fresh: recompute it for the restored ones.
+    RefreshOrientation();
+  });
 }
 
 bool Frame::Discard() {
-  if (m_nStates <= 0) return false;
-  Frame const& cur = *this;
-  const bool differed = !(m_pStates[m_nStates - 1] == cur);
-  --m_nStates;
-  return differed;
+  return m_stack.Discard([this](Frame const& saved) { return saved == *this; });
 }
 
 int Frame::GetStackCount() const {
-  return m_nStates;
+  return m_stack.Count();
 }
 
 int Frame::GetStackSize() const {
-  return m_nStackSize;
+  return m_stack.Size();
 }
 
 void Frame::AttachStack(int size) {
-  m_pAttached = this;
-  if (size < 0) size = m_nInitialStackSize;
-  if (size < 0) size = 0;
-  Frame* storage = size > 0 ? new Frame[size] : nullptr;
-  // States saved before keep their place as far as the new storage holds them (moved as a
-  // growth moves them); the old storage is released here and never used again.
-  const int keep = std::min(m_nStates, size);
-  for (int k = 0; k < keep; ++k) storage[k] = m_pStates[k];
-  delete[] m_pStates;
-  m_pStates = storage;
-  m_nStackSize = size;
-  m_nStates = keep;
+  m_stack.Attach(this, size);
 }
 
 bool Frame::PopDifferent() {
-  if (m_nStates <= 0) return false;
-  Frame const& cur = *this;
-  if (m_pStates[m_nStates - 1] == cur) return false;
+  if (GetStackCount() <= 0) return false;
+  if (*m_stack.Get(0) == *this) return false;
   Pop();
   return true;
 }
 
 void Frame::SetInitialStackSize(short size) {
-  m_nInitialStackSize = size;
+  m_stack.SetInitialSize(size);
 }
 
 void Frame::ResetStack() {
-  m_nStates = 0;
+  m_stack.Reset();
 }
 
 Frame* Frame::GetState(int i) const {
-  if (i < 0 || i >= m_nStates) return nullptr;
-  return &m_pStates[m_nStates - i - 1];
+  return m_stack.Get(i);
 }
 
 // --- access ---------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <zumbra/export.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
+#include <zumbra/module/statestack.h>
 #include <zumbra/suite/base/stamps.h>
 #include <zumbra/suite/types.h>
 
@@ -48,11 +49,9 @@ class ZUMBRA_API Frame : public UpdatableVal {
   };
 
  private:
-  int m_nStates = 0;              // saved states on the stack
-  Frame* m_pStates = nullptr;     // owned storage (array new), null until attached
-  Frame* m_pAttached = nullptr;   // the frame whose geometry the stack saves: this frame
-  int m_nStackSize = -1;          // elements of the storage; -1 while none is attached
-  short m_nInitialStackSize = 1;  // capacity taken when storage is attached without a size
+  // The state stack: saved count, owned storage of frames, the attached frame (this one),
+  // capacity (-1 while none is attached) and initial capacity (1).
+  internal::StateStack<Frame, Frame> m_stack;
 
  public:
   SMat origin;   // origin point, global coordinates

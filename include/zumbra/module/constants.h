@@ -34,4 +34,23 @@ inline constexpr double kIdentityTol = 1e3 * kTol;
 // Band of the in-plane classification of triangle points (10^2 times kTol).
 inline constexpr double kTol2D = 1e-8;
 
+// Scalar solver defaults: argument tolerance (Brent's relative tolerance and the width at
+// which bisections stop), the same for a solver built from a function pointer, and the step
+// of the difference quotients.
+inline constexpr double kSolverArgTol = 1e-8;
+inline constexpr double kSolverPointerArgTol = 1e-7;
+inline constexpr double kSolverDerStep = 1e-7;
+// Evaluations Brent's method may spend inside its loop before it gives up.
+inline constexpr int kBrentMaxIterations = 100;
+// Brent's stop width is 2 tol |b| plus this times tol, the classic method's absolute half
+// tolerance: without it the width vanishes with b and a root at 0 is never reached.
+inline constexpr double kBrentAbsTolFactor = 0.5;
+// The critical-point search raises the argument and value tolerances by these factors.
+inline constexpr double kExtremArgTolScale = 1000;
+inline constexpr double kExtremValTolScale = 100000;
+// Simpson's rule takes one pair of panels per this many argument tolerances of length...
+inline constexpr double kSimpsonPairWidth = 100000;
+// ...and never more than this many pairs, whatever the length and tolerance.
+inline constexpr int kSimpsonMaxPairs = 10000000;
+
 }  // namespace Qz
