@@ -4,3 +4,4 @@
 #include <zumbra/module/constants.h>
 #include <zumbra/circles/distcontext.h>
 #include <zumbra/circles/circle.h>
+#include <zumbra/circles/circlesolver.h>
