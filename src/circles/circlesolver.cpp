@@ -446,13 +446,12 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
       const double v = GetExtremFuncVal(k * kHalfPi);
       if (nearest ? v < bestValue : v > bestValue) bestValue = v, best = k;
     }
-    if (best != 0) {
-      m_frame.Rotate(best * kHalfPi, 2);
-      PrepareTarget();
-    }
+    // The quarter turns on either side of the best sample hold the extremum: searched there
+    // in eighth turns, in the frame as it is.
     m_ptOnCircle.z = 0;
     double at = 0;
-    const double d = SearchArc(-kHalfPi, kHalfPi, kSearchSamples / 2, nearest, at);
+    const double d =
+        SearchArc((best - 1) * kHalfPi, (best + 1) * kHalfPi, kSearchSamples / 4, nearest, at);
     put(0, InSpace(m_ptOnCircle), InSpace(m_ptOnTarget));
     return d;
   }
