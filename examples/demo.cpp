@@ -21,5 +21,6 @@ int main() {
   DemoPointArrays();
   DemoInterfaces();
   DemoBatch();
+  DemoCircles();
   return 0;
 }

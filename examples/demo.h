@@ -13,3 +13,4 @@ void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
 void DemoBatch();
+void DemoCircles();

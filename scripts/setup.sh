@@ -15,6 +15,8 @@ ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 ZUMBRA_BENCH_PACKAGES+=(libboost-serialization-dev)
 # The length-table lookups' peer.
 ZUMBRA_BENCH_PACKAGES+=(libgsl-dev)
+# The circles' peers.
+ZUMBRA_BENCH_PACKAGES+=(libwildmagic-dev)
 
 zumbra_missing_packages() {
   local missing=()

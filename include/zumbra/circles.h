@@ -4,3 +4,5 @@
 #include <zumbra/module/constants.h>
 // The conical distances report through the lines' distance context.
 #include <zumbra/lines/distcontext.h>
+#include <zumbra/circles/circle.h>
+#include <zumbra/circles/circlesolver.h>

@@ -7,6 +7,9 @@
 
 namespace Qz {
 
+// The angle step of a circle's drawn outline: 2 pi / 96, as the library writes it.
+inline constexpr double kCircleDumpStep = 0.0654498469497873;
+
 // The largest magnitude accepted as a valid coordinate or element.
 inline constexpr double kMaxCoord = 1e306;
 

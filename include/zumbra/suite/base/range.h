@@ -94,6 +94,11 @@ class ZUMBRA_API Range {
     if (i == n) return m_max;
     return m_min + static_cast<double>(i) * (m_max - m_min) / static_cast<double>(n);
   }
+  // Moves both ends inwards by d (outwards for a negative d): [min + d, max − d].
+  void Narrow(double d) {
+    m_min += d;
+    m_max -= d;
+  }
   // The parameter of x: (x − min) / (max − min); 0 for a singleton.
   double Map(double x) const;
   // x clamped into [a, b].
@@ -125,6 +130,8 @@ class ZUMBRA_API RangeS1 : public Range {
   RangeS1() = default;
   RangeS1(double a, double b) : Range(a, b) {}
   void Copy(const RangeS1& o) { *this = o; }
+  // The ends (and whether it is set) of a plain range, taken as angles.
+  void Copy(const Range& o) { Range::operator=(o); }
   // The arc's opening in [0, 2π].
   double GetOpening() const;
   // eLocInner, eLocStart, eLocEnd, eLocSingle, eLocOutside (or eLocUndefined).
