@@ -17,5 +17,6 @@ int main() {
   DemoArchive();
   DemoLines();
   DemoPointArrays();
+  DemoInterfaces();
   return 0;
 }

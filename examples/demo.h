@@ -9,3 +9,4 @@ void DemoMovements();
 void DemoArchive();
 void DemoLines();
 void DemoPointArrays();
+void DemoInterfaces();

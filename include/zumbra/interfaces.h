@@ -2,3 +2,7 @@
 // The interfaces family: include this header for every class of the family.
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
+#include <zumbra/interfaces/wrapperrule.h>
+#include <zumbra/interfaces/mrefobj.h>
+#include <zumbra/interfaces/frameoi.h>
+#include <zumbra/interfaces/framearrayoi.h>

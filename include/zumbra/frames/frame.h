@@ -34,6 +34,8 @@ class Plane;
 class Point2D;
 class Ray;
 class Rotation;
+struct IFrame;
+struct IFrame_Qz;
 struct ISection;
 
 class ZUMBRA_API Frame : public UpdatableVal {
@@ -80,6 +82,18 @@ class ZUMBRA_API Frame : public UpdatableVal {
   void Replicate(Frame const& f) { *this = f; }
   // Copies the three axes only, then stamps.
   void CopyOrientation(Frame const& f);
+  // From the suite's frame interfaces: an unset frame (as Frame(unsigned char)) given, when
+  // the pointer is not null, the origin and axes 0 and 1 read through it and axis 2 rebuilt
+  // by Init(2, true). A read that fails leaves that part as it was (unset: (0,0,0)).
+  explicit Frame(IFrame* f);
+  explicit Frame(IFrame_Qz* f);
+  // Nothing for a null pointer; otherwise as the constructors above, on this frame's parts.
+  void Copy(IFrame* f);
+  void Copy(IFrame_Qz* f);
+  // Nothing for a null pointer; otherwise writes the origin (SetOrigin) and axes 0 and 1
+  // (SetAxes(0, axis 0, 1, axis 1)) through the interface, whose setters decide what they
+  // take.
+  void CopyTo(IFrame* f) const;
 
   // --- state stack (virtual slots in this order after SetModifiedNow) ---------------------
   // Releases the state storage and the saved frames.

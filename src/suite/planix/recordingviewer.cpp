@@ -15,7 +15,6 @@ namespace {
 
 using Vec3 = RecordingSection::Vec3;
 
-constexpr double kDegToRad = kPi / 180.0;
 constexpr LONG kMaterialEntries = 16;
 
 Vec3 Add(Vec3 const& a, Vec3 const& b) {

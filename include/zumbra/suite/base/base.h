@@ -18,3 +18,4 @@
 #include <zumbra/suite/base/rangemulti.h>
 #include <zumbra/suite/base/qcrecords.h>
 #include <zumbra/suite/base/xchg.h>
+#include <zumbra/suite/base/objectqz.h>

@@ -1,0 +1,126 @@
+#pragma once
+// What the interface tests share: calls by slot through the raw table, a recording owner, a
+// recording rendering service, a foreign frame object, and frame checks.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <zumbra/frames/frame.h>
+#include <zumbra/interfaces.h>
+#include <zumbra/suite/base/dynamodule.h>
+
+#include "common/testing.h"
+
+namespace QzTest {
+
+// Calls slot n of an interface through its table, as a C caller does (Itanium C++ ABI: the
+// object's first word points at the first slot; the object is the first argument). The
+// argument types must be the slot's own.
+template <class R = Qz::HRESULT, class... A>
+R Slot(void* iface, int n, A... args) {
+  using Fn = R (*)(void*, A...);
+  void** table = *static_cast<void***>(iface);
+  return reinterpret_cast<Fn>(table[n])(iface, args...);
+}
+
+// An owner that keeps the names of the records it receives; optionally it throws.
+class RecordingOwner : public Qz::WbObject {
+ public:
+  void OnOperation(Qz::OpC& op) override {
+    names.push_back(op.m_name);
+    categories.push_back(op.m_category);
+    subjects.push_back(op.m_pSubject);
+    types.push_back(op.m_subjectType);
+    if (throws) throw new Qz::MatrExeption("owner refuses");
+  }
+  std::string Joined() const {
+    std::string s;
+    for (auto const& n : names) s += (s.empty() ? "" : ",") + n;
+    return s;
+  }
+  void Clear() { names.clear(), categories.clear(), subjects.clear(), types.clear(); }
+  std::vector<std::string> names, categories, types;
+  std::vector<void*> subjects;
+  bool throws = false;
+};
+
+// Frames equal in their twelve doubles.
+inline ::testing::AssertionResult SameGeometry(Qz::Frame const& a, Qz::Frame const& b, double tol) {
+  auto r = NearAbs(a.origin, b.origin, tol);
+  if (!r) return r << " (origin)";
+  for (int i = 0; i < 3; ++i) {
+    r = NearAbs(a.axes[i], b.axes[i], tol);
+    if (!r) return r << " (axis " << i << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A random right-handed orthonormal frame with its origin in the box [-10, 10]^3.
+inline Qz::Frame RandomFrame(Rng& rng) {
+  Qz::Frame f;
+  const Qz::SMat a0 = rng.Unit(), a1 = rng.Ortho(a0);
+  f.SetAxes(0, a0, 1, a1, true);
+  f.SetOrigin(rng.Point());
+  return f;
+}
+
+// A foreign frame object: it answers IUnknown and the object-pointer identifier (with the
+// frame it carries, or with a null pointer); counted, heap or stack.
+class ForeignFrameObject : public Qz::IUnknown {
+ public:
+  explicit ForeignFrameObject(Qz::Frame* f) : frame(f) {}
+  Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) override {
+    if (!out) return Qz::E_POINTER;
+    if (iid == Qz::IID_ObjectPointer_Qz) {
+      *out = frame;
+      return Qz::S_OK;
+    }
+    if (iid == Qz::IID_IUnknown) {
+      *out = this;
+      ++refs;
+      return Qz::S_OK;
+    }
+    *out = nullptr;
+    return Qz::E_NOINTERFACE;
+  }
+  Qz::ULONG AddRef() override { return ++refs; }
+  Qz::ULONG Release() override { return --refs; }
+  Qz::Frame* frame;
+  Qz::ULONG refs = 0;
+};
+
+// A rendering-module service for the tests: it delivers a given interface, nothing, or a
+// failure, and records the requests it received.
+class RecordingRenderService : public Qz::IModuleService {
+ public:
+  enum EMode { eDeliver, eNothing, eFail };
+  RecordingRenderService() {
+    previous = Qz::ModuleRegistry::Instance().Attach(Qz::DMID_RENDER, this);
+  }
+  ~RecordingRenderService() override {
+    Qz::ModuleRegistry::Instance().Attach(Qz::DMID_RENDER, previous);
+  }
+  int GetInterface(Qz::QC& request, void** result) override {
+    requests.push_back(request);
+    if (mode == eFail) return 1;
+    *result = mode == eDeliver ? delivered : nullptr;
+    return 0;
+  }
+  bool Execute(Qz::QC&) override { return false; }
+
+  EMode mode = eDeliver;
+  void* delivered = nullptr;
+  std::vector<Qz::QC> requests;
+  Qz::IModuleService* previous = nullptr;
+};
+
+// An interface of a wrapper by identifier (with a reference), or null.
+template <class I>
+I* Query(Qz::IUnknown* u, Qz::REFIID iid) {
+  void* p = nullptr;
+  if (Qz::FAILED(u->QueryInterface(iid, &p))) return nullptr;
+  return static_cast<I*>(p);
+}
+
+}  // namespace QzTest
