@@ -3,3 +3,4 @@
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
 #include <zumbra/circles/distcontext.h>
+#include <zumbra/circles/circle.h>

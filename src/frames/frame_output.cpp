@@ -10,6 +10,7 @@
 #include <zumbra/suite/planix/viewer.h>
 
 #include "frame_internal.h"
+#include "module/com_held.h"
 
 namespace Qz {
 
@@ -37,22 +38,7 @@ std::string Frame::ToString(bool withTitle, bool withNewline) const {
 
 // --- debug viewer ---------------------------------------------------------------------------
 
-namespace {
-
-// Releases a viewer interface when it goes out of scope.
-template <class I>
-struct Held {
-  I* p = nullptr;
-  Held() = default;
-  Held(Held const&) = delete;
-  Held& operator=(Held const&) = delete;
-  ~Held() {
-    if (p) p->Release();
-  }
-  void** Out() { return reinterpret_cast<void**>(&p); }
-};
-
-}  // namespace
+using internal::Held;
 
 ISection* Frame::CreateDump(double size) {
   IHvObjGenerator* generator = theStatePlanix.GetGenerator();
