@@ -130,7 +130,7 @@ double Circle::NearestOnAxis(SMat const& p, SMat& out) const {
     // On the axis every ring point is as near; the first of them is the one GetAnyPoint
     // gives.
     SMat w;
-    frame_detail::AnyOrtho(direction, w);
+    internal::AnyOrthoOr(direction, w, SMat(1, 0, 0));
     out = origin + r * w;
   }
   return p.Dist(out);
