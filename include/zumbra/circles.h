@@ -5,3 +5,4 @@
 // The conical distances report through the lines' distance context.
 #include <zumbra/lines/distcontext.h>
 #include <zumbra/circles/circle.h>
+#include <zumbra/circles/circlesolver.h>

@@ -64,6 +64,25 @@ inline double PointSegment(Eigen::Vector3d const& p, Eigen::Vector3d const& a,
   return (a + t * e - p).norm();
 }
 
+// A circle of radius r about c with normal n (normalised here).
+inline Qz::Circle MakeCircle(Qz::SMat c, Qz::SMat n, double r, bool disk = false) {
+  Qz::Circle k(r);
+  k.origin = c;
+  n.Normalize();
+  k.direction = n;
+  k.m_bDisk = disk;
+  return k;
+}
+
+// A line (or a plane, read as point and unit normal) through o along d (normalised here).
+inline Qz::Ray MakeLine(Qz::SMat o, Qz::SMat d) {
+  d.Normalize();
+  Qz::Ray r;
+  r.origin = o;
+  r.direction = d;
+  return r;
+}
+
 // A random circle: centre within `spread` times its radius of the origin, radius 10^U(lo, hi).
 inline Qz::Circle RandomCircle(Rng& rng, double lo = -3, double hi = 4, double spread = 3) {
   Qz::Circle c(rng.Exp10(lo, hi));

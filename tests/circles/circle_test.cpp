@@ -25,31 +25,14 @@ using Qz::Plane;
 using Qz::Ray;
 using Qz::SMat;
 using QzTest::Full;
+using QzTest::MakeCircle;
+using QzTest::MakeLine;
 using QzTest::NearAbs;
 using QzTest::NearRel;
 
 namespace {
 
-// A circle of radius r about c with normal n (normalised here).
-Circle Make(SMat c, SMat n, double r, bool disk = false) {
-  Circle k(r);
-  k.origin = c;
-  n.Normalize();
-  k.direction = n;
-  k.m_bDisk = disk;
-  return k;
-}
-
-const Circle kUnit = Make({0, 0, 0}, {0, 0, 1}, 1);
-
-// A plane as a ray: point and unit normal.
-Ray PlaneRay(SMat p, SMat n) {
-  n.Normalize();
-  Ray r;
-  r.origin = p;
-  r.direction = n;
-  return r;
-}
+const Circle kUnit = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
 
 }  // namespace
 
@@ -65,7 +48,7 @@ TEST(CircleBuild, DefaultsAndCopies) {
   EXPECT_EQ(Circle(2.5).m_dRadius, 2.5);
   EXPECT_TRUE(Circle(true).m_bDisk);
 
-  Circle a = Make({1, 2, 3}, {0, 1, 0}, 4, true);
+  Circle a = MakeCircle({1, 2, 3}, {0, 1, 0}, 4, true);
   a.kind = 7;
   const Circle b(a);
   EXPECT_EQ(b.kind, 7) << "a circle's copy keeps the kind tag, unlike a ray's";
@@ -104,7 +87,7 @@ TEST(CircleBuild, DefaultsAndCopies) {
 }
 
 TEST(CircleBuild, IsSameAndAxis) {
-  const Circle a = Make({0, 0, 0}, {0, 0, 1}, 1);
+  const Circle a = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
   Circle b = a;
   b.m_dRadius = 1 + 1e-7;
   EXPECT_FALSE(a.IsSame(b, 1e-8));
@@ -175,25 +158,25 @@ TEST(CircleEdgeCases, AsDocumented) {
       {"plane through the centre",
        [&] {
          SMat p[2];
-         if (u.IntersectPlane(PlaneRay({0, 0, 0}, {1, 0, 0}), p) != 2) return Eq(false, "not 2");
+         if (u.IntersectPlane(MakeLine({0, 0, 0}, {1, 0, 0}), p) != 2) return Eq(false, "not 2");
          auto r = NearAbs(p[0], SMat(0, 1, 0), 1e-15);
          return r ? NearAbs(p[1], SMat(0, -1, 0), 1e-15) : r;
        }},
       {"tangent plane",
        [&] {
          SMat p[2];
-         if (u.IntersectPlane(PlaneRay({1, 0, 0}, {1, 0, 0}), p) != 1) return Eq(false, "not 1");
+         if (u.IntersectPlane(MakeLine({1, 0, 0}, {1, 0, 0}), p) != 1) return Eq(false, "not 1");
          return NearAbs(p[0], SMat(1, 0, 0), 1e-15);
        }},
       {"the circle's own plane",
        [&] {
          SMat p[2];
-         return Eq(u.IntersectPlane(PlaneRay({0, 0, 0}, {0, 0, 1}), p) == 3, "not 3");
+         return Eq(u.IntersectPlane(MakeLine({0, 0, 0}, {0, 0, 1}), p) == 3, "not 3");
        }},
       {"a parallel plane",
        [&] {
          SMat p[2];
-         return Eq(u.IntersectPlane(PlaneRay({0, 0, 1}, {0, 0, 1}), p) == 0, "not 0");
+         return Eq(u.IntersectPlane(MakeLine({0, 0, 1}, {0, 0, 1}), p) == 0, "not 0");
        }},
       {"quarter turn forward",
        [&] {
@@ -205,15 +188,15 @@ TEST(CircleEdgeCases, AsDocumented) {
        }},
       {"opposite points",
        [&] {
-         const Circle big = Make({0, 0, 0}, {0, 0, 1}, 2);
+         const Circle big = MakeCircle({0, 0, 0}, {0, 0, 1}, 2);
          return NearAbs(big.GetTranslation({2, 0, 0}, {-2, 0, 0}), 2 * Qz::kPi, 0);
        }},
       {"three collinear points leave the circle as it was",
        [&] {
-         Circle c = Make({5, 5, 5}, {0, 1, 0}, 3);
+         Circle c = MakeCircle({5, 5, 5}, {0, 1, 0}, 3);
          SMat p[3] = {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}};
          const bool ok = c.DefineFromThreePoints(p);
-         return Eq(!ok && c.IsSame(Make({5, 5, 5}, {0, 1, 0}, 3), 1e-15), "changed or true");
+         return Eq(!ok && c.IsSame(MakeCircle({5, 5, 5}, {0, 1, 0}, 3), 1e-15), "changed or true");
        }},
       {"four samples with radial directions",
        [&] {
@@ -235,7 +218,7 @@ TEST(CircleEdgeCases, AsDocumented) {
 // --- points and arcs ------------------------------------------------------------------------
 
 TEST(CirclePoints, PointsTangentsAndArcs) {
-  const Circle c = Make({1, 1, 1}, {0, 0, 1}, 2);
+  const Circle c = MakeCircle({1, 1, 1}, {0, 0, 1}, 2);
   SMat q;
   c.GetPoint(M_PI / 2, q);
   EXPECT_TRUE(NearAbs(q, SMat(0, 2, 0), 1e-15)) << "plane coordinates, not placed";
@@ -292,7 +275,7 @@ TEST(CirclePoints, TranslateUndoesGetTranslation) {
 }
 
 TEST(CirclePoints, TranslateOfPointCircleLeavesThePoint) {
-  Circle c = Make({1, 2, 3}, {0, 0, 1}, 1e-11);
+  Circle c = MakeCircle({1, 2, 3}, {0, 0, 1}, 1e-11);
   SMat p(4, 5, 6);
   c.Translate(1.0, p);
   EXPECT_TRUE(p.Is(4, 5, 6, 0)) << Full(p);
@@ -317,7 +300,7 @@ TEST(CircleLocation, AbsoluteAndRelativeBands) {
       {"a negative radius is the ring of |r|", -2, {2, 0, 0}, 1e-10, 0},
   };
   for (const Row& r : rows) {
-    const Circle c = Make({0, 0, 0}, {0, 0, 1}, r.r);
+    const Circle c = MakeCircle({0, 0, 0}, {0, 0, 1}, r.r);
     EXPECT_EQ(c.GetPointLocation(r.p, r.tol), r.want) << r.why;
   }
   EXPECT_EQ(kUnit.GetPointLocationPlanar(SMat(0.5, 0, 0.5)), -1) << "no plane test";
@@ -397,7 +380,7 @@ TEST(CircleNearest, MatchesSampledOracle) {
 
 TEST(CircleNearest, DegenerateCircles) {
   // A radius below 1e-10 is its centre.
-  const Circle dot = Make({1, 2, 3}, {0, 0, 1}, 1e-11);
+  const Circle dot = MakeCircle({1, 2, 3}, {0, 0, 1}, 1e-11);
   SMat out;
   EXPECT_TRUE(NearAbs(dot.FindNearestPoint(SMat(1, 2, 8), out), 5, 1e-14));
   EXPECT_TRUE(out.Is(1, 2, 3, 0));
@@ -420,7 +403,7 @@ TEST(CircleNearest, IsNormal) {
   EXPECT_TRUE(c.IsNormal(&inside, &up));
   EXPECT_FALSE(c.IsNormal(&inside, &aside));
   EXPECT_FALSE(c.IsNormal(&off, &radial)) << "off the plane";
-  const Circle dot = Make({0, 0, 0}, {0, 0, 1}, 0);
+  const Circle dot = MakeCircle({0, 0, 0}, {0, 0, 1}, 0);
   EXPECT_TRUE(dot.IsNormal(&off, &along));
 }
 
@@ -508,7 +491,7 @@ TEST(CircleIntersect, PlaneMatchesSignChanges) {
     const Circle c = QzTest::RandomCircle(rng);
     const double r = c.m_dRadius;
     // Planes passing within two radii of the centre.
-    const Ray plane = PlaneRay(c.origin + rng.Point(2 * r), rng.Unit());
+    const Ray plane = MakeLine(c.origin + rng.Point(2 * r), rng.Unit());
     SCOPED_TRACE(Full(c) + " plane " + Full(plane.origin) + " " + Full(plane.direction));
     SMat pts[2];
     const int k = c.IntersectPlane(plane, pts);
@@ -528,28 +511,28 @@ TEST(CircleIntersect, PlaneMatchesSignChanges) {
 }
 
 TEST(CircleIntersect, TwoPointFormWritesOnlyPointsOfBoth) {
-  const Circle c = Make({0, 0, 0}, {0, 0, 1}, 2);
+  const Circle c = MakeCircle({0, 0, 0}, {0, 0, 1}, 2);
   SMat a(9, 9, 9), b(9, 9, 9);
   // Tangent: both outputs the touching point, not (0,0,0).
-  ASSERT_TRUE(c.IntersectPlane(PlaneRay({2, 0, 0}, {1, 0, 0}), a, b));
+  ASSERT_TRUE(c.IntersectPlane(MakeLine({2, 0, 0}, {1, 0, 0}), a, b));
   EXPECT_TRUE(NearAbs(a, SMat(2, 0, 0), 1e-15));
   EXPECT_TRUE(NearAbs(b, SMat(2, 0, 0), 1e-15));
   // In the plane: two opposite points of the circle.
-  const Ray own = PlaneRay({5, 5, 0}, {0, 0, -1});
+  const Ray own = MakeLine({5, 5, 0}, {0, 0, -1});
   ASSERT_TRUE(c.IntersectPlane(own, a, b));
   EXPECT_TRUE(QzTest::OnRing(c, a, 1e-15));
   EXPECT_TRUE(NearAbs(a + b, SMat(0, 0, 0), 1e-15)) << "opposite";
   EXPECT_TRUE(OnPlane(own, a, 1e-15));
   // A circle tilted by 1e-6: still "in the plane" for the plane test, and the points reported
   // lie on both.
-  const Circle tilted = Make({0, 0, 0}, {1e-6, 0, 1}, 3);
-  const Ray flat = PlaneRay({0, 0, 0}, {0, 0, 1});
+  const Circle tilted = MakeCircle({0, 0, 0}, {1e-6, 0, 1}, 3);
+  const Ray flat = MakeLine({0, 0, 0}, {0, 0, 1});
   SMat p3[2];
   ASSERT_EQ(tilted.IntersectPlane(flat, p3), 3);
   ASSERT_TRUE(tilted.IntersectPlane(flat, a, b));
   EXPECT_TRUE(OnPlane(flat, a, 1e-12));
   EXPECT_TRUE(QzTest::OnRing(tilted, a, 1e-12));
-  EXPECT_FALSE(c.IntersectPlane(PlaneRay({3, 0, 0}, {1, 0, 0}), a, b));
+  EXPECT_FALSE(c.IntersectPlane(MakeLine({3, 0, 0}, {1, 0, 0}), a, b));
 }
 
 namespace {
@@ -614,7 +597,7 @@ TEST(CircleIntersect, CirclesInOnePlaneAndMisses) {
       {"tangent to the other's plane, off the other", {1, 5, 0}, {1, 0, 0}, 1, 0},
   };
   for (const Row& r : rows) {
-    const Circle o = Make(r.c2, r.n2, r.r2);
+    const Circle o = MakeCircle(r.c2, r.n2, r.r2);
     SMat a(9, 9, 9), b(9, 9, 9);
     EXPECT_EQ(kUnit.Intersect(o, a, b), r.want) << r.why;
     if (r.want == 1 || r.want == 2) {
@@ -629,12 +612,12 @@ TEST(CircleIntersect, CirclesInOnePlaneAndMisses) {
 TEST(CircleIntersect, OnlyFoundPointsAreLocated) {
   // The other's plane x = 0 misses this circle; the other passes through (0,0,0), where the
   // points that the plane intersection did not set would read.
-  const Circle c = Make({5, 0, 0}, {0, 0, 1}, 1);
-  const Circle other = Make({0, 1, 0}, {1, 0, 0}, 1);
+  const Circle c = MakeCircle({5, 0, 0}, {0, 0, 1}, 1);
+  const Circle other = MakeCircle({0, 1, 0}, {1, 0, 0}, 1);
   SMat a, b;
   EXPECT_EQ(c.Intersect(other, a, b), 0);
   // Tangent to the other's plane at (0,0,0), which lies on the other: the one point, once.
-  const Circle touching = Make({-1, 0, 0}, {0, 0, 1}, 1);
+  const Circle touching = MakeCircle({-1, 0, 0}, {0, 0, 1}, 1);
   ASSERT_EQ(touching.Intersect(other, a, b), 1);
   EXPECT_TRUE(NearAbs(a, SMat(0, 0, 0), 1e-15));
   EXPECT_TRUE(NearAbs(b, SMat(0, 0, 0), 1e-15));
@@ -642,14 +625,14 @@ TEST(CircleIntersect, OnlyFoundPointsAreLocated) {
 
 TEST(CircleIntersect, Cocentric) {
   SMat p[2] = {{9, 9, 9}, {9, 9, 9}};
-  const Circle a = Make({1, 1, 1}, {0, 0, 1}, 2);
-  EXPECT_EQ(a.IntersectCocentric(Make({1, 1, 1}, {0, 0, 1}, 3), p, 1e-10), 0);
-  const Circle dot = Make({1, 1, 1}, {0, 0, 1}, 1e-12);
-  EXPECT_EQ(dot.IntersectCocentric(Make({1, 1, 1}, {1, 0, 0}, 0), p, 1e-10), 1);
+  const Circle a = MakeCircle({1, 1, 1}, {0, 0, 1}, 2);
+  EXPECT_EQ(a.IntersectCocentric(MakeCircle({1, 1, 1}, {0, 0, 1}, 3), p, 1e-10), 0);
+  const Circle dot = MakeCircle({1, 1, 1}, {0, 0, 1}, 1e-12);
+  EXPECT_EQ(dot.IntersectCocentric(MakeCircle({1, 1, 1}, {1, 0, 0}, 0), p, 1e-10), 1);
   EXPECT_TRUE(p[0].Is(1, 1, 1, 0)) << "the common point is written";
-  EXPECT_EQ(a.IntersectCocentric(Make({1, 1, 1}, {0, 0, -1}, 2), p, 1e-10), 3);
-  EXPECT_EQ(a.IntersectCocentric(Make({1, 1, 1}, {0, 1e-9, 1}, 2), p, 1e-10), 3);
-  ASSERT_EQ(a.IntersectCocentric(Make({1, 1, 1}, {0, 1, 0}, 2), p, 1e-10), 2);
+  EXPECT_EQ(a.IntersectCocentric(MakeCircle({1, 1, 1}, {0, 0, -1}, 2), p, 1e-10), 3);
+  EXPECT_EQ(a.IntersectCocentric(MakeCircle({1, 1, 1}, {0, 1e-9, 1}, 2), p, 1e-10), 3);
+  ASSERT_EQ(a.IntersectCocentric(MakeCircle({1, 1, 1}, {0, 1, 0}, 2), p, 1e-10), 2);
   // Along n x n_other = (-1, 0, 0) first.
   EXPECT_TRUE(NearAbs(p[0], SMat(-1, 1, 1), 1e-15));
   EXPECT_TRUE(NearAbs(p[1], SMat(3, 1, 1), 1e-15));
@@ -663,20 +646,21 @@ TEST(CircleIntersect, CircleLocation) {
   };
   // This circle: unit ring at the origin, normal (0,0,1).
   const Row rows[] = {
-      {"the other's plane misses", Make({5, 0, 0}, {1, 0, 0}, 9), Circle::eCircleNoneInside},
-      {"both meeting points in the other", Make({0, 0, 0}, {1, 0, 0}, 2), Circle::eCircleTwoInside},
-      {"both on the other", Make({0, 0, 0}, {1, 0, 0}, 1), Circle::eCircleTwoInside},
-      {"one of them", Make({0, 1, 0}, {1, 0, 0}, 0.5), Circle::eCircleOneInside},
-      {"neither", Make({0, 0, 3}, {1, 0, 0}, 1), Circle::eCircleNoneInside},
-      {"tangent plane, touching point inside", Make({1, 0, 0}, {1, 0, 0}, 1),
-       Circle::eCircleOneInside},
-      {"coplanar, inside the other disk", Make({0.5, 0, 0}, {0, 0, 1}, 2),
+      {"the other's plane misses", MakeCircle({5, 0, 0}, {1, 0, 0}, 9), Circle::eCircleNoneInside},
+      {"both meeting points in the other", MakeCircle({0, 0, 0}, {1, 0, 0}, 2),
        Circle::eCircleTwoInside},
-      {"coplanar, the same circle", Make({0, 0, 0}, {0, 0, -1}, 1), Circle::eCircleTwoInside},
-      {"coplanar, partly inside", Make({1, 0, 0}, {0, 0, 1}, 1), Circle::eCircleOneInside},
-      {"coplanar, around a smaller disk", Make({0, 0, 0}, {0, 0, 1}, 0.5),
+      {"both on the other", MakeCircle({0, 0, 0}, {1, 0, 0}, 1), Circle::eCircleTwoInside},
+      {"one of them", MakeCircle({0, 1, 0}, {1, 0, 0}, 0.5), Circle::eCircleOneInside},
+      {"neither", MakeCircle({0, 0, 3}, {1, 0, 0}, 1), Circle::eCircleNoneInside},
+      {"tangent plane, touching point inside", MakeCircle({1, 0, 0}, {1, 0, 0}, 1),
+       Circle::eCircleOneInside},
+      {"coplanar, inside the other disk", MakeCircle({0.5, 0, 0}, {0, 0, 1}, 2),
+       Circle::eCircleTwoInside},
+      {"coplanar, the same circle", MakeCircle({0, 0, 0}, {0, 0, -1}, 1), Circle::eCircleTwoInside},
+      {"coplanar, partly inside", MakeCircle({1, 0, 0}, {0, 0, 1}, 1), Circle::eCircleOneInside},
+      {"coplanar, around a smaller disk", MakeCircle({0, 0, 0}, {0, 0, 1}, 0.5),
        Circle::eCircleNoneInside},
-      {"coplanar, apart", Make({5, 0, 0}, {0, 0, 1}, 1), Circle::eCircleNoneInside},
+      {"coplanar, apart", MakeCircle({5, 0, 0}, {0, 0, 1}, 1), Circle::eCircleNoneInside},
   };
   for (const Row& r : rows) EXPECT_EQ(kUnit.GetCircleLocation(r.other), r.want) << r.why;
 }
@@ -689,13 +673,13 @@ TEST(CircleIntersect, LocationAgainstPlane) {
   };
   const Plane z0(0, 0, 0, 0, 0, 1);
   const Row rows[] = {
-      {"tilted through the plane", Make({0, 0, 0.5}, {1, 0, 1}, 1), Plane::eLnCrossing},
-      {"tilted, clear above", Make({0, 0, 2}, {1, 0, 1}, 1), Plane::eLnAbove},
-      {"parallel below", Make({0, 0, -2}, {0, 0, 1}, 1), Plane::eLnBelow},
-      {"in the plane", Make({4, 4, 0}, {0, 0, -1}, 3), Plane::eLnInPlane},
-      {"upright, centre on the plane", Make({0, 0, 0}, {1, 0, 0}, 1), Plane::eLnCrossing},
-      {"a point on the plane, tilted", Make({0, 0, 0}, {1, 0, 1}, 1e-11), Plane::eLnInPlane},
-      {"negative radius measures |r|", Make({0, 0, 0.5}, {1, 0, 1}, -1), Plane::eLnCrossing},
+      {"tilted through the plane", MakeCircle({0, 0, 0.5}, {1, 0, 1}, 1), Plane::eLnCrossing},
+      {"tilted, clear above", MakeCircle({0, 0, 2}, {1, 0, 1}, 1), Plane::eLnAbove},
+      {"parallel below", MakeCircle({0, 0, -2}, {0, 0, 1}, 1), Plane::eLnBelow},
+      {"in the plane", MakeCircle({4, 4, 0}, {0, 0, -1}, 3), Plane::eLnInPlane},
+      {"upright, centre on the plane", MakeCircle({0, 0, 0}, {1, 0, 0}, 1), Plane::eLnCrossing},
+      {"a point on the plane, tilted", MakeCircle({0, 0, 0}, {1, 0, 1}, 1e-11), Plane::eLnInPlane},
+      {"negative radius measures |r|", MakeCircle({0, 0, 0.5}, {1, 0, 1}, -1), Plane::eLnCrossing},
   };
   for (const Row& r : rows) EXPECT_EQ(r.c.GetLocationWRT(z0), r.want) << r.why;
   Circle flat = kUnit;
@@ -704,7 +688,7 @@ TEST(CircleIntersect, LocationAgainstPlane) {
 }
 
 TEST(CircleIntersect, LineThroughDisk) {
-  const Circle c = Make({0, 0, 1}, {0, 0, 1}, 2);
+  const Circle c = MakeCircle({0, 0, 1}, {0, 0, 1}, 2);
   SMat pt(9, 9, 9);
   EXPECT_NEAR(c.GetDiskIntersection(Ray(1, 1, -3, 0, 0, 1), &pt), 4, 1e-15);
   EXPECT_TRUE(NearAbs(pt, SMat(1, 1, 1), 1e-15));
@@ -754,7 +738,7 @@ TEST(CircleDefine, TwoPointsNormalOnTheNamedSide) {
 }
 
 TEST(CircleDefine, FailuresLeaveTheCircle) {
-  const Circle before = Make({5, 6, 7}, {0, 1, 0}, 3);
+  const Circle before = MakeCircle({5, 6, 7}, {0, 1, 0}, 3);
   struct Row {
     const char* why;
     SMat p0, p1, normal;
@@ -804,7 +788,7 @@ std::string NameOf(const char* what, void const* p) {
 
 TEST(CircleDump, OutlinePlacedByItsFrame) {
   Qz::RecordingViewer viewer;
-  Circle c = Make({1, 2, 3}, {0, 1, 1}, 2);
+  Circle c = MakeCircle({1, 2, 3}, {0, 1, 1}, 2);
   Qz::ISection* s = c.CreateDump(true);
   ASSERT_NE(s, nullptr);
   Qz::RecordingSection* rec = viewer.Sections().front();
@@ -843,7 +827,7 @@ TEST(CircleDump, OutlinePlacedByItsFrame) {
 
 TEST(CircleDump, ShownByDp) {
   Qz::RecordingViewer viewer;
-  Circle c = Make({0, 0, 0}, {0, 0, 1}, 1);
+  Circle c = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
   c.Dp();
   ASSERT_EQ(viewer.Shows().size(), 1u);
   const auto& show = viewer.Shows().back();

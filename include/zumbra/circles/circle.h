@@ -23,7 +23,9 @@
 
 namespace Qz {
 
+class DistContext;
 class Frame;
+class Segment;
 struct ISection;
 
 class ZUMBRA_API Circle : public Ray {
@@ -194,6 +196,51 @@ class ZUMBRA_API Circle : public Ray {
   // points within 2e-9 of each other, a radius below the half chord, and a normal along the
   // chord (or null points).
   bool DefineTwoPointsNormal(SMat* const pts, SMat const& normal, double radius);
+
+  // --- distances to lines, planes, segments and circles ----------------------------------
+  // Results are distances >= 0, -1 for penetration (a line or circle through a disk, a
+  // circle crossing a plane, disks interpenetrating) and 1e307 when no distance was found.
+  // Output points are optional; the members that say "two pairs" write elements 0 and 1 of
+  // arrays of two points: the nearest pair first, then the pair of the other local
+  // extremum when there is one. Members that solve take the circle into the circle solver.
+
+  // The nearest (or, with nearest false, the farthest) points of this circle and `line`, and
+  // their distance, two pairs. `one` (optional) is true when only one pair was found. A
+  // radius below 1e-10 is the centre; a line on the axis is r away from every ring point
+  // (any of them, foot c). For a disk, -1 when the line passes through it, with the crossing
+  // point as both points; a line parallel to the axis is measured to the disk.
+  double FindNearestPoints(Ray& line, bool* one, SMat* onCircle, SMat* onLine, bool nearest = true);
+  // This circle against a plane (point and unit normal): the distance of the circle point
+  // nearest to the plane, that point into onCircle and its foot into onPlane; -1, nothing
+  // written, when the circle crosses the plane. A circle parallel to the plane is measured
+  // from GetAnyPoint.
+  double DistPlane(Ray& plane, SMat* onCircle, SMat* onPlane);
+  // This circle (a disk when its flag is set) against the other ring, two pairs; -1 when the
+  // other ring passes through this disk strictly inside it, with that point as both points.
+  double DistCircle(Circle& other, SMat* onThis, SMat* onOther);
+  // The two rings, two pairs, whatever their disk flags (except that a point-sized other
+  // circle is measured to this disk when this is one); 1e307 when the solver finds no
+  // minimum. The larger circle is the one the solver runs around.
+  double DistCircles(Circle& other, SMat* onThis, SMat* onOther);
+  // This circle (a disk when its flag is set) against the other as a disk, two pairs:
+  // DistCircle when the other is no disk. -1 when a ring crosses a disk strictly inside it
+  // (or the disks interpenetrate); otherwise the least of the ring distance and, for each
+  // disk, the height over it of the other's rim point nearest its plane, when that point
+  // lies over the disk.
+  double DistDisk(Circle& other, SMat* onThis, SMat* onOther);
+  // This circle (a disk when its flag is set) against a segment: the distance and one pair
+  // of nearest points; -1 when the segment passes through the disk (its crossing point as
+  // both points).
+  double DistDisk(Segment& s, SMat* onCircle, SMat* onSegment);
+  // DistDisk(s, ...) < t.
+  bool IsCloserThan(Segment& s, double t);
+  // False when the bounding spheres are more than t apart; otherwise t > DistDisk(other).
+  bool IsCloserThan(Circle& other, double t);
+  // The conical distance to `line` under the cone angle `angle`: the solver's conical
+  // distance (1e307 when none, or without an apex). The context, when given, says which
+  // points are wanted (circle point through m_pPt1, line point through m_pPt2), whether to
+  // search one range or two halves, and receives the points and the winning half.
+  double DistConical(Ray& line, double angle, DistContext* ctx = nullptr);
 
   // --- debug output -----------------------------------------------------------------------
   // A viewer section of kind 9: a closed polyline of 97 points of the circle in its own plane

@@ -1,0 +1,564 @@
+#include <zumbra/circles/circlesolver.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <zumbra/lines/distcontext.h>
+#include <zumbra/module/exception.h>
+#include <zumbra/suite/base/zgroup.h>
+#include <zumbra/suite/planix/circle2d.h>
+
+#include "frames/frame_internal.h"
+
+namespace Qz {
+
+namespace {
+
+// Golden-section searches stop at an angle interval of this width (relative to the angles):
+// where the objects meet f has a kink that only its values find, to rounding.
+constexpr double kPolishWidth = 1e-15;
+// Minima closer than this in angle are one.
+constexpr double kSameMinimum = 1e-6;
+// A reference point whose offset from the centre is within this fraction of its length of
+// the axis counts as on the axis.
+constexpr double kOnAxis = 1e-12;
+// The largest sample count that RefineSamples doubles.
+constexpr int kMaxRefined = 64;
+// The relative tolerance of the conical root.
+constexpr double kConeRootTol = 1e-15;
+// Half the cone range is cut off at each end by this angle.
+constexpr double kConeRangeMargin = 0.001;
+
+}  // namespace
+
+CircleSolver::CircleSolver(Circle* circle) : m_pCircle(circle) {
+  m_bClamp = false;
+}
+
+CircleSolver::~CircleSolver() = default;
+
+// --- the two functions ----------------------------------------------------------------------
+
+double CircleSolver::GetExtremFuncVal(double t) const {
+  const double r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
+  m_ptOnCircle.Set(r * std::cos(t), r * std::sin(t), 0);
+  if (m_nMode == 0) return m_localCircle.FindNearestPoint(m_ptOnCircle, m_ptOnTarget);
+  return m_localLine.Ray::Dist(m_ptOnCircle, &m_ptOnTarget);
+}
+
+double CircleSolver::GetSolverBrentMethodFunctValue(double t) {
+  const double r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
+  const double c = std::cos(t), s = std::sin(t);
+  m_ptOnCircle.x = r * c;
+  m_ptOnCircle.y = r * s;
+  // The plane through the axis and P.
+  if (!m_localLine.IntersectPlane(SMat(0, 0, 0), SMat(-s, c, 0), m_ptOnTarget, nullptr, kTol)) {
+    m_nAbort = 1;
+    return kNoValue;
+  }
+  try {
+    return m_dConeAngle - (m_ptOnCircle - m_ptOnTarget).Angle(m_localLine.direction, kTol);
+  } catch (MatrExeption* e) {
+    // P lies on the line: the segment has no direction, and the line meets the circle at P,
+    // which is a solution at distance 0.
+    e->Delete();
+    return 0;
+  }
+}
+
+// --- aiming ---------------------------------------------------------------------------------
+
+void CircleSolver::Aim(int mode, SMat const* reference) {
+  m_nMode = mode;
+  Circle const& c = *m_pCircle;
+  m_frame.origin = c.origin;
+  m_frame.SetModifiedNow();
+  m_frame.SetAxisRand(2, c.direction, -1);
+  if (!reference) return;
+  // A reference on the axis (to rounding) leaves no direction to aim at: the arbitrary axes
+  // stay, rather than a cross product of rounding errors that is not even orthogonal to n.
+  const SMat toRef = *reference - c.origin;
+  SMat a1;
+  a1.CrossProd(c.direction, toRef);
+  if (!(a1.Norm() > kOnAxis * toRef.Norm())) return;
+  a1 -= a1.Prod(m_frame.axes[2]) * m_frame.axes[2];
+  if (a1.Normalize(0)) {
+    m_frame.axes[1] = a1;
+    m_frame.Init(0, true);
+  }
+}
+
+void CircleSolver::PrepareTarget() {
+  if (m_nMode == 0) {
+    m_localCircle = m_targetCircle;
+    m_frame.ToLocal(static_cast<Ray&>(m_localCircle));
+  } else {
+    m_localLine = m_targetLine;
+    m_frame.ToLocal(m_localLine);
+  }
+}
+
+// --- minima of f ----------------------------------------------------------------------------
+
+double CircleSolver::Golden(double a, double b, double sign, double& at) const {
+  const double g = 0.6180339887498949;
+  const double width = kPolishWidth * (1 + std::fabs(a) + std::fabs(b));
+  double x1 = b - g * (b - a), x2 = a + g * (b - a);
+  double f1 = sign * GetExtremFuncVal(x1), f2 = sign * GetExtremFuncVal(x2);
+  const double fa = sign * GetExtremFuncVal(a), fb = sign * GetExtremFuncVal(b);
+  double ends = fa, endAt = a;
+  if (fb < ends) ends = fb, endAt = b;
+  while (b - a > width) {
+    if (f1 < f2) {
+      b = x2, x2 = x1, f2 = f1;
+      x1 = b - g * (b - a), f1 = sign * GetExtremFuncVal(x1);
+    } else {
+      a = x1, x1 = x2, f1 = f2;
+      x2 = a + g * (b - a), f2 = sign * GetExtremFuncVal(x2);
+    }
+  }
+  double best = f1, bestAt = x1;
+  if (f2 < best) best = f2, bestAt = x2;
+  if (ends < best) best = ends, bestAt = endAt;
+  at = bestAt;
+  return best;
+}
+
+int CircleSolver::CircleExtrema(bool wantMin, double* at, double* value, int maxOut) const {
+  const double sign = wantMin ? 1 : -1;
+  constexpr int n = kSampleBuffer;
+  double v[n];
+  const double step = kTwoPi / n;
+  for (int k = 0; k < n; ++k) v[k] = sign * GetExtremFuncVal(k * step);
+  double ca[n], cv[n];
+  int found = 0;
+  for (int k = 0; k < n; ++k) {
+    const double prev = v[(k + n - 1) % n], next = v[(k + 1) % n];
+    if (v[k] > prev || v[k] > next || (v[k] == prev && k > 0)) continue;
+    double x = k * step;
+    cv[found] = Golden((k - 1) * step, (k + 1) * step, sign, x);
+    ca[found++] = x;
+  }
+  // Best first; a refinement that ended on a neighbour's extremum is that one again.
+  int order[n];
+  for (int i = 0; i < found; ++i) order[i] = i;
+  std::sort(order, order + found, [&](int a, int b) { return cv[a] < cv[b]; });
+  int out = 0;
+  for (int i = 0; i < found && out < maxOut; ++i) {
+    const double x = ca[order[i]];
+    bool seen = false;
+    for (int j = 0; j < out && !seen; ++j)
+      seen = std::fabs(std::remainder(x - at[j], kTwoPi)) <= kSameMinimum;
+    if (seen) continue;
+    at[out] = x;
+    value[out++] = sign * cv[order[i]];
+  }
+  return out;
+}
+
+double CircleSolver::SearchArc(double lo, double hi, int n, bool wantMin, double& at) const {
+  const double sign = wantMin ? 1 : -1;
+  double t[kSearchSamples + 1], v[kSearchSamples + 1];
+  n = std::clamp(n, 2, kSearchSamples);
+  const double step = (hi - lo) / n;
+  for (int k = 0; k <= n; ++k) {
+    t[k] = k == n ? hi : lo + k * step;
+    v[k] = sign * GetExtremFuncVal(t[k]);
+  }
+  // Every sampled extremum refined between its neighbours: f has a kink where the objects
+  // meet, and a minimum of one interval may lie at either side of its best sample.
+  double best = kNoValue, bestAt = lo;
+  for (int k = 0; k <= n; ++k) {
+    if ((k > 0 && v[k] > v[k - 1]) || (k < n && v[k] > v[k + 1])) continue;
+    double x = t[k];
+    const double b = Golden(t[k > 0 ? k - 1 : 0], t[k < n ? k + 1 : n], sign, x);
+    if (b < best) best = b, bestAt = x;
+  }
+  at = bestAt;
+  return GetExtremFuncVal(at);  // leaves P and Q at the answer
+}
+
+int CircleSolver::FindMinimumBrackets(int n, double* w, Range* brackets, int maxBrackets) const {
+  if (!w || !brackets || n < 1 || maxBrackets < 1) return 0;
+  const double tau = m_dTol;
+  const double step = kTwoPi / n;
+  auto flatMinimum = [&](int k) { return std::fabs(w[k]) <= tau && GetDer2Extr(k * step) > -tau; };
+  int found = 0;
+  int i = 0;
+  while (i < n) {
+    // The next descent, or a flat minimum at a sample.
+    int k = i;
+    bool descent = false, flat = false;
+    for (; k < n; ++k) {
+      if (w[k] < -tau) {
+        descent = true;
+        break;
+      }
+      if (flatMinimum(k)) {
+        flat = true;
+        break;
+      }
+    }
+    if (!descent && !flat) return found;
+    if (flat) {
+      brackets[found++].Set(k, k);
+      if (found >= maxBrackets) return found;
+      i = k + 1;
+      continue;
+    }
+    // From the descent at k on, cyclically, to the first rise or flat minimum.
+    bool wrapped = false, closed = false;
+    int g = k;
+    for (int m = 1; m < n; ++m) {
+      g = ZGroup::Factorize(n, k + m);
+      if (g == 0) wrapped = true;
+      if (w[g] > tau) {
+        brackets[found].Set(k, g);
+        closed = true;
+        break;
+      }
+      if (flatMinimum(g)) {
+        brackets[found].Set(g, g);
+        closed = true;
+        break;
+      }
+    }
+    if (!closed) return found;
+    if (++found >= maxBrackets || wrapped) return found;
+    i = g + 1;
+  }
+  return found;
+}
+
+void CircleSolver::RefineSamples(int n, double* w) const {
+  if (!w || n < 1 || n > kMaxRefined) return;
+  double mid[kMaxRefined];
+  const double step = kTwoPi / n;
+  double t = kPi / n;
+  for (int k = 0; k < n; ++k, t += step) mid[k] = GetDerivativeExtr(t);
+  for (int k = n - 1; k >= 0; --k) {
+    w[2 * k + 1] = mid[k];
+    w[2 * k] = w[k];
+  }
+}
+
+bool CircleSolver::TargetWindow(double& lo, double& hi) const {
+  constexpr int kPoints = 32;
+  Circle const& t = m_localCircle;
+  const double rt = std::fabs(t.m_dRadius);
+  SMat u, v;
+  internal::AnyOrthoOr(t.direction, u, SMat(1, 0, 0));
+  v.CrossProd(t.direction, u);
+  v.Normalize(0);
+  const double nearAxis = kOnAxis * (t.origin.Norm() + rt);
+  double prev = 0, run = 0, low = 0, high = 0, widest = 0;
+  for (int k = 0; k <= kPoints; ++k) {
+    const double a = k * (kTwoPi / kPoints);
+    const SMat q = t.origin + rt * (std::cos(a) * u + std::sin(a) * v);
+    if (std::hypot(q.x, q.y) <= nearAxis) return false;
+    const double angle = std::atan2(q.y, q.x);
+    if (k == 0) {
+      prev = run = low = high = angle;
+      continue;
+    }
+    const double d = std::remainder(angle - prev, kTwoPi);
+    prev = angle;
+    run += d;
+    low = std::min(low, run), high = std::max(high, run);
+    widest = std::max(widest, std::fabs(d));
+  }
+  // A ring around the axis (or seen under half a turn) is no narrow arc: the samples over the
+  // whole circle look after it.
+  if (high - low + 2 * widest >= kPi) return false;
+  lo = low - widest;
+  hi = high + widest;
+  return true;
+}
+
+double CircleSolver::LeastMinimum(int n, double* w, SMat* onThis, SMat* onOther) {
+  Range brackets[kSampleBuffer / 2];
+  const int count = FindMinimumBrackets(n, w, brackets, kSampleBuffer / 2);
+
+  // Every bracket's minimum. A bracket runs from the first falling sample to the first
+  // rising one: the minimum lies in the sample interval before the rise, or about a flat
+  // sample; sampled again there, two minima of one interval are told apart.
+  struct Candidate {
+    double value, at;
+  };
+  Candidate cands[kSampleBuffer / 2 + 1];
+  int nc = 0;
+  // A small target ring is seen under a narrow arc, where its minima may lie closer than the
+  // samples: searched there on its own.
+  double wlo = 0, whi = 0;
+  if (TargetWindow(wlo, whi)) {
+    double at = wlo;
+    const double v = SearchArc(wlo, whi, kSearchSamples, true, at);
+    cands[nc++] = {v, at};
+  }
+  if (count == 0 && nc == 0) return kNoValue;
+  const double step = kTwoPi / n;
+  for (int j = 0; j < count; ++j) {
+    const int lo = static_cast<int>(brackets[j].m_min), hi = static_cast<int>(brackets[j].m_max);
+    double from = 0, to = 0;
+    if (lo == hi) {
+      from = (lo - 1) * step, to = (lo + 1) * step;
+    } else {
+      to = hi * step;
+      if (hi < lo) to += kTwoPi;  // the bracket wrapped past the last sample
+      from = to - step;
+    }
+    double at = from;
+    const double v = SearchArc(from, to + m_dDerStep, kSearchSamples / 2, true, at);
+    cands[nc++] = {v, at};
+  }
+  std::sort(cands, cands + nc,
+            [](Candidate const& a, Candidate const& b) { return a.value < b.value; });
+  // The least first, then the next minimum elsewhere on the circle.
+  int second = -1;
+  for (int j = 1; j < nc && second < 0; ++j) {
+    double gap = std::fabs(std::remainder(cands[j].at - cands[0].at, kTwoPi));
+    if (gap > kSameMinimum) second = j;
+  }
+  if (second >= 0) {
+    GetExtremFuncVal(cands[second].at);
+    if (onThis) onThis[1] = InSpace(m_ptOnCircle);
+    if (onOther) onOther[1] = InSpace(m_ptOnTarget);
+  }
+  const double best = GetExtremFuncVal(cands[0].at);
+  if (onThis) onThis[0] = InSpace(m_ptOnCircle);
+  if (onOther) onOther[0] = InSpace(m_ptOnTarget);
+  return best;
+}
+
+// --- queries --------------------------------------------------------------------------------
+
+double CircleSolver::DistToCircle(Circle& other, SMat* onThis, SMat* onOther) {
+  if (!m_pCircle) return kNoValue;
+  m_targetCircle = other;
+  Aim(0, &other.origin);
+  PrepareTarget();
+  SMat otherNormal = other.direction;
+  otherNormal.Normalize(kTol);
+  if (m_pCircle->direction.IsCollinear(otherNormal, kTol))
+    return DistParallelCircle(other, onThis, onOther);
+
+  // Derivative samples at the quarter turns, doubled while they fit the buffer.
+  double w[kSampleBuffer];
+  int n = 4;
+  for (int k = 0; k < n; ++k) w[k] = GetDerivativeExtr(k * kHalfPi);
+  while (2 * n <= kSampleBuffer) {
+    RefineSamples(n, w);
+    n *= 2;
+  }
+  return LeastMinimum(n, w, onThis, onOther);
+}
+
+double CircleSolver::DistParallelCircle(Circle& other, SMat* onThis, SMat* onOther) {
+  if (!m_pCircle) return kNoValue;
+  Circle const& c = *m_pCircle;
+  const double e = c.GetAxis().Ray::Dist(other.origin, nullptr);
+  const double t = c.GetAxis().FindPtToLineProjection(other.origin);
+  const double r = std::fabs(c.m_dRadius), ro = std::fabs(other.m_dRadius);
+  // The gap of the rings in projection: apart, nested, or 0 where they cross.
+  const double d = std::max({0.0, e - r - ro, std::fabs(r - ro) - e});
+  const double result = std::sqrt(d * d + t * t);
+  if (!onThis && !onOther) return result;
+
+  const Circle2D here(r), there(Point2D(e, 0), ro);
+  bool unique = true;
+  Point2D p, q;
+  const double d2 = here.Dist(there, &unique, &p, &q);
+  SMat a, b;
+  if (unique) {
+    a = InSpace(SMat(p.x, p.y, 0));
+    if (d2 < -kTol)
+      b = std::fabs(t) < kTol ? a : InSpace(SMat(p.x, p.y, t));
+    else
+      b = InSpace(SMat(q.x, q.y, t));
+  } else {
+    a = InSpace(SMat(r, 0, 0));
+    b = other.origin + ro * m_frame.axes[0];
+  }
+  if (onThis) onThis[0] = a;
+  if (onOther) onOther[0] = b;
+  return result;
+}
+
+double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, SMat* onLine,
+                                         bool nearest) {
+  if (!m_pCircle) return kNoValue;
+  Circle const& c = *m_pCircle;
+  const double r = std::fabs(c.m_dRadius);
+  m_targetLine = line;
+  Aim(1, nullptr);
+  SMat A, B;
+  const double delta = std::sqrt(c.GetAxis().SquareDist(line, &A, &B, nullptr, nullptr));
+  auto put = [&](int i, SMat const& p, SMat const& q) {
+    if (onCircle) onCircle[i] = p;
+    if (onLine) onLine[i] = q;
+  };
+
+  if (delta > r - kTol) {
+    // The line passes outside the cylinder: one minimum and one maximum, the one sought
+    // within a quarter turn of the best of four samples.
+    if (one) *one = true;
+    PrepareTarget();
+    int best = 0;
+    double bestValue = nearest ? kNoValue : -kNoValue;
+    for (int k = 0; k < 4; ++k) {
+      const double v = GetExtremFuncVal(k * kHalfPi);
+      if (nearest ? v < bestValue : v > bestValue) bestValue = v, best = k;
+    }
+    if (best != 0) {
+      m_frame.Rotate(best * kHalfPi, 2);
+      PrepareTarget();
+    }
+    m_ptOnCircle.z = 0;
+    double at = 0;
+    const double d = SearchArc(-kHalfPi, kHalfPi, kSearchSamples / 2, nearest, at);
+    put(0, InSpace(m_ptOnCircle), InSpace(m_ptOnTarget));
+    return d;
+  }
+
+  if (one) *one = false;
+  if (delta < kTol) {
+    // The line meets the axis at A.
+    PrepareTarget();
+    SMat const& n = c.direction;
+    SMat const& d = line.direction;
+    SMat p1, p2;
+    if (n.IsCollinear(d, kTol)) {
+      // The axis itself: every ring point is r away.
+      SMat o;
+      internal::AnyOrthoOr(n, o, SMat(1, 0, 0));
+      p1 = c.origin + r * o;
+      p2 = c.origin - r * o;
+    } else if (nearest) {
+      SMat v = d;
+      v.MakeOrtho(n, kOrthoTol);
+      v.Normalize(0);
+      p1 = c.origin + r * v;
+      p2 = c.origin - r * v;
+    } else {
+      // Farthest: the ring points whose offset from A is orthogonal to the line, when the
+      // ring has them (cos phi = a (n.d) / (r |d_perp|) within [-1, 1]), else the ring point
+      // of the largest offset along the line's direction.
+      SMat v = d - d.Prod(n) * n;
+      const double dperp = v.Norm();
+      v /= dperp;
+      SMat u;
+      u.CrossProd(n, v);
+      const double a = (A - c.origin).Prod(n);
+      const double cs = r > 0 ? a * d.Prod(n) / (r * dperp) : 0;
+      if (std::fabs(cs) <= 1) {
+        const double sn = std::sqrt(1 - cs * cs);
+        p1 = c.origin + r * (cs * v + sn * u);
+        p2 = c.origin + r * (cs * v - sn * u);
+      } else {
+        const double sign = cs > 0 ? 1 : -1;
+        p1 = c.origin + sign * r * v;
+        p2 = c.origin - sign * r * v;
+      }
+    }
+    SMat q1, q2;
+    const double d1 = line.Dist(p1, &q1), d2 = line.Dist(p2, &q2);
+    const bool firstIsOne = nearest ? d1 < d2 : d1 > d2;  // P2 on a tie
+    if (firstIsOne) {
+      put(0, p1, q1), put(1, p2, q2);
+      return d1;
+    }
+    put(0, p2, q2), put(1, p1, q1);
+    return d2;
+  }
+
+  // The line crosses the cylinder off the axis: f has up to two minima and two maxima, in no
+  // half of the circle that can be told beforehand. The frame is aimed along the lines'
+  // common perpendicular w, and every extremum of the samples refined.
+  SMat w = B - A;
+  w.MakeOrtho(c.direction, kOrthoTol);
+  w.Normalize(kTol);
+  if (!m_frame.axes[1].Is(w.x, w.y, w.z, kTol)) m_frame.SetModifiedNow();
+  m_frame.axes[1] = w;
+  m_frame.axes[1].Normalize(kTol);
+  m_frame.Init(0, true);
+  PrepareTarget();
+  m_ptOnCircle.z = 0;
+  double at[2], value[2];
+  const int found = CircleExtrema(nearest, at, value, 2);
+  if (found < 2 && one) *one = true;
+  for (int i = found - 1; i >= 0; --i) {
+    GetExtremFuncVal(at[i]);
+    put(i, InSpace(m_ptOnCircle), InSpace(m_ptOnTarget));
+  }
+  return found > 0 ? value[0] : kNoValue;
+}
+
+// --- conical distance -----------------------------------------------------------------------
+
+double CircleSolver::DistConicalToLine(Ray& line, double angle, DistContext* ctx) {
+  if (!m_pCircle) return kNoValue;
+  SMat apex;
+  const double toApex = line.DistConical(m_pCircle->origin, angle, &apex);
+  // Without an apex there is no frame to aim.
+  if (!(toApex < kNoValue) || !apex.IsValid()) return kNoValue;
+  if (std::fabs(m_pCircle->m_dRadius) <= kTol) return kNoValue;
+  m_targetLine = line;
+  Aim(2, &apex);
+  if (ctx && ctx->m_bOneRange) return SolveConicalHalf(angle, ctx);
+
+  DistContext halves[2];
+  halves[1].m_nBranch = 1;
+  for (DistContext& h : halves) {
+    if (ctx && ctx->m_pPt1) h.SetNeed(true);
+    if (ctx && ctx->m_pPt2) h.SetNeed(false);
+  }
+  const double d0 = SolveConicalHalf(angle, &halves[0]);
+  const double d1 = SolveConicalHalf(angle, &halves[1]);
+  const int win = d1 <= d0 ? 1 : 0;
+  if (ctx) ctx->CopyResults(halves[win]);
+  return win == 1 ? d1 : d0;
+}
+
+double CircleSolver::SolveConicalHalf(double angle, DistContext* ctx) {
+  if (!m_pCircle) return kNoValue;
+  PrepareTarget();
+  Range range(0, kPi);
+  if (ctx) {
+    const double dx = m_localLine.direction.x, dy = m_localLine.direction.y;
+    const double a1 = std::atan2(dy, dx), a2 = std::atan2(-dy, -dx);
+    range.Set(std::min(a1, a2), std::max(a1, a2));
+    range.Narrow(kConeRangeMargin);
+    if (!ctx->m_bOneRange) {
+      if (ctx->m_nBranch != 0)
+        range.m_min = 0;
+      else
+        range.m_max = 0;
+    }
+  }
+  m_dConeAngle = angle;
+  m_ptOnCircle.z = 0;
+  m_nAbort = 0;
+  // The root to the doubles' precision: the cone angle is met at the root's slope times its
+  // error, and the solver's default tolerance would leave 1e-7 of angle.
+  Push();
+  m_nRootMode = eModeFunction;
+  m_dTol = kConeRootTol;
+  double t = 0;
+  const bool solved = FindRootBrentMethod(range, t);
+  Pop();
+  if (!solved) return kNoValue;
+  // P and Q of the root itself (Brent's last evaluation may be another point).
+  m_nAbort = 0;
+  GetSolverBrentMethodFunctValue(t);
+  if (m_nAbort != 0) return kNoValue;
+  const SMat p = InSpace(m_ptOnCircle), q = InSpace(m_ptOnTarget);
+  const double d = p.Dist(q);
+  if (ctx) {
+    if (ctx->m_pPt1) *ctx->m_pPt1 = p;
+    if (ctx->m_pPt2) *ctx->m_pPt2 = q;
+    ctx->m_dMinDist = d;
+  }
+  return d;
+}
+
+}  // namespace Qz
