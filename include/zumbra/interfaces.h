@@ -7,3 +7,4 @@
 #include <zumbra/interfaces/frameoi.h>
 #include <zumbra/interfaces/framearrayoi.h>
 #include <zumbra/interfaces/geominterfaces.h>
+#include <zumbra/interfaces/circleoi.h>

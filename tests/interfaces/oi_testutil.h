@@ -1,6 +1,6 @@
 #pragma once
-// What the interface tests share: calls by slot through the raw table, a recording owner, a
-// recording rendering service, a foreign frame object, and frame checks.
+// What the interface tests share: calls by slot through the raw table, a recording owner,
+// recording module services, a foreign frame object, and frame checks.
 #include <string>
 #include <vector>
 
@@ -90,29 +90,44 @@ class ForeignFrameObject : public Qz::IUnknown {
   Qz::ULONG refs = 0;
 };
 
-// A rendering-module service for the tests: it delivers a given interface, nothing, or a
-// failure, and records the requests it received.
-class RecordingRenderService : public Qz::IModuleService {
+// A module service for the tests, attached to one module identifier while it lives: it
+// delivers a given interface, nothing, or a failure code (optionally writing the interface
+// all the same, as a careless service might), and records the requests it received.
+class RecordingService : public Qz::IModuleService {
  public:
   enum EMode { eDeliver, eNothing, eFail };
-  RecordingRenderService() {
-    previous = Qz::ModuleRegistry::Instance().Attach(Qz::DMID_RENDER, this);
+  explicit RecordingService(Qz::GUID const& id) : module(id) {
+    previous = Qz::ModuleRegistry::Instance().Attach(module, this);
   }
-  ~RecordingRenderService() override {
-    Qz::ModuleRegistry::Instance().Attach(Qz::DMID_RENDER, previous);
-  }
+  ~RecordingService() override { Qz::ModuleRegistry::Instance().Attach(module, previous); }
   int GetInterface(Qz::QC& request, void** result) override {
     requests.push_back(request);
-    if (mode == eFail) return 1;
+    if (mode == eFail) {
+      if (writesOnFailure) *result = delivered;
+      return failCode;
+    }
     *result = mode == eDeliver ? delivered : nullptr;
     return 0;
   }
   bool Execute(Qz::QC&) override { return false; }
 
+  Qz::GUID module;
   EMode mode = eDeliver;
   void* delivered = nullptr;
+  int failCode = 1;
+  bool writesOnFailure = false;
   std::vector<Qz::QC> requests;
   Qz::IModuleService* previous = nullptr;
+};
+
+// The rendering module's (DMID_RENDER) and the surface module's (DMID_SURF).
+class RecordingRenderService : public RecordingService {
+ public:
+  RecordingRenderService() : RecordingService(Qz::DMID_RENDER) {}
+};
+class RecordingSurfaceService : public RecordingService {
+ public:
+  RecordingSurfaceService() : RecordingService(Qz::DMID_SURF) {}
 };
 
 // An interface of a wrapper by identifier (with a reference), or null.
