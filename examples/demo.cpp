@@ -20,5 +20,6 @@ int main() {
   DemoPointArrays();
   DemoInterfaces();
   DemoCircles();
+  DemoCircleInterfaces();
   return 0;
 }

@@ -12,3 +12,4 @@ void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
 void DemoCircles();
+void DemoCircleInterfaces();

@@ -68,7 +68,8 @@ bool Circle::IntersectPlane(Ray const& plane, SMat& a, SMat& b) const {
       // along the planes' common direction while that is well defined.
       SMat k;
       k.CrossProd(direction, plane.direction);
-      if (k.Norm() < kCrossDirectionFloor || !k.Normalize(0)) internal::AnyOrthoOr(direction, k, SMat(1, 0, 0));
+      if (k.Norm() < kCrossDirectionFloor || !k.Normalize(0))
+        internal::AnyOrthoOr(direction, k, SMat(1, 0, 0));
       const double r = AbsRadius();
       a = origin + r * k;
       b = origin - r * k;

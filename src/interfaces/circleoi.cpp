@@ -12,6 +12,7 @@
 #include <zumbra/suite/base/dynamodule.h>
 
 #include "interfaces/circleoi_internal.h"
+#include "interfaces/oi_internal.h"
 
 namespace Qz {
 
@@ -119,9 +120,7 @@ ThreeState_Qz CircleOI::IsSame(ObjectQz* other, Dictionary* options) noexcept {
     HRESULT why = S_OK;
     Circle* theirs = internal::ReadCircleOf(other, why);
     if (!theirs) return eThreeStateCannot;
-    double tol = kTol;
-    if (options && options->IsIn("Tolerance", Dictionary::eTypeDouble))
-      tol = options->GetDouble("Tolerance");
+    const double tol = internal::ToleranceOf(options);
     return m_pCircle->IsSame(*theirs, tol) ? eThreeStateTrue : eThreeStateFalse;
   });
 }

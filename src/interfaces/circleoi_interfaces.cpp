@@ -256,11 +256,7 @@ HRESULT CircleOI::XObject_Wb::CopyFrom(IUnknown* other) noexcept {
 HRESULT CircleOI::XObject_Wb::Clone(IObject_Wb** out) noexcept {
   if (!out) return S_OK;
   return OnCircle(OI(), [&](Circle&) -> HRESULT {
-    ObjectQz* clone = OI().Clone();
-    if (!clone) return E_OUTOFMEMORY;
-    const HRESULT hr = clone->QueryInterface(IID_IObject_Wb, reinterpret_cast<void**>(out));
-    if (FAILED(hr)) delete clone;
-    return hr;
+    return internal::CloneAnswer(OI().Clone(), IID_IObject_Wb, reinterpret_cast<void**>(out));
   });
 }
 

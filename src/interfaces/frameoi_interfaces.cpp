@@ -474,11 +474,7 @@ HRESULT FrameOI::XObject_Wb::CopyFrom(IUnknown* other) noexcept {
 HRESULT FrameOI::XObject_Wb::Clone(IObject_Wb** out) noexcept {
   if (!out) return S_OK;
   return Read(OI(), [&](Frame&) -> HRESULT {
-    ObjectQz* clone = OI().Clone();
-    if (!clone) return E_OUTOFMEMORY;
-    const HRESULT hr = clone->QueryInterface(IID_IObject_Wb, reinterpret_cast<void**>(out));
-    if (FAILED(hr)) delete clone;
-    return hr;
+    return internal::CloneAnswer(OI().Clone(), IID_IObject_Wb, reinterpret_cast<void**>(out));
   });
 }
 
@@ -689,11 +685,7 @@ HRESULT FrameOI::XFrame_Qz::Clone(IFrame_Qz** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   return Read(OI(), [&](Frame&) -> HRESULT {
-    ObjectQz* clone = OI().Clone();
-    if (!clone) return E_OUTOFMEMORY;
-    const HRESULT hr = clone->QueryInterface(IID_IFrame_Qz, reinterpret_cast<void**>(out));
-    if (FAILED(hr)) delete clone;
-    return hr;
+    return internal::CloneAnswer(OI().Clone(), IID_IFrame_Qz, reinterpret_cast<void**>(out));
   });
 }
 

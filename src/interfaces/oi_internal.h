@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include <zumbra/linalg/smat.h>
+#include <zumbra/module/constants.h>
 #include <zumbra/platform/com.h>
+#include <zumbra/suite/base/dictionary.h>
+#include <zumbra/suite/base/objectqz.h>
 #include <zumbra/suite/types.h>
 
 namespace Qz::internal {
@@ -37,6 +40,23 @@ inline HRESULT IdAnswer(void const* self, LONG* id) noexcept {
     *id = static_cast<LONG>(static_cast<std::uint32_t>(address & 0xFFFFFFFFu));
   }
   return S_OK;
+}
+
+// The tolerance of a wrapper's IsSame: the dictionary's "Tolerance" when it holds one as a
+// double, else 1e-10.
+inline double ToleranceOf(Dictionary* options) {
+  if (options && options->IsIn("Tolerance", Dictionary::eTypeDouble))
+    return options->GetDouble("Tolerance");
+  return kTol;
+}
+
+// A new wrapper's interface iid into *out: the query's result; a failed query (or no wrapper,
+// E_OUTOFMEMORY) leaves nothing behind.
+inline HRESULT CloneAnswer(ObjectQz* clone, REFIID iid, void** out) noexcept {
+  if (!clone) return E_OUTOFMEMORY;
+  const HRESULT hr = clone->QueryInterface(iid, out);
+  if (FAILED(hr)) delete clone;
+  return hr;
 }
 
 }  // namespace Qz::internal

@@ -28,14 +28,9 @@ using QzTest::SameCircle;
 namespace {
 
 // Every wrapper made in a test is gone at its end.
-class CircleOITest : public ::testing::Test {
- protected:
-  void SetUp() override { m_live = OIIdentity::LiveCount(); }
-  void TearDown() override { EXPECT_EQ(OIIdentity::LiveCount(), m_live) << "a wrapper leaked"; }
-  long m_live = 0;
-};
+class CircleOITest : public QzTest::LiveWrappersTest {};
 
-const GUID kUnknownIid = {0x12345678, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+using QzTest::kUnknownIid;
 
 Circle Sample() {
   Circle c(2.5);

@@ -130,6 +130,17 @@ class RecordingSurfaceService : public RecordingService {
   RecordingSurfaceService() : RecordingService(Qz::DMID_SURF) {}
 };
 
+// A fixture that sees every wrapper made in a test gone at its end.
+class LiveWrappersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_live = Qz::OIIdentity::LiveCount(); }
+  void TearDown() override { EXPECT_EQ(Qz::OIIdentity::LiveCount(), m_live) << "a wrapper leaked"; }
+  long m_live = 0;
+};
+
+// An identifier that no object of the library or the suite answers.
+inline constexpr Qz::GUID kUnknownIid = {0x12345678, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+
 // An interface of a wrapper by identifier (with a reference), or null.
 template <class I>
 I* Query(Qz::IUnknown* u, Qz::REFIID iid) {
