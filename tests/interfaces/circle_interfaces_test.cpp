@@ -235,8 +235,33 @@ TEST(CircleInterfaces, EveryMethodAnswersBadInputWithACode) {
         {"CloneAsKind", wb->CloneAsKind(17, nullptr), E_NOTIMPL},
         {"GetId null", wb->GetId(nullptr), S_OK},
         {"IsSameObject null", wb->IsSameObject(nullptr, nullptr), S_OK},
+        {"IsSameObject itself, no out", wb->IsSameObject(wb, nullptr), S_OK},
+        {"Reserved8", wb->Reserved8(), E_NOTIMPL},
+        {"IMetrics64 Reserved3", m64->Reserved3(), E_NOTIMPL},
+        {"IMetrics64 Reserved5", m64->Reserved5(), E_NOTIMPL},
+        {"IMetrics64 Reserved6", m64->Reserved6(), E_NOTIMPL},
+        {"IMetrics2 Reserved3", m2->Reserved3(), E_NOTIMPL},
+        {"GetKind null", sec->GetKind(nullptr), E_NOTIMPL},
+        {"AddChild itself", sec->AddChild(sec), E_NOTIMPL},
+        {"GetChildCount null", sec->GetChildCount(nullptr), E_NOTIMPL},
+        {"Reserved9", sec->Reserved9(), E_NOTIMPL},
+        {"Reserved10", sec->Reserved10(), E_NOTIMPL},
+        {"Reserved11", sec->Reserved11(), E_NOTIMPL},
+        {"Reserved12", sec->Reserved12(), E_NOTIMPL},
+        {"Reserved13", sec->Reserved13(), E_NOTIMPL},
+        {"Reserved14", sec->Reserved14(), E_NOTIMPL},
+        // A radius is taken as given; what a NaN radius measures is NaN, not a crash.
+        {"SetRadius NaN", c3->SetRadius(nan), S_OK},
+        {"DistanceTo with a NaN radius", m2->DistanceTo(wo.unk, &q, &q, &d), S_OK},
+        {"NearestPoint with a NaN radius", m2->NearestPoint(&p, &q, &d), S_OK},
+        {"SetRadius -inf", c3->SetRadius(-inf), S_OK},
+        {"DistanceTo with an infinite radius", m2->DistanceTo(wo.unk, &q, &q, &d), S_OK},
+        {"SetRadius back", c3->SetRadius(2), S_OK},
     };
     for (Row const& r : rows) EXPECT_EQ(r.got, r.want) << r.why;
+    // No call kept a reference: the holder's and the seven interfaces' here, one on the other.
+    EXPECT_EQ(w.oi->GetRefCount(), 8u);
+    EXPECT_EQ(wo.oi->GetRefCount(), 1u);
     EXPECT_TRUE(NearAbs(c.direction, zeroNormal ? SMat(0, 0, 0) : SMat(0, 0, 1), 0))
         << "no refused direction was stored";
     EXPECT_EQ(axis->SetDirection(huge, huge, 0), S_OK) << "scaled before it is normalised";
