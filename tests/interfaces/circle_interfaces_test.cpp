@@ -395,6 +395,9 @@ TEST(CircleInterfaces, DistanceToWhatIsNoCircle) {
       named(&theirs, "Circle2");
   QzTest::ForeignFrameObject noSection(nullptr);
   IUnknown* frame = FrameOI::Create();
+  // Suite proxies of our wrappers: their object-pointer answer is the wrapper, which must
+  // never be read as a circle.
+  QzTest::ForeignProxy circleProxy(wt.unk), frameProxy(frame);
   IMetrics2* m = w.Get<IMetrics2>(IID_IMetrics2);
   struct Row {
     const char* why;
@@ -406,7 +409,9 @@ TEST(CircleInterfaces, DistanceToWhatIsNoCircle) {
                       {"a foreign circle without one", &noPointer, E_UNEXPECTED},
                       {"another section name", &named, kHrParamNotOptional},
                       {"no section", &noSection, kHrParamNotOptional},
-                      {"a frame wrapper", frame, kHrParamNotOptional}};
+                      {"a frame wrapper", frame, kHrParamNotOptional},
+                      {"a proxy of a circle wrapper", &circleProxy, S_OK},
+                      {"a proxy of a frame wrapper", &frameProxy, kHrParamNotOptional}};
   for (Row const& r : rows) {
     double out = 42;
     EXPECT_EQ(m->DistanceTo(r.other, nullptr, nullptr, &out), r.code) << r.why;
@@ -415,6 +420,7 @@ TEST(CircleInterfaces, DistanceToWhatIsNoCircle) {
   EXPECT_TRUE(NearAbs(want, 1.5, 1e-12));
   EXPECT_EQ(foreign.refs, 0u);
   EXPECT_EQ(noSection.refs, 0u);
+  EXPECT_EQ(wt.oi->GetRefCount(), 1u);
   m->Release();
   frame->Release();
 }

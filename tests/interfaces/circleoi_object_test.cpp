@@ -383,7 +383,9 @@ TEST_F(CircleOITest, OtherObjectsAreCirclesByTheRule) {
     IUnknown* object;
     Circle* want;
   };
+  QzTest::ForeignProxy proxy(ours.unk);
   const Row rows[] = {{"a circle wrapper", ours.unk, &theirs},
+                      {"a suite proxy of a circle wrapper", &proxy, &theirs},
                       {"a foreign circle", &foreign, &theirs},
                       {"a foreign circle without one", &noPointer, nullptr},
                       {"the seven bytes include the zero: longer", &longer, nullptr},

@@ -295,19 +295,7 @@ TEST_F(FrameOITest, ForeignObjectsAreReadByTheirObjectPointerAnswer) {
   f3->Release(), wb->Release(), u->Release();
 }
 
-// A foreign proxy of a wrapper: it passes every query on except our private identifier, as
-// a suite object that forwards to a frame wrapper would.
-class ForeignProxy : public IUnknown {
- public:
-  explicit ForeignProxy(IUnknown* inner) : m_inner(inner) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_OIIdentity_Qz) return *out = nullptr, E_NOINTERFACE;
-    return m_inner->QueryInterface(iid, out);
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  IUnknown* m_inner;
-};
+using QzTest::ForeignProxy;
 
 TEST_F(FrameOITest, ForeignObjectsReachTheirWrapperThroughIInverse) {
   RecordingOwner owner;

@@ -90,6 +90,20 @@ class ForeignFrameObject : public Qz::IUnknown {
   Qz::ULONG refs = 0;
 };
 
+// A foreign proxy of a wrapper: it passes every query on except our private identifier, as
+// a suite object that forwards to one of our wrappers would.
+class ForeignProxy : public Qz::IUnknown {
+ public:
+  explicit ForeignProxy(Qz::IUnknown* inner) : m_inner(inner) {}
+  Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) override {
+    if (iid == Qz::IID_OIIdentity_Qz) return *out = nullptr, Qz::E_NOINTERFACE;
+    return m_inner->QueryInterface(iid, out);
+  }
+  Qz::ULONG AddRef() override { return 1; }
+  Qz::ULONG Release() override { return 1; }
+  Qz::IUnknown* m_inner;
+};
+
 // A module service for the tests, attached to one module identifier while it lives: it
 // delivers a given interface, nothing, or a failure code (optionally writing the interface
 // all the same, as a careless service might), and records the requests it received.

@@ -11,9 +11,10 @@
 // deleted with the wrapper) or the caller's (CircleOI(circle): it must outlive the wrapper).
 // A wrapper always holds a circle.
 //
-// Another object is a circle when it is a CircleOI (its circle read through the wrapper) or a
-// foreign object whose section (ISection) is named "Circle", whose object-pointer answer is
-// then taken as its Circle*. Any other wrapper of this library is not a circle.
+// Another object is a circle when it is a CircleOI (its circle read through the wrapper, also
+// when a foreign proxy hands out the wrapper's section) or a foreign object whose section
+// (ISection) is named "Circle", whose object-pointer answer is then taken as its Circle*. Any
+// other wrapper of this library is not a circle.
 #include <zumbra/export.h>
 #include <zumbra/interfaces/geominterfaces.h>
 #include <zumbra/interfaces/wrapperrule.h>
