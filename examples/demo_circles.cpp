@@ -1,5 +1,5 @@
-// Circles: a circle defined through three points, a point located against it, and the nearest
-// points of its ring and of its disk.
+// Circles: a circle defined through three points, a point located against it, the nearest
+// points of its ring and of its disk, and its distance to a segment with the two points.
 #include <cstdio>
 #include <zumbra/zumbra.h>
 
@@ -28,5 +28,14 @@ void DemoCircles() {
     std::printf("  nearest ring point (%s) at %.6f\n", onRing.ToStdString(6).c_str(), dRing);
     std::printf("  nearest disk point (%s) at %.6f\n", onDisk.ToStdString(6).c_str(), dDisk);
   }
+
+  // A segment passing beside the circle: its distance to the ring, with the two points.
+  Segment s(SMat(4, 0, 2), SMat(0, 4, 2));
+  SMat onCircle, onSegment;
+  const double d = c.DistDisk(s, &onCircle, &onSegment);
+  std::printf("segment (%s) - (%s): distance %.6f\n", s.origin.ToStdString(1).c_str(),
+              s.GetQ().ToStdString(1).c_str(), d);
+  std::printf("  on the circle (%s), on the segment (%s)\n", onCircle.ToStdString(6).c_str(),
+              onSegment.ToStdString(6).c_str());
   std::printf("\n");
 }

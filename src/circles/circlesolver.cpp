@@ -14,9 +14,11 @@ namespace Qz {
 
 namespace {
 
-// Golden-section searches stop at an angle interval of this width (relative to the angles):
-// where the objects meet f has a kink that only its values find, to rounding.
-constexpr double kPolishWidth = 1e-15;
+// The minimiser stops within this of the minimum's angle (relative to 1 + |angle|): where the
+// objects meet f has a kink of slope r, which costs r times this.
+constexpr double kMinimiseTol = 3e-12;
+// More steps than the minimiser ever takes to that tolerance.
+constexpr int kMinimiseSteps = 200;
 // Minima closer than this in angle are one.
 constexpr double kSameMinimum = 1e-6;
 // A reference point whose offset from the centre is within this fraction of its length of
@@ -43,7 +45,11 @@ double CircleSolver::GetExtremFuncVal(double t) const {
   const double r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
   m_ptOnCircle.Set(r * std::cos(t), r * std::sin(t), 0);
   if (m_nMode == 0) return m_localCircle.FindNearestPoint(m_ptOnCircle, m_ptOnTarget);
-  return m_localLine.Ray::Dist(m_ptOnCircle, &m_ptOnTarget);
+  // The foot on the line, as Ray::Dist finds it, written out: this is the solver's inner
+  // step.
+  const SMat d = m_ptOnCircle - m_localLine.origin;
+  m_ptOnTarget = m_localLine.origin + d.Prod(m_localLine.direction) * m_localLine.direction;
+  return m_ptOnCircle.Dist(m_ptOnTarget);
 }
 
 double CircleSolver::GetSolverBrentMethodFunctValue(double t) {
@@ -100,28 +106,57 @@ void CircleSolver::PrepareTarget() {
 
 // --- minima of f ----------------------------------------------------------------------------
 
-double CircleSolver::Golden(double a, double b, double sign, double& at) const {
-  const double g = 0.6180339887498949;
-  const double width = kPolishWidth * (1 + std::fabs(a) + std::fabs(b));
-  double x1 = b - g * (b - a), x2 = a + g * (b - a);
-  double f1 = sign * GetExtremFuncVal(x1), f2 = sign * GetExtremFuncVal(x2);
-  const double fa = sign * GetExtremFuncVal(a), fb = sign * GetExtremFuncVal(b);
-  double ends = fa, endAt = a;
-  if (fb < ends) ends = fb, endAt = b;
-  while (b - a > width) {
-    if (f1 < f2) {
-      b = x2, x2 = x1, f2 = f1;
-      x1 = b - g * (b - a), f1 = sign * GetExtremFuncVal(x1);
+double CircleSolver::Minimise(double a, double b, double sign, double& at) const {
+  // Brent's minimiser: parabolic steps through the three best points while they behave,
+  // golden-section steps otherwise, so that a kink (where the objects meet) is found as
+  // surely as a smooth minimum.
+  const double golden = 0.3819660112501051;
+  double x = a + golden * (b - a), w = x, v = x;
+  double fx = sign * GetExtremFuncVal(x), fw = fx, fv = fx;
+  double d = 0, e = 0;
+  for (int it = 0; it < kMinimiseSteps; ++it) {
+    const double m = 0.5 * (a + b);
+    const double tol1 = kMinimiseTol * (1 + std::fabs(x)), tol2 = 2 * tol1;
+    if (std::fabs(x - m) <= tol2 - 0.5 * (b - a)) break;
+    bool parabolic = false;
+    if (std::fabs(e) > tol1) {
+      double r = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw);
+      double p = (x - v) * q - (x - w) * r;
+      q = 2 * (q - r);
+      if (q > 0)
+        p = -p;
+      else
+        q = -q;
+      const double last = e;
+      e = d;
+      if (std::fabs(p) < std::fabs(0.5 * q * last) && p > q * (a - x) && p < q * (b - x)) {
+        d = p / q;
+        const double u = x + d;
+        if (u - a < tol2 || b - u < tol2) d = x < m ? tol1 : -tol1;
+        parabolic = true;
+      }
+    }
+    if (!parabolic) {
+      e = x < m ? b - x : a - x;
+      d = golden * e;
+    }
+    const double u = x + (std::fabs(d) >= tol1 ? d : (d > 0 ? tol1 : -tol1));
+    const double fu = sign * GetExtremFuncVal(u);
+    if (fu <= fx) {
+      (u < x ? b : a) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
     } else {
-      a = x1, x1 = x2, f1 = f2;
-      x2 = a + g * (b - a), f2 = sign * GetExtremFuncVal(x2);
+      (u < x ? a : b) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
     }
   }
-  double best = f1, bestAt = x1;
-  if (f2 < best) best = f2, bestAt = x2;
-  if (ends < best) best = ends, bestAt = endAt;
-  at = bestAt;
-  return best;
+  at = x;
+  return fx;
 }
 
 int CircleSolver::CircleExtrema(bool wantMin, double* at, double* value, int maxOut) const {
@@ -136,7 +171,8 @@ int CircleSolver::CircleExtrema(bool wantMin, double* at, double* value, int max
     const double prev = v[(k + n - 1) % n], next = v[(k + 1) % n];
     if (v[k] > prev || v[k] > next || (v[k] == prev && k > 0)) continue;
     double x = k * step;
-    cv[found] = Golden((k - 1) * step, (k + 1) * step, sign, x);
+    cv[found] = Minimise((k - 1) * step, (k + 1) * step, sign, x);
+    if (v[k] < cv[found]) cv[found] = v[k], x = k * step;
     ca[found++] = x;
   }
   // Best first; a refinement that ended on a neighbour's extremum is that one again.
@@ -171,7 +207,8 @@ double CircleSolver::SearchArc(double lo, double hi, int n, bool wantMin, double
   for (int k = 0; k <= n; ++k) {
     if ((k > 0 && v[k] > v[k - 1]) || (k < n && v[k] > v[k + 1])) continue;
     double x = t[k];
-    const double b = Golden(t[k > 0 ? k - 1 : 0], t[k < n ? k + 1 : n], sign, x);
+    double b = Minimise(t[k > 0 ? k - 1 : 0], t[k < n ? k + 1 : n], sign, x);
+    if (v[k] < b) b = v[k], x = t[k];
     if (b < best) best = b, bestAt = x;
   }
   at = bestAt;
@@ -409,13 +446,12 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
       const double v = GetExtremFuncVal(k * kHalfPi);
       if (nearest ? v < bestValue : v > bestValue) bestValue = v, best = k;
     }
-    if (best != 0) {
-      m_frame.Rotate(best * kHalfPi, 2);
-      PrepareTarget();
-    }
+    // The quarter turns on either side of the best sample hold the extremum: searched there
+    // in eighth turns, in the frame as it is.
     m_ptOnCircle.z = 0;
     double at = 0;
-    const double d = SearchArc(-kHalfPi, kHalfPi, kSearchSamples / 2, nearest, at);
+    const double d =
+        SearchArc((best - 1) * kHalfPi, (best + 1) * kHalfPi, kSearchSamples / 4, nearest, at);
     put(0, InSpace(m_ptOnCircle), InSpace(m_ptOnTarget));
     return d;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <zumbra/circles.h>
 #include <zumbra/lines/plane.h>
@@ -494,6 +495,57 @@ namespace {
          << Full(a) << " for " << Full(angle);
 }
 
+// The distances |P - Q| at every angle where the conical condition holds, sampled at 4096
+// angles around the circle and bisected at each sign change of (cone angle - angle at Q).
+std::vector<double> ConicalRoots(Circle const& c, Ray const& line, double angle) {
+  const QzTest::RingParam ring(c);
+  const V o = E(line.origin), d = E(line.direction);
+  // g and the segment's length at t; false where the line misses the axial plane.
+  auto g = [&](double t, double& value, double& length) {
+    const V p = ring.At(t), normal = ring.n.cross(ring.Radial(t));
+    const double den = normal.dot(d);
+    if (std::fabs(den) < 1e-12) return false;
+    const V q = o + (normal.dot(ring.c - o) / den) * d;
+    const V pq = p - q;
+    if (pq.norm() < 1e-300) return false;
+    value = angle - std::acos(std::clamp(pq.dot(d) / pq.norm(), -1.0, 1.0));
+    length = pq.norm();
+    return true;
+  };
+  std::vector<double> roots;
+  const int n = 4096;
+  double prevT = 0, prevV = 0, len = 0;
+  bool prevOk = g(0, prevV, len);
+  for (int k = 1; k <= n; ++k) {
+    const double t = k * 2 * M_PI / n;
+    double v = 0;
+    const bool ok = g(t, v, len);
+    if (ok && prevOk && (v < 0) != (prevV < 0)) {
+      double a = prevT, b = t, va = prevV;
+      for (int it = 0; it < 200; ++it) {
+        const double m = 0.5 * (a + b);
+        double vm = 0;
+        if (!g(m, vm, len)) break;
+        if ((vm < 0) == (va < 0))
+          a = m, va = vm;
+        else
+          b = m;
+      }
+      double vr = 0;
+      if (g(0.5 * (a + b), vr, len)) roots.push_back(len);
+    }
+    prevT = t, prevV = v, prevOk = ok;
+  }
+  return roots;
+}
+
+// Whether d is one of the sampled roots' distances.
+bool AmongRoots(std::vector<double> const& roots, double d, double tol) {
+  for (double r : roots)
+    if (std::fabs(r - d) <= tol) return true;
+  return false;
+}
+
 }  // namespace
 
 TEST(CircleConical, HalvesOneRangeAndContexts) {
@@ -521,6 +573,11 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
       EXPECT_TRUE(NearAbs(p.Dist(q), halves, 1e-12 * scale));
       EXPECT_EQ(both.m_dMinDist, halves);
       EXPECT_TRUE(both.m_nBranch == 0 || both.m_nBranch == 1);
+      const std::vector<double> roots = ConicalRoots(c, line, angle);
+      std::string listed;
+      for (double r : roots) listed += " " + Full(r);
+      EXPECT_TRUE(AmongRoots(roots, halves, 1e-9 * scale))
+          << "a solution of the sampled condition: " << Full(halves) << " among" << listed;
     }
 
     SMat p1, q1;
@@ -535,6 +592,7 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
     }
   }
   EXPECT_GT(solved, 20);
+  // The Part's case: a null context solves both halves, a one-range context once.
   // No circle: no conical distance.
   Circle dot = MakeCircle({0, 0, 0}, {0, 0, 1}, 1e-11);
   Ray l = MakeLine({1, 1, 1}, {1, 0, 0});
@@ -580,4 +638,48 @@ TEST(CircleSolverParts, BracketsAndRefinement) {
   EXPECT_EQ(big[0], 7) << "beyond 64 samples nothing happens";
   CircleSolver empty(nullptr);
   EXPECT_EQ(empty.DistToCircle(other, p, q), Qz::kNoValue);
+}
+
+TEST(CircleDistDegenerate, AnswersWithoutThrowing) {
+  // Zero normals, point-sized and negative radii, lines along the axis and in the plane: an
+  // answer from every member, no exception, and nothing written beyond two elements (the
+  // sanitizer build watches the arrays).
+  std::vector<Circle> circles = {MakeCircle({1, 2, 3}, {0, 0, 1}, 1e-12),
+                                 MakeCircle({1, 2, 3}, {0, 0, 1}, -2),
+                                 MakeCircle({0, 0, 0}, {0, 0, 1}, 1)};
+  Circle flat = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
+  flat.direction.SetAll(0);
+  circles.push_back(flat);
+  std::vector<Ray> lines = {MakeLine({0, 0, -1}, {0, 0, 1}), MakeLine({0, 0, 0}, {1, 1, 0}),
+                            MakeLine({5, 0, 0}, {0, 0, 1}), MakeLine({1, 2, 3}, {1, 0, 0})};
+  for (Circle c : circles) {
+    for (bool disk : {false, true}) {
+      c.m_bDisk = disk;
+      for (Ray l : lines) {
+        SMat a[2], b[2];
+        bool one = true;
+        EXPECT_NO_THROW(c.FindNearestPoints(l, &one, a, b, true));
+        EXPECT_NO_THROW(c.FindNearestPoints(l, &one, a, b, false));
+        EXPECT_NO_THROW(c.DistPlane(l, a, b));
+        EXPECT_NO_THROW(c.DistConical(l, 0.7, nullptr));
+        Segment s(l.origin, l.origin + 3 * l.direction);
+        EXPECT_NO_THROW(c.DistDisk(s, a, b));
+      }
+      for (Circle o : circles) {
+        o.m_bDisk = !disk;
+        SMat a[2], b[2];
+        EXPECT_NO_THROW(c.DistCircles(o, a, b));
+        EXPECT_NO_THROW(c.DistDisk(o, a, b));
+        EXPECT_NO_THROW(c.IsCloserThan(o, 1));
+      }
+    }
+  }
+  // A negative radius is the ring of |r| and comes back as it was.
+  Circle neg = MakeCircle({0, 0, 0}, {0, 0, 1}, -1), pos = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
+  Ray l = MakeLine({3, 1, 2}, {0.3, 1, 0.2});
+  SMat a[2], b[2];
+  bool one = true;
+  EXPECT_TRUE(NearAbs(neg.FindNearestPoints(l, &one, a, b, true),
+                      pos.FindNearestPoints(l, &one, a, b, true), 1e-12));
+  EXPECT_EQ(neg.m_dRadius, -1);
 }

@@ -100,8 +100,9 @@ class ZUMBRA_API CircleSolver : public ScalarSolver {
     m_frame.ToGlobal(p);
     return p;
   }
-  // The least of sign f over [a, b] by golden section, f unimodal there; its angle into at.
-  double Golden(double a, double b, double sign, double& at) const;
+  // The least of sign f over [a, b], f unimodal there, by Brent's minimiser; its angle into
+  // at.
+  double Minimise(double a, double b, double sign, double& at) const;
   // The extrema of f around the whole circle (minima when wantMin, else maxima), best first,
   // at most maxOut of them: every extremum of kSampleBuffer samples refined between its
   // neighbours. Their angles into at, their values into value; the count comes back.
