@@ -22,5 +22,6 @@ int main() {
   DemoInterfaces();
   DemoBatch();
   DemoCircles();
+  DemoCircleInterfaces();
   return 0;
 }

@@ -14,3 +14,4 @@ void DemoPointArrays();
 void DemoInterfaces();
 void DemoBatch();
 void DemoCircles();
+void DemoCircleInterfaces();

@@ -11,6 +11,8 @@
 #include <zumbra/suite/base/dictionary.h>
 #include <zumbra/suite/base/dynamodule.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 namespace {
@@ -217,9 +219,7 @@ ThreeState_Qz FrameOI::IsSame(ObjectQz* other, Dictionary* options) noexcept {
     if (!other || !m_pFrame) return eThreeStateCannot;
     Frame* theirs = internal::ReadOIValue<FrameOI>(other);
     if (!theirs) return eThreeStateCannot;
-    double tol = kTol;
-    if (options && options->IsIn("Tolerance", Dictionary::eTypeDouble))
-      tol = options->GetDouble("Tolerance");
+    const double tol = internal::ToleranceOf(options);
     return m_pFrame->IsSame(*theirs, tol) ? eThreeStateTrue : eThreeStateFalse;
   });
 }

@@ -11,22 +11,14 @@
 #include <zumbra/lines/ray.h>
 #include <zumbra/module/constants.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 namespace {
 
-SMat ToSMat(HvPoint const& p) {
-  return SMat(p.x, p.y, p.z);
-}
-SMat ToSMat(HvVect const& v) {
-  return SMat(v.x, v.y, v.z);
-}
-void Put(SMat const& s, HvPoint& p) {
-  p = HvPoint{s.x, s.y, s.z};
-}
-void Put(SMat const& s, HvVect& v) {
-  v = HvVect{s.x, s.y, s.z};
-}
+using internal::Put;
+using internal::ToSMat;
 
 bool IsAxis(LONG i) {
   return i >= 0 && i <= 2;
@@ -462,19 +454,11 @@ HRESULT FrameOI::XFrame3::Invert() noexcept {
 // --- IObject_Wb ----------------------------------------------------------------------------
 
 HRESULT FrameOI::XObject_Wb::IsSameObject(IUnknown* other, VARIANT_BOOL* same) noexcept {
-  if (same) {
-    *same = other == static_cast<IUnknown*>(static_cast<IObject_Wb*>(this)) ? VARIANT_TRUE
-                                                                            : VARIANT_FALSE;
-  }
-  return S_OK;
+  return internal::SameObjectAnswer(static_cast<IObject_Wb*>(this), other, same);
 }
 
 HRESULT FrameOI::XObject_Wb::GetId(LONG* id) noexcept {
-  if (id) {
-    const auto address = reinterpret_cast<std::uintptr_t>(static_cast<IObject_Wb*>(this));
-    *id = static_cast<LONG>(static_cast<std::uint32_t>(address & 0xFFFFFFFFu));
-  }
-  return S_OK;
+  return internal::IdAnswer(static_cast<IObject_Wb*>(this), id);
 }
 
 HRESULT FrameOI::XObject_Wb::CopyFrom(IUnknown* other) noexcept {
@@ -490,11 +474,7 @@ HRESULT FrameOI::XObject_Wb::CopyFrom(IUnknown* other) noexcept {
 HRESULT FrameOI::XObject_Wb::Clone(IObject_Wb** out) noexcept {
   if (!out) return S_OK;
   return Read(OI(), [&](Frame&) -> HRESULT {
-    ObjectQz* clone = OI().Clone();
-    if (!clone) return E_OUTOFMEMORY;
-    const HRESULT hr = clone->QueryInterface(IID_IObject_Wb, reinterpret_cast<void**>(out));
-    if (FAILED(hr)) delete clone;
-    return hr;
+    return internal::CloneAnswer(OI().Clone(), IID_IObject_Wb, reinterpret_cast<void**>(out));
   });
 }
 
@@ -705,11 +685,7 @@ HRESULT FrameOI::XFrame_Qz::Clone(IFrame_Qz** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   return Read(OI(), [&](Frame&) -> HRESULT {
-    ObjectQz* clone = OI().Clone();
-    if (!clone) return E_OUTOFMEMORY;
-    const HRESULT hr = clone->QueryInterface(IID_IFrame_Qz, reinterpret_cast<void**>(out));
-    if (FAILED(hr)) delete clone;
-    return hr;
+    return internal::CloneAnswer(OI().Clone(), IID_IFrame_Qz, reinterpret_cast<void**>(out));
   });
 }
 

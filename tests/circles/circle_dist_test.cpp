@@ -37,18 +37,8 @@ double PointLine(V const& p, V const& o, V const& d) {
   const V w = p - o;
   return (w - w.dot(d) * d).norm();
 }
-double PointRing(V const& p, QzTest::RingParam const& c) {
-  const V w = p - c.c;
-  const double h = w.dot(c.n);
-  const double rho = (w - h * c.n).norm();
-  return std::hypot(h, rho - c.r);
-}
-double PointDisk(V const& p, QzTest::RingParam const& c) {
-  const V w = p - c.c;
-  const double h = w.dot(c.n);
-  const double rho = (w - h * c.n).norm();
-  return rho <= c.r ? std::fabs(h) : std::hypot(h, rho - c.r);
-}
+using QzTest::PointDisk;
+using QzTest::PointRing;
 // The least (or, negated, the greatest) of f over the angle: 4096 samples, golden-refined.
 double Least(std::function<double(double)> const& f) {
   return QzTest::PeriodicMin(f, 4096);

@@ -33,6 +33,20 @@ struct RingParam {
   Eigen::Vector3d Radial(double t) const { return std::cos(t) * u + std::sin(t) * v; }
 };
 
+// Distance from p to the ring and to the disk of c, in closed form.
+inline double PointRing(Eigen::Vector3d const& p, RingParam const& c) {
+  const Eigen::Vector3d w = p - c.c;
+  const double h = w.dot(c.n);
+  const double rho = (w - h * c.n).norm();
+  return std::hypot(h, rho - c.r);
+}
+inline double PointDisk(Eigen::Vector3d const& p, RingParam const& c) {
+  const Eigen::Vector3d w = p - c.c;
+  const double h = w.dot(c.n);
+  const double rho = (w - h * c.n).norm();
+  return rho <= c.r ? std::fabs(h) : std::hypot(h, rho - c.r);
+}
+
 // The least value of a 2 pi periodic f: n samples, then the four least local minima among
 // them (a flat f has a minimum at every sample) refined by golden-section search over their
 // two neighbouring intervals.

@@ -1,6 +1,5 @@
-// Slot order of the frame interfaces: every slot is called by its index through the raw
-// table, as a C caller does, on one wrapper, and by name on a twin; the two must leave the
-// same codes, outputs and frames, and each call must show an effect of its own.
+// Slot order of the frame interfaces (slot_check.h): each slot by its index and by name on
+// twin wrappers, the same codes, outputs and frames, and an effect of its own.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,6 +10,7 @@
 #include <zumbra/interfaces.h>
 
 #include "interfaces/oi_testutil.h"
+#include "interfaces/slot_check.h"
 
 using namespace Qz;
 using QzTest::Slot;
@@ -77,7 +77,8 @@ struct Side {
     return s;
   }
   // The outputs that name objects are read as what they are, then let go.
-  void Settle(void* iface, void* wrapper) {
+  void Settle(void* iface) {
+    void* wrapper = FrameOI::GetOI(mine);
     const auto low = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(iface) & 0xFFFFFFFFu);
     if (buf.id == low) buf.id = 1;
     if (buf.out == wrapper) {
@@ -92,45 +93,12 @@ struct Side {
   Buf buf;
 };
 
-template <class I>
-struct Row {
-  int slot;
-  const char* name;
-  std::function<HRESULT(I*, Buf&, bool raw)> call;
-};
-
-#define ROW(n, method, ...)                                                        \
-  Row<I> {                                                                         \
-    n, #method, [](I* p, Buf& b, bool raw) -> HRESULT {                            \
-      (void)b;                                                                     \
-      return raw ? Slot(p, n __VA_OPT__(, ) __VA_ARGS__) : p->method(__VA_ARGS__); \
-    }                                                                              \
-  }
+#define ROW ZQ_SLOT_ROW
 
 template <class I>
-void CheckSlots(REFIID iid, std::vector<Row<I>> const& rows, int slots, bool counted = true) {
-  // Every slot after IUnknown's is in the table, in order.
-  ASSERT_EQ(static_cast<int>(rows.size()), slots - 3);
-  for (size_t k = 0; k < rows.size(); ++k) {
-    Row<I> const& r = rows[k];
-    ASSERT_EQ(r.slot, static_cast<int>(k) + 3) << r.name;
-    SCOPED_TRACE(std::string("slot ") + std::to_string(r.slot) + " " + r.name);
-    Side named(91), raw(91);
-    I* a = QzTest::Query<I>(named.mine, iid);
-    I* b = QzTest::Query<I>(raw.mine, iid);
-    named.buf.self = a;
-    raw.buf.self = b;
-    const std::string before = named.State(S_OK);
-    ASSERT_EQ(before, raw.State(S_OK));
-    const HRESULT ha = r.call(a, named.buf, false);
-    const HRESULT hb = r.call(b, raw.buf, true);
-    named.Settle(a, FrameOI::GetOI(named.mine));
-    raw.Settle(b, FrameOI::GetOI(raw.mine));
-    const std::string after = named.State(ha);
-    EXPECT_EQ(after, raw.State(hb));
-    EXPECT_NE(after, before) << "the call shows no effect to tell it from its neighbours";
-    if (counted) a->Release(), b->Release();  // IInverse_Qz is handed out without one
-  }
+void CheckSlots(REFIID iid, std::vector<QzTest::SlotRow<I, Buf>> const& rows, int slots,
+                bool counted = true) {
+  QzTest::CheckSlots<Side, I>(iid, rows, slots, counted);
 }
 
 TEST(FrameSlots, I3DObject) {

@@ -17,14 +17,9 @@ using QzTest::RecordingOwner;
 namespace {
 
 // Every wrapper made in a test is gone at its end.
-class FrameOITest : public ::testing::Test {
- protected:
-  void SetUp() override { m_live = OIIdentity::LiveCount(); }
-  void TearDown() override { EXPECT_EQ(OIIdentity::LiveCount(), m_live) << "a wrapper leaked"; }
-  long m_live = 0;
-};
+class FrameOITest : public QzTest::LiveWrappersTest {};
 
-const GUID kUnknownIid = {0x12345678, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+using QzTest::kUnknownIid;
 
 TEST(OIIdentifiers, AllDiffer) {
   const GUID ids[] = {IID_IUnknown,
@@ -278,19 +273,7 @@ TEST_F(FrameOITest, ForeignObjectsAreReadByTheirObjectPointerAnswer) {
   f3->Release(), wb->Release(), u->Release();
 }
 
-// A foreign proxy of a wrapper: it passes every query on except our private identifier, as
-// a suite object that forwards to a frame wrapper would.
-class ForeignProxy : public IUnknown {
- public:
-  explicit ForeignProxy(IUnknown* inner) : m_inner(inner) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_OIIdentity_Qz) return *out = nullptr, E_NOINTERFACE;
-    return m_inner->QueryInterface(iid, out);
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  IUnknown* m_inner;
-};
+using QzTest::ForeignProxy;
 
 TEST_F(FrameOITest, ForeignObjectsReachTheirWrapperThroughIInverse) {
   RecordingOwner owner;

@@ -1,6 +1,6 @@
 #pragma once
-// What the interface tests share: calls by slot through the raw table, a recording owner, a
-// recording rendering service, a foreign frame object, and frame checks.
+// What the interface tests share: calls by slot through the raw table, a recording owner,
+// recording module services, a foreign frame object, and frame checks.
 #include <string>
 #include <vector>
 
@@ -90,27 +90,46 @@ class ForeignFrameObject : public Qz::IUnknown {
   Qz::ULONG refs = 0;
 };
 
-// A rendering-module service for the tests: it delivers a given interface, nothing, or a
-// failure, and records the requests it received.
-class RecordingRenderService : public Qz::IModuleService {
+// A foreign proxy of a wrapper: it passes every query on except our private identifier, as
+// a suite object that forwards to one of our wrappers would.
+class ForeignProxy : public Qz::IUnknown {
+ public:
+  explicit ForeignProxy(Qz::IUnknown* inner) : m_inner(inner) {}
+  Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) override {
+    if (iid == Qz::IID_OIIdentity_Qz) return *out = nullptr, Qz::E_NOINTERFACE;
+    return m_inner->QueryInterface(iid, out);
+  }
+  Qz::ULONG AddRef() override { return 1; }
+  Qz::ULONG Release() override { return 1; }
+  Qz::IUnknown* m_inner;
+};
+
+// A module service for the tests, attached to one module identifier while it lives: it
+// delivers a given interface, nothing, or a failure code (optionally writing the interface
+// all the same, as a careless service might), and records the requests it received.
+class RecordingService : public Qz::IModuleService {
  public:
   enum EMode { eDeliver, eNothing, eFail };
-  RecordingRenderService() {
-    previous = Qz::ModuleRegistry::Instance().Attach(Qz::DMID_RENDER, this);
+  explicit RecordingService(Qz::GUID const& id) : module(id) {
+    previous = Qz::ModuleRegistry::Instance().Attach(module, this);
   }
-  ~RecordingRenderService() override {
-    Qz::ModuleRegistry::Instance().Attach(Qz::DMID_RENDER, previous);
-  }
+  ~RecordingService() override { Qz::ModuleRegistry::Instance().Attach(module, previous); }
   int GetInterface(Qz::QC& request, void** result) override {
     requests.push_back(request);
-    if (mode == eFail) return 1;
+    if (mode == eFail) {
+      if (writesOnFailure) *result = delivered;
+      return failCode;
+    }
     *result = mode == eDeliver ? delivered : nullptr;
     return 0;
   }
   bool Execute(Qz::QC&) override { return false; }
 
+  Qz::GUID module;
   EMode mode = eDeliver;
   void* delivered = nullptr;
+  int failCode = 1;
+  bool writesOnFailure = false;
   std::vector<Qz::QC> requests;
   Qz::IModuleService* previous = nullptr;
 };
@@ -140,6 +159,27 @@ class OtherClassOI : public Qz::ObjectQz, public Qz::OIIdentity {
   } m_unknown{*this};
   double m_filler[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
 };
+
+// The rendering module's (DMID_RENDER) and the surface module's (DMID_SURF).
+class RecordingRenderService : public RecordingService {
+ public:
+  RecordingRenderService() : RecordingService(Qz::DMID_RENDER) {}
+};
+class RecordingSurfaceService : public RecordingService {
+ public:
+  RecordingSurfaceService() : RecordingService(Qz::DMID_SURF) {}
+};
+
+// A fixture that sees every wrapper made in a test gone at its end.
+class LiveWrappersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_live = Qz::OIIdentity::LiveCount(); }
+  void TearDown() override { EXPECT_EQ(Qz::OIIdentity::LiveCount(), m_live) << "a wrapper leaked"; }
+  long m_live = 0;
+};
+
+// An identifier that no object of the library or the suite answers.
+inline constexpr Qz::GUID kUnknownIid = {0x12345678, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 // An interface of a wrapper by identifier (with a reference), or null.
 template <class I>

@@ -14,8 +14,8 @@
 
 #include <zumbra/lines.h>
 
-#include "common/testing.h"
 #include "common/golden.h"
+#include "common/testing.h"
 
 using Qz::DistContext;
 using Qz::Plane;
