@@ -6,3 +6,4 @@
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/lines/planeal.h>
+#include <zumbra/lines/distcontext.h>

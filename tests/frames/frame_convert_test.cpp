@@ -25,13 +25,6 @@ using namespace frametest;
 
 namespace {
 
-Eigen::Matrix4d ToEigen(Mat const& m) {
-  Eigen::Matrix4d e;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) e(r, c) = m.GetElem(r, c);
-  return e;
-}
-
 Frame Skewed() {
   Frame f;
   f.axes[0].Set(1.1, 0.05, 0);
@@ -54,13 +47,13 @@ TEST(FrameConvert, ToLocalUndoesToGlobal) {
 
     SMat p = rnd.Point(), q = p;
     f.ToGlobal(q);
-    EXPECT_VEC_NEAR(q, S(t * E(p)), 1e-12);
+    EXPECT_VEC_NEAR(q, FromEigen(t * ToEigen(p)), 1e-12);
     f.ToLocal(q);
     EXPECT_VEC_NEAR(q, p, 1e-12);
 
     SMat v = rnd.Point(), w = v;
     f.ToGlobalVector(w);
-    EXPECT_VEC_NEAR(w, S(t.linear() * E(v)), 1e-12);
+    EXPECT_VEC_NEAR(w, FromEigen(t.linear() * ToEigen(v)), 1e-12);
     f.ToLocalVector(w);
     EXPECT_VEC_NEAR(w, v, 1e-12);
 
@@ -73,7 +66,7 @@ TEST(FrameConvert, ToLocalUndoesToGlobal) {
     const Ray r(rnd.Point(), rnd.Point());
     Ray g = r;
     f.ToGlobal(g);
-    EXPECT_VEC_NEAR(g.direction, S(t.linear() * E(r.direction)), 1e-12);
+    EXPECT_VEC_NEAR(g.direction, FromEigen(t.linear() * ToEigen(r.direction)), 1e-12);
     f.ToLocal(g);
     EXPECT_VEC_NEAR(g.origin, r.origin, 1e-12);
     EXPECT_VEC_NEAR(g.direction, r.direction, 1e-12);
@@ -95,7 +88,7 @@ TEST(FrameConvert, BetweenTwoFrames) {
     SMat viaFrame = p, viaVector = p;
     a.ToFrame(b, viaFrame);
     a.ToFrameVector(viaVector, b);
-    EXPECT_VEC_NEAR(viaFrame, S(Iso(b).inverse() * Iso(a) * E(p)), 1e-11);
+    EXPECT_VEC_NEAR(viaFrame, FromEigen(Iso(b).inverse() * Iso(a) * ToEigen(p)), 1e-11);
     EXPECT_VEC_NEAR(viaVector, viaFrame, 0);
 
     Ray r(rnd.Point(), rnd.Point());
@@ -366,7 +359,7 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
       same.x = -same.x, same.y = -same.y, same.z = -same.z;
     }
     EXPECT_NEAR(same.angle, want.angle(), 1e-12);
-    EXPECT_VEC_NEAR(same, S(want.axis()), 1e-10);
+    EXPECT_VEC_NEAR(same, FromEigen(want.axis()), 1e-10);
     Frame g;
     g.Rotate(r);
     EXPECT_FRAME_NEAR(g, f, 1e-11);

@@ -522,22 +522,22 @@ TEST(FrameMotion, RotationsMatchEigen) {
     Frame g = f;
     g.Rotate(2.5 * axis, angle);
     Eigen::Isometry3d want = t;
-    want.linear() = Eigen::AngleAxisd(angle, E(axis)).toRotationMatrix() * t.linear();
+    want.linear() = Eigen::AngleAxisd(angle, ToEigen(axis)).toRotationMatrix() * t.linear();
     EXPECT_FRAME_NEAR(g, FromIso(want), 1e-12);
 
     // The same axis given in local coordinates.
     Frame h = f;
     h.RotateLoc(axis, angle);
-    want = t * Eigen::AngleAxisd(angle, E(axis));
+    want = t * Eigen::AngleAxisd(angle, ToEigen(axis));
     EXPECT_FRAME_NEAR(h, FromIso(want), 1e-12);
 
     // About a global line: the whole frame turns rigidly about it.
     const Ray line(rnd.Point(), rnd.Point());
     Frame l = f;
     l.Rotate(line, angle);
-    Eigen::Affine3d about = Eigen::Translation3d(E(line.origin)) *
-                            Eigen::AngleAxisd(angle, E(line.direction)) *
-                            Eigen::Translation3d(-E(line.origin)) * t;
+    Eigen::Affine3d about = Eigen::Translation3d(ToEigen(line.origin)) *
+                            Eigen::AngleAxisd(angle, ToEigen(line.direction)) *
+                            Eigen::Translation3d(-ToEigen(line.origin)) * t;
     EXPECT_FRAME_NEAR(l, FromIso(about), 1e-11);
   }
 
