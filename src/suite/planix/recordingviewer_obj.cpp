@@ -2,6 +2,7 @@
 // points in global coordinates (with their colours when every point has one), and its index
 // strips as lines and points (closed outlines as faces when asked), so that common 3D tools
 // open what a dump drew.
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,10 +34,15 @@ std::string RecordingViewer::ToObj(bool outlinesAsFaces) const {
     out += "o " + names[nameOf[k]] + "\n";
     auto const& pts = s.Points();
     bool perPoint = !pts.empty() && s.Colors().size() == pts.size();
+    // For 3D tools every vertex has the colour of its section's name: readers that take the
+    // colours as columns want the same count on every line.
+    std::array<int, 3> c = internal::PaletteColor(nameOf[k]);
     for (std::size_t i = 0; i < pts.size(); ++i) {
       Vec3 g = s.ToGlobal(pts[i]);
       AppendF(out, "v %.17g %.17g %.17g", g[0], g[1], g[2]);
-      if (perPoint)
+      if (outlinesAsFaces)
+        AppendF(out, " %.17g %.17g %.17g", c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
+      else if (perPoint)
         AppendF(out, " %.17g %.17g %.17g", s.Colors()[i][0], s.Colors()[i][1], s.Colors()[i][2]);
       out += "\n";
     }

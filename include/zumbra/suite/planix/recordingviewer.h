@@ -200,7 +200,9 @@ class ZUMBRA_API RecordingViewer final : public IHvObjGenerator, public IVizdum6
   // Indices outside the section's points are skipped.
   std::string ToObj() const { return ToObj(false); }
   // The same; with `outlinesAsFaces` a strip that closes on itself through three or more
-  // distinct corners (the outline a triangle's dump draws) is written as an "f" face.
+  // distinct corners (the outline a triangle's dump draws) is written as an "f" face, and
+  // every vertex carries the colour of its section's name (one per name, as in ToPly) in
+  // place of the dump's own colours.
   std::string ToObj(bool outlinesAsFaces) const;
   // ToObj(outlinesAsFaces) written to path, whole or not at all (a temporary file beside it,
   // renamed at the end); false when the file cannot be written.
