@@ -4,7 +4,7 @@
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev
-  libcli11-dev libassimp-dev nlohmann-json3-dev python3-meshio chromium clang-14 clang-format-14)
+  libcli11-dev libassimp-dev libtinyobjloader-dev nlohmann-json3-dev python3-meshio chromium clang-14 clang-format-14)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 

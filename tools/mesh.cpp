@@ -1,6 +1,11 @@
-// Meshes through assimp, which reads OBJ and PLY (ASCII and binary) alike. It is asked for
-// no processing but the check of its own result, so that faces keep their order and their
-// corners: the fans, the checks of coordinates and the lines of the errors are ours.
+// Meshes read through the two readers of Debian that keep a file's own vertex numbering and
+// face order: tinyobjloader for OBJ (assimp's OBJ importer copies every corner and groups the
+// faces by material, so its triangle numbers would not be the file's) and assimp for PLY, ASCII
+// and binary (Debian has no other PLY reader). Each reader gives the faces; the fans, the
+// checks and the lines of the errors are ours. So are the coordinates of text files: both
+// readers round them (tinyobjloader's own decimal parser is off in the last bits of most
+// 17-digit numbers, and Debian's assimp holds single precision), and a kernel that answers to
+// the last bit measures the numbers as written, read here with strtod.
 #include "mesh.h"
 
 #include <algorithm>
@@ -9,12 +14,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <tiny_obj_loader.h>
 
 namespace zcli {
 
@@ -32,19 +37,14 @@ std::vector<std::string> Tokens(std::string const& line) {
   return out;
 }
 
-// The reader names a bad record by its place in its own structures, not by line. Where the
-// file is text, the line is found again by a scan of it; the scan runs only on the way to an
-// error message.
-struct Located {
-  long line = 0;
-  int field = 0;
-  std::string what;
-};
+[[noreturn]] void Bad(std::string const& path, long line, int field, std::string const& what) {
+  throw InputError(Where(path, line, field, what));
+}
 
-// OBJ: the first "v" line with a coordinate that is not a finite number, or the first "f"
-// line with an index outside the vertices (negative indices count back from the vertices
-// read so far, as the format says).
-Located ScanObj(std::string const& path) {
+// OBJ text: every "v" line's coordinates, exactly, and the check of every face, line and
+// point index against the vertices (negative indices count back from the vertices read so
+// far, as the format says). The first fault is thrown with its line and field.
+std::vector<Qz::SMat> ScanObj(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
   long vertices = 0;
@@ -53,79 +53,169 @@ Located ScanObj(std::string const& path) {
     std::vector<std::string> t = Tokens(l);
     if (!t.empty() && t[0] == "v") ++vertices;
   }
-  long seen = 0;
+  std::vector<Qz::SMat> v;
+  v.reserve(static_cast<std::size_t>(vertices));
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::vector<std::string> t = Tokens(lines[n]);
+    long line = static_cast<long>(n + 1);
     if (t.empty()) continue;
     if (t[0] == "v") {
-      ++seen;
-      for (std::size_t k = 1; k < t.size() && k < 4; ++k) {
-        double v;
-        if (!ParseNumber(t[k], v))
-          return {static_cast<long>(n + 1), static_cast<int>(k),
-                  "coordinate '" + t[k] + "' is not a finite number"};
-      }
+      if (t.size() < 4) Bad(path, line, 0, "a vertex needs three coordinates");
+      double c[3];
+      for (int k = 0; k < 3; ++k)
+        if (!ParseNumber(t[k + 1], c[k]))
+          Bad(path, line, k + 1, "coordinate '" + t[k + 1] + "' is not a finite number");
+      v.emplace_back(c[0], c[1], c[2]);
     } else if (t[0] == "f" || t[0] == "l" || t[0] == "p") {
       for (std::size_t k = 1; k < t.size(); ++k) {
-        long idx = std::strtol(t[k].c_str(), nullptr, 10);
-        long abs = idx < 0 ? seen + idx + 1 : idx;
+        char* end = nullptr;
+        long idx = std::strtol(t[k].c_str(), &end, 10);
+        if (end == t[k].c_str() || (*end != '\0' && *end != '/'))
+          Bad(path, line, static_cast<int>(k), "'" + t[k] + "' is not a vertex index");
+        long abs = idx < 0 ? static_cast<long>(v.size()) + idx + 1 : idx;
         if (abs < 1 || abs > vertices)
-          return {static_cast<long>(n + 1), static_cast<int>(k),
-                  "vertex index " + std::to_string(idx) + " out of range (" +
-                      std::to_string(vertices) + " vertices)"};
+          Bad(path, line, static_cast<int>(k),
+              "vertex index " + std::to_string(idx) + " out of range (" + std::to_string(vertices) +
+                  " vertices)");
       }
     }
   }
-  return {};
+  return v;
 }
 
-// ASCII PLY: the vertex and face records follow the header in the order of its elements.
-Located ScanPly(std::string const& path) {
+// PLY: the header's elements, and for an ASCII file the vertex coordinates, exactly, with the
+// check of every face index. `ascii` tells which; `doubles` whether x is declared double.
+struct PlyScan {
+  bool ascii = false;
+  bool doubles = false;
+  std::vector<Qz::SMat> v;
+};
+
+PlyScan ScanPly(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   std::string l;
-  std::vector<std::pair<std::string, long>> elements;
+  struct Element {
+    std::string name;
+    long count;
+    std::vector<std::string> props;
+  };
+  std::vector<Element> elements;
+  PlyScan out;
   long n = 0;
-  bool ascii = false;
   while (std::getline(in, l)) {
     ++n;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
     std::vector<std::string> t = Tokens(l);
-    if (t.size() >= 2 && t[0] == "format") ascii = t[1] == "ascii";
-    if (t.size() >= 3 && t[0] == "element") elements.push_back({t[1], std::atol(t[2].c_str())});
+    if (t.size() >= 2 && t[0] == "format") out.ascii = t[1] == "ascii";
+    if (t.size() >= 3 && t[0] == "element") elements.push_back({t[1], std::atol(t[2].c_str()), {}});
+    if (t.size() >= 3 && t[0] == "property" && !elements.empty()) {
+      elements.back().props.push_back(t.back());
+      if (elements.back().name == "vertex" && t.back() == "x")
+        out.doubles = t[1] == "double" || t[1] == "float64";
+    }
     if (!t.empty() && t[0] == "end_header") break;
   }
-  if (!ascii) return {};
+  if (!out.ascii) return out;
   long vertices = 0;
   for (auto const& e : elements)
-    if (e.first == "vertex") vertices = e.second;
+    if (e.name == "vertex") vertices = e.count;
   for (auto const& e : elements) {
-    for (long r = 0; r < e.second && std::getline(in, l); ++r) {
+    int at[3] = {-1, -1, -1};
+    for (std::size_t k = 0; k < e.props.size(); ++k)
+      for (int c = 0; c < 3; ++c)
+        if (e.props[k] == std::string(1, static_cast<char>('x' + c))) at[c] = static_cast<int>(k);
+    for (long r = 0; r < e.count && std::getline(in, l); ++r) {
       ++n;
       std::vector<std::string> t = Tokens(l);
-      if (e.first == "vertex") {
-        for (std::size_t k = 0; k < t.size() && k < 3; ++k) {
-          double v;
-          if (!ParseNumber(t[k], v))
-            return {n, static_cast<int>(k + 1), "coordinate '" + t[k] + "' is not a finite number"};
+      if (e.name == "vertex") {
+        double c[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+          if (at[k] < 0) continue;
+          if (at[k] >= static_cast<int>(t.size())) Bad(path, n, 0, "a vertex record is cut short");
+          if (!ParseNumber(t[at[k]], c[k]))
+            Bad(path, n, at[k] + 1, "coordinate '" + t[at[k]] + "' is not a finite number");
         }
-      } else if (e.first == "face" && !t.empty()) {
+        out.v.emplace_back(c[0], c[1], c[2]);
+      } else if (e.name == "face" && !t.empty()) {
         long count = std::atol(t[0].c_str());
         for (long k = 1; k <= count && k < static_cast<long>(t.size()); ++k) {
           long idx = std::atol(t[k].c_str());
           if (idx < 0 || idx >= vertices)
-            return {n, static_cast<int>(k + 1),
-                    "vertex index " + std::to_string(idx) + " out of range (" +
-                        std::to_string(vertices) + " vertices)"};
+            Bad(path, n, static_cast<int>(k + 1),
+                "vertex index " + std::to_string(idx) + " out of range (" +
+                    std::to_string(vertices) + " vertices)");
         }
       }
     }
   }
-  return {};
+  return out;
 }
 
-[[noreturn]] void Fail(std::string const& path, bool isObj, std::string const& readerSays) {
-  Located at = isObj ? ScanObj(path) : ScanPly(path);
-  if (at.line > 0) throw InputError(Where(path, at.line, at.field, at.what));
-  throw InputError(Where(path, 0, 0, readerSays));
+// A face of `n` corners into the mesh: a fan from its first corner. Fewer than three corners
+// is a line or a point of the file, not part of a surface.
+template <class CornerAt>
+void AddFace(Mesh& mesh, std::size_t n, CornerAt at, std::size_t& fans, std::size_t& skipped) {
+  if (n < 3) {
+    ++skipped;
+    return;
+  }
+  if (n > 3) ++fans;
+  Qz::SMat p0 = at(0);
+  for (std::size_t k = 1; k + 1 < n; ++k) mesh.triangles.emplace_back(p0, at(k), at(k + 1));
+}
+
+void ReadObj(std::string const& path, Mesh& mesh, std::size_t& fans, std::size_t& skipped) {
+  std::vector<Qz::SMat> v = ScanObj(path);
+  tinyobj::ObjReader reader;
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;  // fans of our own, counted in a notice
+  config.vertex_color = false;
+  if (!reader.ParseFromFile(path, config)) Bad(path, 0, 0, reader.Error());
+  if (reader.GetAttrib().vertices.size() != 3 * v.size())
+    Bad(path, 0, 0, "the reader found another count of vertices than the lines hold");
+  for (tinyobj::shape_t const& shape : reader.GetShapes()) {
+    std::size_t first = 0;
+    for (unsigned char n : shape.mesh.num_face_vertices) {
+      auto at = [&](std::size_t k) {
+        return v[static_cast<std::size_t>(shape.mesh.indices[first + k].vertex_index)];
+      };
+      AddFace(mesh, n, at, fans, skipped);
+      first += n;
+    }
+    skipped += shape.lines.num_line_vertices.size() + shape.points.indices.size();
+  }
+}
+
+void ReadPly(std::string const& path, Mesh& mesh, std::size_t& fans, std::size_t& skipped) {
+  PlyScan scan = ScanPly(path);
+  Assimp::Importer importer;
+  // Only the check of its own result: no joining, no triangulation, no reordering.
+  aiScene const* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  if (!scene) Bad(path, 0, 0, importer.GetErrorString());
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    aiMesh const* am = scene->mMeshes[m];
+    bool exact = scan.ascii && scene->mNumMeshes == 1 && scan.v.size() == am->mNumVertices;
+    if (!exact) {
+      for (unsigned i = 0; i < am->mNumVertices; ++i) {
+        aiVector3D const& p = am->mVertices[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+          Bad(path, 0, 0, "vertex " + std::to_string(i) + ": a coordinate is not a finite number");
+      }
+    }
+    for (unsigned f = 0; f < am->mNumFaces; ++f) {
+      aiFace const& face = am->mFaces[f];
+      auto at = [&](std::size_t k) {
+        unsigned i = face.mIndices[k];
+        if (exact) return scan.v[i];
+        aiVector3D const& p = am->mVertices[i];
+        return Qz::SMat(p.x, p.y, p.z);
+      };
+      AddFace(mesh, face.mNumIndices, at, fans, skipped);
+    }
+  }
+  if (!scan.ascii && scan.doubles)
+    mesh.notices.push_back(
+        Where(path, 0, 0, "binary coordinates of double precision read in single precision"));
 }
 
 }  // namespace
@@ -133,43 +223,17 @@ Located ScanPly(std::string const& path) {
 Mesh ReadMesh(std::string const& path) {
   {
     std::ifstream probe(path, std::ios::binary);
-    if (!probe)
-      throw InputError(Where(path, 0, 0, std::string("cannot open: ") + std::strerror(errno)));
+    if (!probe) Bad(path, 0, 0, std::string("cannot open: ") + std::strerror(errno));
   }
   std::string ext = Lower(path.size() > 4 ? path.substr(path.size() - 4) : "");
   if (ext != ".obj" && ext != ".ply")
-    throw InputError(Where(path, 0, 0, "not a mesh file: the name ends in neither .obj nor .ply"));
-  bool isObj = ext == ".obj";
-
-  Assimp::Importer importer;
-  aiScene const* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
-  if (!scene) Fail(path, isObj, importer.GetErrorString());
-
+    Bad(path, 0, 0, "not a mesh file: the name ends in neither .obj nor .ply");
   Mesh mesh;
   std::size_t fans = 0, skipped = 0;
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-    aiMesh const* am = scene->mMeshes[m];
-    for (unsigned v = 0; v < am->mNumVertices; ++v) {
-      aiVector3D const& p = am->mVertices[v];
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-        Fail(path, isObj, "a vertex coordinate is not a finite number");
-    }
-    for (unsigned f = 0; f < am->mNumFaces; ++f) {
-      aiFace const& face = am->mFaces[f];
-      if (face.mNumIndices < 3) {  // a line or a point of the file: not part of a surface
-        ++skipped;
-        continue;
-      }
-      if (face.mNumIndices > 3) ++fans;
-      auto at = [&](unsigned k) {
-        aiVector3D const& p = am->mVertices[face.mIndices[k]];
-        return Qz::SMat(p.x, p.y, p.z);
-      };
-      Qz::SMat p0 = at(0);
-      for (unsigned k = 1; k + 1 < face.mNumIndices; ++k)
-        mesh.triangles.emplace_back(p0, at(k), at(k + 1));
-    }
-  }
+  if (ext == ".obj")
+    ReadObj(path, mesh, fans, skipped);
+  else
+    ReadPly(path, mesh, fans, skipped);
   if (fans)
     mesh.notices.push_back(
         Where(path, 0, 0,
@@ -177,7 +241,7 @@ Mesh ReadMesh(std::string const& path) {
   if (skipped)
     mesh.notices.push_back(
         Where(path, 0, 0, std::to_string(skipped) + " lines and points skipped (not faces)"));
-  if (mesh.triangles.empty()) throw InputError(Where(path, 0, 0, "no triangles"));
+  if (mesh.triangles.empty()) Bad(path, 0, 0, "no triangles");
   return mesh;
 }
 
