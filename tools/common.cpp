@@ -25,12 +25,17 @@ bool ParseNumber(std::string_view text, double& value) {
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
   if (b == e) return false;
-  std::string s(text.substr(b, e - b));
+  // strtod wants a terminated string: a short copy on the stack, the longest number a
+  // file can sensibly hold.
+  char s[64];
+  std::size_t len = e - b;
+  if (len >= sizeof s) return false;
+  std::memcpy(s, text.data() + b, len);
+  s[len] = '\0';
   char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
+  double v = std::strtod(s, &end);
   // strtod also takes "nan", "inf" and hexadecimal: only finite numbers are coordinates here.
-  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (end != s + len || !std::isfinite(v)) return false;
   value = v;
   return true;
 }

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -44,19 +46,39 @@ std::vector<std::string> Tokens(std::string const& line) {
 // OBJ text: every "v" line's coordinates, exactly, and the check of every face, line and
 // point index against the vertices (negative indices count back from the vertices read so
 // far, as the format says). The first fault is thrown with its line and field.
+// The blank-separated words of a line, as views into it (no copies: the scan of a large
+// mesh reads every line once).
+void Words(std::string_view line, std::vector<std::string_view>& out) {
+  out.clear();
+  std::size_t i = 0, n = line.size();
+  while (i < n) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t b = i;
+    while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > b) out.push_back(line.substr(b, i - b));
+  }
+}
+
 std::vector<Qz::SMat> ScanObj(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string_view> lines;
+  for (std::size_t b = 0; b < text.size();) {
+    std::size_t e = text.find('\n', b);
+    if (e == std::string::npos) e = text.size();
+    lines.push_back(std::string_view(text).substr(b, e - b));
+    b = e + 1;
+  }
   long vertices = 0;
-  for (std::string l; std::getline(in, l);) {
-    lines.push_back(l);
-    std::vector<std::string> t = Tokens(l);
+  std::vector<std::string_view> t;
+  for (std::string_view l : lines) {
+    Words(l, t);
     if (!t.empty() && t[0] == "v") ++vertices;
   }
   std::vector<Qz::SMat> v;
   v.reserve(static_cast<std::size_t>(vertices));
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    std::vector<std::string> t = Tokens(lines[n]);
+    Words(lines[n], t);
     long line = static_cast<long>(n + 1);
     if (t.empty()) continue;
     if (t[0] == "v") {
@@ -64,14 +86,16 @@ std::vector<Qz::SMat> ScanObj(std::string const& path) {
       double c[3];
       for (int k = 0; k < 3; ++k)
         if (!ParseNumber(t[k + 1], c[k]))
-          Bad(path, line, k + 1, "coordinate '" + t[k + 1] + "' is not a finite number");
+          Bad(path, line, k + 1,
+              "coordinate '" + std::string(t[k + 1]) + "' is not a finite number");
       v.emplace_back(c[0], c[1], c[2]);
     } else if (t[0] == "f" || t[0] == "l" || t[0] == "p") {
       for (std::size_t k = 1; k < t.size(); ++k) {
+        std::string word(t[k]);
         char* end = nullptr;
-        long idx = std::strtol(t[k].c_str(), &end, 10);
-        if (end == t[k].c_str() || (*end != '\0' && *end != '/'))
-          Bad(path, line, static_cast<int>(k), "'" + t[k] + "' is not a vertex index");
+        long idx = std::strtol(word.c_str(), &end, 10);
+        if (end == word.c_str() || (*end != '\0' && *end != '/'))
+          Bad(path, line, static_cast<int>(k), "'" + word + "' is not a vertex index");
         long abs = idx < 0 ? static_cast<long>(v.size()) + idx + 1 : idx;
         if (abs < 1 || abs > vertices)
           Bad(path, line, static_cast<int>(k),

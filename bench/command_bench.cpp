@@ -1,0 +1,114 @@
+// `zumbra nearest` on a mesh of 10^5 triangles with 10^4 query points, run as a user runs it
+// (a process that reads the OBJ and the CSV and writes the CSV of answers), against the same
+// nearest-triangle queries made in process on the mesh already read: the ratio is what the
+// command itself costs on top of the queries. Rates are queries per second.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mesh.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGrid = 224;  // 2 x 224 x 224 = 100352 triangles
+constexpr int kQueries = 10000;
+
+struct Files {
+  fs::path dir, mesh, queries, out;
+  Files() {
+    dir = fs::temp_directory_path() / "zumbra_command_bench";
+    fs::create_directories(dir);
+    mesh = dir / "terrain.obj", queries = dir / "points.csv", out = dir / "answers.csv";
+    // A rolling terrain of quads, each written as two triangles.
+    std::ofstream m(mesh);
+    m.precision(17);
+    for (int i = 0; i <= kGrid; ++i)
+      for (int j = 0; j <= kGrid; ++j) {
+        double x = i * 0.05, y = j * 0.05;
+        m << "v " << x << " " << y << " " << 0.4 * std::sin(x) * std::cos(1.3 * y) << "\n";
+      }
+    auto at = [](int i, int j) { return i * (kGrid + 1) + j + 1; };
+    for (int i = 0; i < kGrid; ++i)
+      for (int j = 0; j < kGrid; ++j) {
+        m << "f " << at(i, j) << " " << at(i + 1, j) << " " << at(i + 1, j + 1) << "\n";
+        m << "f " << at(i, j) << " " << at(i + 1, j + 1) << " " << at(i, j + 1) << "\n";
+      }
+    std::mt19937_64 gen(2323);
+    std::uniform_real_distribution<double> xy(-0.5, kGrid * 0.05 + 0.5), z(-1, 1);
+    std::ofstream q(queries);
+    q.precision(17);
+    q << "x,y,z\n";
+    for (int i = 0; i < kQueries; ++i) q << xy(gen) << "," << xy(gen) << "," << z(gen) << "\n";
+  }
+  ~Files() { fs::remove_all(dir); }
+};
+
+Files& TheFiles() {
+  static Files f;
+  return f;
+}
+
+void Rate(benchmark::State& state) {
+  state.counters["queries/s"] = benchmark::Counter(static_cast<double>(kQueries),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Command(benchmark::State& state) {
+  Files& f = TheFiles();
+  std::vector<std::string> args = {ZUMBRA_COMMAND, "nearest", f.mesh.string(), f.queries.string(),
+                                   "-q",           "-o",      f.out.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the command failed");
+      return;
+    }
+  }
+  Rate(state);
+}
+BENCHMARK(BM_Command)
+    ->Name("NearestMesh1e5Points1e4/zumbra")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_InProcess(benchmark::State& state) {
+  Files& f = TheFiles();
+  zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string());
+  std::vector<zcli::Query> queries = zcli::ReadQueries(f.queries.string(), false);
+  std::vector<zcli::Nearest> out;
+  for (auto _ : state) {
+    zcli::Progress progress(queries.size(), false);
+    zcli::NearestOverMesh(mesh, queries, Qz::kNoValue, out, progress);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Rate(state);
+}
+BENCHMARK(BM_InProcess)
+    ->Name("NearestMesh1e5Points1e4/inprocess")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
