@@ -64,7 +64,7 @@ Frame::~Frame() {
 void Frame::Push() {
   if (m_nStackSize < 0) AttachStack(-1);
   if (m_nStates >= m_nStackSize) {
-    const int size = m_nStackSize > 0 ? 2 * m_nStackSize : 1;
+    int const size = m_nStackSize > 0 ? 2 * m_nStackSize : 1;
     Frame* grown = new Frame[size];
     // The states move as copies, stamped now: an older state popped after a growth brings
     // back a stamp later than its own, so that whoever watches the frame takes it as changed.
@@ -97,7 +97,7 @@ void Frame::Pop() {
 bool Frame::Discard() {
   if (m_nStates <= 0) return false;
   Frame const& cur = *this;
-  const bool differed = !(m_pStates[m_nStates - 1] == cur);
+  bool const differed = !(m_pStates[m_nStates - 1] == cur);
   --m_nStates;
   return differed;
 }
@@ -117,7 +117,7 @@ void Frame::AttachStack(int size) {
   Frame* storage = size > 0 ? new Frame[size] : nullptr;
   // States saved before keep their place as far as the new storage holds them (moved as a
   // growth moves them); the old storage is released here and never used again.
-  const int keep = std::min(m_nStates, size);
+  int const keep = std::min(m_nStates, size);
   for (int k = 0; k < keep; ++k) storage[k] = m_pStates[k];
   delete[] m_pStates;
   m_pStates = storage;
@@ -171,9 +171,9 @@ void Frame::GetPlane(int i, Ray& out) const {
 
 bool Frame::SetAxis(unsigned char i, SMat const& v) {
   if (i > 2) return false;
-  const bool changed = !axes[i].Is(v.x, v.y, v.z, kTol);
+  bool const changed = !axes[i].Is(v.x, v.y, v.z, kTol);
   axes[i] = v;
-  const bool ok = axes[i].Normalize(kTol);
+  bool const ok = axes[i].Normalize(kTol);
   if (changed) SetModifiedNow();
   return ok;
 }

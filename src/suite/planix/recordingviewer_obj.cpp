@@ -14,7 +14,7 @@ namespace {
 
 using Vec3 = RecordingSection::Vec3;
 
-void AppendF(std::string& out, const char* fmt, double a, double b, double c) {
+void AppendF(std::string& out, char const* fmt, double a, double b, double c) {
   char buf[96];
   std::snprintf(buf, sizeof buf, fmt, a, b, c);
   out += buf;
@@ -73,7 +73,7 @@ std::string RecordingViewer::ToObj() const {
   return out;
 }
 
-bool RecordingViewer::WriteObj(const char* path) const {
+bool RecordingViewer::WriteObj(char const* path) const {
   if (!path) return false;
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (!f) return false;

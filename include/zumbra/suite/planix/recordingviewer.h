@@ -71,7 +71,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
 
   // --- ISection ---
   HRESULT GetName(char* buffer) override;
-  HRESULT SetName(const char* name) override;
+  HRESULT SetName(char const* name) override;
   HRESULT GetKind(LONG* kind) override;
   HRESULT AddChild(ISection* child) override;
   HRESULT GetChildCount(LONG* count) override;
@@ -87,7 +87,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
   HRESULT SetPointCount(LONG count) override;
   HRESULT GetPointCount(LONG* count) override;
   HRESULT SetPoint(LONG i, double x, double y, double z) override;
-  HRESULT SetPoints(LONG first, LONG n, const double* xyz) override;
+  HRESULT SetPoints(LONG first, LONG n, double const* xyz) override;
   HRESULT GetPoint(LONG i, double* xyz) override;
 
   // --- IIndexList ---
@@ -200,7 +200,7 @@ class ZUMBRA_API RecordingViewer final : public IHvObjGenerator, public IVizdum6
   // Indices outside the section's points are skipped.
   std::string ToObj() const;
   // ToObj written to path; false when the file cannot be written.
-  bool WriteObj(const char* path) const;
+  bool WriteObj(char const* path) const;
 
   // --- IUnknown (the viewer is not reference-counted: it lives as long as its owner) ---
   HRESULT QueryInterface(REFIID iid, void** object) override;
