@@ -23,37 +23,37 @@ Drawing::Drawing(std::string path, std::string view)
   m_viewer = std::make_unique<Qz::RecordingViewer>();
 }
 
-void Drawing::NameLast(const char* name) {
+void Drawing::NameLast(char const* name) {
   if (Qz::RecordingSection* s = m_viewer->LastCreated()) s->SetName(name);
 }
 
-void Drawing::Point(Qz::SMat const& p, const char* name) {
+void Drawing::Point(Qz::SMat const& p, char const* name) {
   if (!Active()) return;
   p.Dump(true, false, name, true);
 }
 
-void Drawing::Segment(Qz::SMat const& a, Qz::SMat const& b, const char* name) {
+void Drawing::Segment(Qz::SMat const& a, Qz::SMat const& b, char const* name) {
   if (!Active()) return;
   Qz::Segment s(a, b);
   s.Dp();
   NameLast(name);
 }
 
-void Drawing::Triangle(Qz::Triangle3D const& t, const char* name) {
+void Drawing::Triangle(Qz::Triangle3D const& t, char const* name) {
   if (!Active()) return;
   Qz::Triangle3D copy(t);
   copy.Dp();
   NameLast(name);
 }
 
-void Drawing::Line(Qz::Ray const& r, double halfLength, const char* name) {
+void Drawing::Line(Qz::Ray const& r, double halfLength, char const* name) {
   if (!Active()) return;
   Qz::Ray copy(r);
   copy.Dp(2 * halfLength, -halfLength);
   NameLast(name);
 }
 
-void Drawing::Frame(Qz::Frame const& f, double size, const char* name) {
+void Drawing::Frame(Qz::Frame const& f, double size, char const* name) {
   if (!Active()) return;
   Qz::Frame copy(f);
   copy.Dump(size);

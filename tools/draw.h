@@ -19,11 +19,11 @@ class Drawing {
   bool Active() const { return m_viewer != nullptr; }
 
   // Each draws through the object's own dump and names the section it made.
-  void Point(Qz::SMat const& p, const char* name);
-  void Segment(Qz::SMat const& a, Qz::SMat const& b, const char* name);
-  void Triangle(Qz::Triangle3D const& t, const char* name);
-  void Line(Qz::Ray const& r, double halfLength, const char* name);
-  void Frame(Qz::Frame const& f, double size, const char* name);
+  void Point(Qz::SMat const& p, char const* name);
+  void Segment(Qz::SMat const& a, Qz::SMat const& b, char const* name);
+  void Triangle(Qz::Triangle3D const& t, char const* name);
+  void Line(Qz::Ray const& r, double halfLength, char const* name);
+  void Frame(Qz::Frame const& f, double size, char const* name);
   // A pair of nearest points: a segment between them (when apart) and a dot on each. The
   // first pair drawn sets the best view.
   void Pair(Qz::SMat const& first, Qz::SMat const& second);
@@ -32,7 +32,7 @@ class Drawing {
   void Write();
 
  private:
-  void NameLast(const char* name);
+  void NameLast(char const* name);
   std::string m_path;
   std::string m_view;
   std::unique_ptr<Qz::RecordingViewer> m_viewer;

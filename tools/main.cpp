@@ -21,7 +21,7 @@ using namespace zcli;
 
 namespace {
 
-constexpr const char* kFormats = "csv or json (one object per line)";
+constexpr char const* kFormats = "csv or json (one object per line)";
 
 struct Common {
   std::string format = "csv";
@@ -63,7 +63,7 @@ struct Primitive {
 Primitive ParsePrimitive(Primitive::EKind kind, std::string const& option,
                          std::string const& value) {
   static const std::size_t counts[] = {1, 2, 3, 2, 2};
-  static const char* forms[] = {"x,y,z", "x,y,z:x,y,z", "x,y,z:x,y,z:x,y,z", "x,y,z:nx,ny,nz",
+  static char const* forms[] = {"x,y,z", "x,y,z:x,y,z", "x,y,z:x,y,z:x,y,z", "x,y,z:nx,ny,nz",
                                 "x,y,z:dx,dy,dz"};
   Primitive out{kind, {}};
   if (!ParsePoints(value, counts[kind], out.p))
@@ -173,7 +173,7 @@ DistResult Measure(Primitive const& a, Primitive const& b) {
     default:
       break;
   }
-  static const char* names[] = {"point", "segment", "triangle", "plane", "line"};
+  static char const* names[] = {"point", "segment", "triangle", "plane", "line"};
   throw UsageError(std::string("dist: the library measures no distance between a ") +
                    names[a.kind] + " and a " + names[b.kind]);
 }
@@ -181,7 +181,7 @@ DistResult Measure(Primitive const& a, Primitive const& b) {
 int RunDist(CLI::App* sub, Common const& c) {
   std::vector<Primitive> prims;
   for (CLI::Option* o : sub->parse_order()) {
-    static const std::pair<const char*, Primitive::EKind> kinds[] = {
+    static const std::pair<char const*, Primitive::EKind> kinds[] = {
         {"--point", Primitive::ePoint},
         {"--segment", Primitive::eSegment},
         {"--triangle", Primitive::eTriangle},
@@ -213,7 +213,7 @@ int RunDist(CLI::App* sub, Common const& c) {
 
   if (drawing.Active()) {
     double span = std::max(1.0, 2 * r.d);
-    const char* names[] = {"first", "second"};
+    char const* names[] = {"first", "second"};
     for (int k = 0; k < 2; ++k) {
       Primitive const& p = prims[k];
       switch (p.kind) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/testing.h"
 #include <zumbra/frames/quaternion.h>
 #include <zumbra/frames/rotation.h>
 #include <zumbra/linalg/mat.h>
@@ -43,6 +44,7 @@ TEST(FrameConvert, ToLocalUndoesToGlobal) {
   RandomFrames rnd;
   for (int k = 0; k < 50; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const Eigen::Isometry3d t = Iso(f);
 
     SMat p = rnd.Point(), q = p;
@@ -72,6 +74,8 @@ TEST(FrameConvert, ToLocalUndoesToGlobal) {
     EXPECT_VEC_NEAR(g.direction, r.direction, 1e-12);
 
     const Frame h = rnd.Next();
+
+    SCOPED_TRACE("h " + h.ToString());
     Frame x = h;
     f.ToGlobal(x);
     EXPECT_FRAME_NEAR(x, FromIso(t * Iso(h)), 1e-12);
@@ -84,7 +88,9 @@ TEST(FrameConvert, BetweenTwoFrames) {
   RandomFrames rnd(2);
   for (int k = 0; k < 10; ++k) {
     const Frame a = rnd.Next(), b = rnd.Next();
+    SCOPED_TRACE("a " + a.ToString() + "b " + b.ToString());
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     SMat viaFrame = p, viaVector = p;
     a.ToFrame(b, viaFrame);
     a.ToFrameVector(viaVector, b);
@@ -129,6 +135,7 @@ TEST(FrameCompose, ProductQuotientAndInverse) {
   RandomFrames rnd(6);
   for (int k = 0; k < 30; ++k) {
     const Frame f = rnd.Next(), g = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString() + "g " + g.ToString());
     const Frame fg = f * g;
     EXPECT_FRAME_NEAR(fg, FromIso(Iso(f) * Iso(g)), 1e-12);
     EXPECT_EQ(fg.GetStackSize(), -1);
@@ -145,7 +152,7 @@ TEST(FrameCompose, ProductQuotientAndInverse) {
     EXPECT_FRAME_NEAR(h, g, 1e-11);
 
     Frame inv = f;
-    const auto stamp = inv.GetTimeModified();
+    auto const stamp = inv.GetTimeModified();
     inv.Invert();
     EXPECT_GT(inv.GetTimeModified(), stamp);
     EXPECT_FRAME_NEAR(inv, FromIso(Iso(f).inverse()), 1e-12);
@@ -165,6 +172,7 @@ TEST(FrameMatrix, HomogeneousFormsAndColumnMajorLayout) {
   RandomFrames rnd(8);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const Eigen::Matrix4d want = Iso(f).matrix();  // Eigen stores column-major
     f.ToMatrix(out);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], want.data()[i], 1e-15) << i;
@@ -235,6 +243,7 @@ TEST(FrameMatrix, SetTransformAppliesOnTheLeft) {
   RandomFrames rnd(10);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next(), h = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString() + "h " + h.ToString());
     Qz::MatSq t(4);
     h.ToMatrix(t);
     Frame g = f;
@@ -263,6 +272,7 @@ TEST(FrameMatrix, Mat4CopyAndChangeFrame) {
 
   for (int k = 0; k < 10; ++k) {
     const Frame f1 = rnd.Next(), f2 = rnd.Next(), m = rnd.Next();
+    SCOPED_TRACE("f1 " + f1.ToString() + "f2 " + f2.ToString() + "m " + m.ToString());
     Mat4 t;
     m.ToMatrix(t);
     const Eigen::Matrix4d before = ToEigen(t);
@@ -286,7 +296,9 @@ TEST(FrameProject, PlaneCoordinatesAndBack) {
   RandomFrames rnd(14);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     SMat local = p;
     f.ToLocal(local);
     Qz::Point2D q;
@@ -310,6 +322,8 @@ TEST(FrameProject, PlaneCoordinatesAndBack) {
     EXPECT_VEC_NEAR(foot2, foot, 0);
 
     const SMat v = rnd.Point();
+
+    SCOPED_TRACE("v " + QzTest::Full(v));
     Qz::Point2D pv;
     Qz::Qz2d qv{0, 0};
     f.ProjectVector(v, pv);
@@ -347,6 +361,7 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
   RandomFrames rnd(18);
   for (int k = 0; k < 50; ++k) {
     Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     f.origin.SetAll(0);
     Rotation r;
     f.GetRotation(r);
@@ -368,7 +383,7 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
 
 TEST(FrameOrientation, RotationNearZeroAndHalfTurn) {
   struct Row {
-    const char* why;
+    char const* why;
     double angle;
   };
   const Row rows[] = {
@@ -378,7 +393,7 @@ TEST(FrameOrientation, RotationNearZeroAndHalfTurn) {
       {"ordinary", 1.0},
   };
   const SMat axes[] = {SMat(0, 0, 1), SMat(1, 2, 3), SMat(-1, 0.5, 0.2)};
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     for (SMat axis : axes) {
       axis.Normalize(0);
       for (double sign : {1.0, -1.0}) {
@@ -424,9 +439,10 @@ TEST(FrameOrientation, QuaternionAndOrientationDistance) {
   int checked = 0;
   for (int k = 0; k < 100; ++k) {
     const Frame f = rnd.Next(), g = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString() + "g " + g.ToString());
     const Eigen::Quaterniond qf(Iso(f).linear()), qg(Iso(g).linear());
     EXPECT_NEAR(f.GetOrientationsDistance(g), qf.angularDistance(qg), 1e-9);
-    const double self = f.GetOrientationsDistance(f);
+    double const self = f.GetOrientationsDistance(f);
     EXPECT_FALSE(std::isnan(self)) << "frame " << k;
     EXPECT_NEAR(self, 0, 1e-7);
     const Qz::H h = f.GetOrientationQuaternion();
@@ -438,6 +454,7 @@ TEST(FrameOrientation, QuaternionAndOrientationDistance) {
   // Turned by 0.3 about any axis: the distance is 0.3.
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     Frame g = f;
     g.Rotate(rnd.Direction(), 0.3);
     EXPECT_NEAR(f.GetOrientationsDistance(g), 0.3, 1e-9);
@@ -456,6 +473,7 @@ TEST(FrameCombine, EndsAndMidpointFollowTheArc) {
   RandomFrames rnd(22);
   for (int k = 0; k < 10; ++k) {
     const Frame f1 = rnd.Next(), f2 = rnd.Next();
+    SCOPED_TRACE("f1 " + f1.ToString() + "f2 " + f2.ToString());
     Frame c;
     c.Combine(f1, f2, 0);
     EXPECT_FRAME_NEAR(c, f1, 1e-12);

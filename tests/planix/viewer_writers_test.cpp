@@ -19,7 +19,7 @@ using namespace Qz;
 namespace {
 
 // A section made through the interfaces, as a dump makes one.
-void Section(LONG kind, const char* name, std::vector<std::array<double, 3>> const& pts,
+void Section(LONG kind, char const* name, std::vector<std::array<double, 3>> const& pts,
              std::vector<LONG> const& indices) {
   ISection* s = nullptr;
   ASSERT_EQ(theStatePlanix.GetGenerator()->CreateObject(kind, &s), S_OK);

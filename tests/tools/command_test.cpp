@@ -159,7 +159,7 @@ class Command : public ::testing::Test {
 TEST_F(Command, NearestAnswersAreTheSingleQueries) {
   QzTest::Rng rng(2301);
   struct Case {
-    const char* why;
+    char const* why;
     TestMesh mesh;
     bool ply;
     SMat centre;
@@ -282,7 +282,7 @@ TEST_F(Command, DistGivesTheLibrarysPairInTheOrderGiven) {
   SMat a, b;
   double dSS = s.DistSegm(Segment(SMat(0, 0, 0), SMat(1, 1, 0)), &a, &b);
   struct Row {
-    const char* why;
+    char const* why;
     std::vector<std::string> args;
     double d;
     SMat first, second;
@@ -349,7 +349,7 @@ TEST_F(Command, BadInputIsNamedAndWritesNothing) {
   std::string good = File("good.csv", "0,0,2\n");
   std::string out = (dir / "out.csv").string();
   struct Row {
-    const char* why;
+    char const* why;
     std::vector<std::string> args;
     int rc;
     std::string message;
@@ -453,7 +453,7 @@ TEST_F(Command, FansAreNoticedAndHelpIsThere) {
       << r.err;
   Outcome q = Zumbra({"nearest", (dir / "cube.obj").string(), (dir / "q.csv").string(), "-q"});
   EXPECT_EQ(q.err, "");  // quiet, and no progress bar off a terminal
-  for (const char* sub : {"dist", "nearest", "intersect", "frame"}) {
+  for (char const* sub : {"dist", "nearest", "intersect", "frame"}) {
     Outcome h = Zumbra({sub, "--help"});
     EXPECT_EQ(h.rc, 0) << sub;
     EXPECT_NE(h.out.find("--draw"), std::string::npos) << sub;

@@ -76,7 +76,7 @@ void SectionNames(std::vector<RecordingSection*> const& sections, std::vector<st
   }
 }
 
-bool WriteWhole(const char* path, std::string const& text) {
+bool WriteWhole(char const* path, std::string const& text) {
   if (!path || !*path) return false;
   std::string tmp = std::string(path) + ".XXXXXX";
   int fd = mkstemp(tmp.data());

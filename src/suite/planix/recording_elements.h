@@ -36,6 +36,6 @@ void SectionNames(std::vector<RecordingSection*> const& sections, std::vector<st
 // Writes `text` to a fresh file beside `path` and renames it over `path`, so that a reader
 // never sees half a file and a failed write leaves what was there. False when either step
 // fails (the temporary file is then removed).
-bool WriteWhole(const char* path, std::string const& text);
+bool WriteWhole(char const* path, std::string const& text);
 
 }  // namespace Qz::internal

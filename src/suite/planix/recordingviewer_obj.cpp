@@ -16,7 +16,7 @@ namespace {
 
 using Vec3 = RecordingSection::Vec3;
 
-void AppendF(std::string& out, const char* fmt, double a, double b, double c) {
+void AppendF(std::string& out, char const* fmt, double a, double b, double c) {
   char buf[96];
   std::snprintf(buf, sizeof buf, fmt, a, b, c);
   out += buf;
@@ -58,7 +58,7 @@ std::string RecordingViewer::ToObj(bool outlinesAsFaces) const {
   return out;
 }
 
-bool RecordingViewer::WriteObj(const char* path, bool outlinesAsFaces) const {
+bool RecordingViewer::WriteObj(char const* path, bool outlinesAsFaces) const {
   return internal::WriteWhole(path, ToObj(outlinesAsFaces));
 }
 

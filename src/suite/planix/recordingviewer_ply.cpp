@@ -61,7 +61,7 @@ std::string RecordingViewer::ToPly() const {
   return out + vertices + faces;
 }
 
-bool RecordingViewer::WritePly(const char* path) const {
+bool RecordingViewer::WritePly(char const* path) const {
   return internal::WriteWhole(path, ToPly());
 }
 

@@ -204,7 +204,7 @@ std::string RecordingViewer::ToSvg(SvgView const& view) const {
   return out;
 }
 
-bool RecordingViewer::WriteSvg(const char* path, SvgView const& view) const {
+bool RecordingViewer::WriteSvg(char const* path, SvgView const& view) const {
   return internal::WriteWhole(path, ToSvg(view));
 }
 

@@ -71,7 +71,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
 
   // --- ISection ---
   HRESULT GetName(char* buffer) override;
-  HRESULT SetName(const char* name) override;
+  HRESULT SetName(char const* name) override;
   HRESULT GetKind(LONG* kind) override;
   HRESULT AddChild(ISection* child) override;
   HRESULT GetChildCount(LONG* count) override;
@@ -87,7 +87,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
   HRESULT SetPointCount(LONG count) override;
   HRESULT GetPointCount(LONG* count) override;
   HRESULT SetPoint(LONG i, double x, double y, double z) override;
-  HRESULT SetPoints(LONG first, LONG n, const double* xyz) override;
+  HRESULT SetPoints(LONG first, LONG n, double const* xyz) override;
   HRESULT GetPoint(LONG i, double* xyz) override;
 
   // --- IIndexList ---
@@ -206,22 +206,21 @@ class ZUMBRA_API RecordingViewer final : public IHvObjGenerator, public IVizdum6
   std::string ToObj(bool outlinesAsFaces) const;
   // ToObj(outlinesAsFaces) written to path, whole or not at all (a temporary file beside it,
   // renamed at the end); false when the file cannot be written.
-  bool WriteObj(const char* path, bool outlinesAsFaces = false) const;
+  bool WriteObj(char const* path, bool outlinesAsFaces = false) const;
 
   // Every section as an ASCII PLY text: one "vertex" element per point in global coordinates
   // (x, y, z as doubles, and red, green, blue: the colour of the section's name, one per
   // name in order of first appearance), then one "face" element per closed outline (its
   // corners) and per piece of a polyline (its two ends, the form in which PLY readers take a
   // line; an outline of more than 255 corners goes out as its pieces); points are vertices
-  // only. A comment line names each section with its first
-  // vertex and its vertex count.
+  // only. A comment line names each section with its first vertex and its vertex count.
   std::string ToPly() const;
-  bool WritePly(const char* path) const;
+  bool WritePly(char const* path) const;
 
   // How ToSvg looks at the sections: along `direction` (any length; down the z axis when
-  // shorter than 1e-10 or not finite), onto a picture of width x height pixels with a margin, the
-  // vertical axis of the picture the projection of `up` (or of the axis least along the direction,
-  // when `up` is too close to it).
+  // shorter than 1e-10 or not finite), onto a picture of width x height pixels with a
+  // margin, the vertical axis of the picture the projection of `up` (or of the axis least
+  // along the direction, when `up` is too close to it).
   struct SvgView {
     double direction[3] = {0, 0, -1};
     double up[3] = {0, 1, 0};
@@ -235,7 +234,7 @@ class ZUMBRA_API RecordingViewer final : public IHvObjGenerator, public IVizdum6
   // position of the space origin), so that a reader can place a point of space on it. A
   // picture with nothing to draw holds the legend alone.
   std::string ToSvg(SvgView const& view) const;
-  bool WriteSvg(const char* path, SvgView const& view) const;
+  bool WriteSvg(char const* path, SvgView const& view) const;
 
   // --- IUnknown (the viewer is not reference-counted: it lives as long as its owner) ---
   HRESULT QueryInterface(REFIID iid, void** object) override;
