@@ -117,7 +117,9 @@ std::vector<Query> ReadQueries(std::string const& path, bool segmentsOnly) {
 
 Output::Output(std::string path) : m_path(std::move(path)) {
   if (m_path.empty()) {
-    m_file = stdout;
+    // Held in memory until Commit, so that a failure on the way prints no half answer.
+    m_file = open_memstream(&m_buffer, &m_size);
+    if (!m_file) throw InputError("standard output: cannot buffer the results");
     return;
   }
   m_tmp = m_path + ".XXXXXX";
@@ -136,14 +138,17 @@ Output::Output(std::string path) : m_path(std::move(path)) {
 }
 
 Output::~Output() {
-  if (m_path.empty() || !m_file) return;
-  std::fclose(m_file);
-  unlink(m_tmp.c_str());
+  if (m_file) std::fclose(m_file);
+  std::free(m_buffer);
+  if (m_file && !m_path.empty()) unlink(m_tmp.c_str());
 }
 
 void Output::Commit() {
   if (m_path.empty()) {
-    if (std::fflush(stdout) != 0) throw InputError("standard output: cannot write");
+    bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    ok = ok && std::fwrite(m_buffer, 1, m_size, stdout) == m_size && std::fflush(stdout) == 0;
+    if (!ok) throw InputError("standard output: cannot write");
     return;
   }
   bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);

@@ -45,9 +45,10 @@ struct Query {
 // queries is bad input too.
 std::vector<Query> ReadQueries(std::string const& path, bool segmentsOnly);
 
-// Where the results go: standard output, or a file written whole. Rows go to a temporary
-// file beside the target, renamed over it by Commit(); an output that is never committed
-// (a failure on the way) is removed, so nothing is left half written.
+// Where the results go: standard output, or a file written whole. Rows go to memory (for
+// standard output) or to a temporary file beside the target, and Commit() prints them or
+// renames the file over the target; an output that is never committed (a failure on the
+// way) is dropped, so nothing is left half written.
 class Output {
  public:
   explicit Output(std::string path);
@@ -61,6 +62,8 @@ class Output {
  private:
   std::string m_path, m_tmp;
   std::FILE* m_file = nullptr;
+  char* m_buffer = nullptr;  // standard output's results until Commit
+  std::size_t m_size = 0;
 };
 
 // A progress bar on standard error for a run of `total` steps. It shows only after the run

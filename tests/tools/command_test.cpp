@@ -423,6 +423,10 @@ TEST_F(Command, BadInputIsNamedAndWritesNothing) {
        2,
        "two parallel axes"},
       {"bad format", {"nearest", cube_obj, good, "--format", "xml"}, 2, "xml"},
+      {"a drawing that cannot be written",
+       {"nearest", cube_obj, good, "--draw", (dir / "none" / "x.svg").string()},
+       1,
+       "x.svg: cannot write the drawing"},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.why);
@@ -437,6 +441,11 @@ TEST_F(Command, BadInputIsNamedAndWritesNothing) {
     EXPECT_EQ(Slurp(out), "kept");  // the output that was there is untouched
     EXPECT_FALSE(fs::exists(dir / "d.svg"));
   }
+  // On standard output too, a run that fails at its end has printed nothing.
+  Outcome r = Zumbra({"dist", "--point", "0,0,0", "--point", "1,0,0", "--draw",
+                      (dir / "none" / "d.ply").string()});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "");
   // Nothing else was left in the folder: no temporary file of an output or a drawing.
   for (auto const& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().string().find(".XXXXXX"), std::string::npos) << e.path();
