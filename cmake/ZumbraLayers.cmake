@@ -84,6 +84,12 @@ if(TARGET qz_base)
   target_link_libraries(qz_base PRIVATE pugixml::pugixml)
 endif()
 
+# The batch family spreads its rows over oneTBB's threads (Debian's libtbb-dev).
+find_package(TBB REQUIRED)
+if(TARGET zk_batch)
+  target_link_libraries(zk_batch PRIVATE TBB::tbb)
+endif()
+
 get_property(_objlibs GLOBAL PROPERTY ZUMBRA_OBJECT_LIBS)
 # Development aid: ZUMBRA_DEV_LAYERS="qz_platform;qz_base" links only those object libraries
 # into the shared library, so one layer can be tested while another is being written.
@@ -100,7 +106,7 @@ target_include_directories(zumbra PUBLIC
   $<BUILD_INTERFACE:${ZUMBRA_INCLUDE_DIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(zumbra PUBLIC cxx_std_20)
-target_link_libraries(zumbra PRIVATE pugixml::pugixml ${CMAKE_DL_LIBS})
+target_link_libraries(zumbra PRIVATE pugixml::pugixml TBB::tbb ${CMAKE_DL_LIBS})
 set_target_properties(zumbra PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR}

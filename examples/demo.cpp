@@ -14,5 +14,6 @@ int main() {
   DemoFrames();
   DemoMovements();
   DemoTriangles();
+  DemoBatch();
   return 0;
 }

@@ -6,3 +6,4 @@ void DemoSolvers();
 void DemoFrames();
 void DemoTriangles();
 void DemoMovements();
+void DemoBatch();

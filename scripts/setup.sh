@@ -4,6 +4,9 @@
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev
+  libtbb-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools python3-pip
+  python3-wheel
+  python3-distributed
   libcli11-dev libassimp-dev libtinyobjloader-dev nlohmann-json3-dev python3-meshio chromium clang-14 clang-format-14)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)

@@ -9,3 +9,5 @@
 #include <zumbra/lines.h>
 #include <zumbra/triangles.h>
 #include <zumbra/lines.h>
+#include <zumbra/circles.h>
+#include <zumbra/batch.h>

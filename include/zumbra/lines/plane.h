@@ -128,6 +128,21 @@ class ZUMBRA_API Plane : public Ray {
   // the result when it was larger.
   double Dist(Segment& s, DistContext& ctx);
 
+  // --- the same members for inputs that they only read ------------------------------------
+  // Each answers exactly as the member of the same name above that takes the input by
+  // non-const reference, so that const objects and temporaries can be passed.
+  double Dist(Segment const& s, DistContext& ctx) const;
+  ELineLocn GetLocation(Ray const& line) const;
+  bool GetInfLineIntersection(Ray const& line, SMat& point, double* t = nullptr,
+                              double tol = kTol) const;
+  bool GetSegmentIntersection(Segment const& s, SMat& point, double* t = nullptr,
+                              double tol = kTol) const;
+  ESegmLocn GetSegmentLocation(Segment const& s) const;
+  bool Define(SMat const& p1, SMat const& p2, SMat const& p3);
+  bool PassPlane(Ray const& line, SMat const& p);
+  bool GetPlaneIntersection(Plane const& other, Ray& line) const;
+  static bool IsCoplanar(SMat const& p1, SMat const& p2, SMat const& p3, SMat const& p4);
+
   // --- converters -------------------------------------------------------------------------
   static ELineLocn ToLineLocation(ELocn loc);
   static ESegmLocn ToSegmLocn(ELocn loc);

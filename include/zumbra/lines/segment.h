@@ -196,6 +196,14 @@ class ZUMBRA_API Segment : public Ray {
   // 1e-10.
   void ToGlobal(Frame& f);
   void ToLocal(Frame& f);
+  // The same members for a frame that they only read (defined with the frames), so that a
+  // const frame or a temporary can be passed; each answers exactly as its twin above.
+  void To2D(Frame const& f, Line& out) const;
+  void ProjectToPlane(Frame const& f, Line& out) const;
+  void ProjectToPlane(Frame const& f, Segment2D& out) const;
+  void ToGlobal(Frame const& f, Line const& in);
+  void ToGlobal(Frame const& f);
+  void ToLocal(Frame const& f);
   // The debug dump of the carrier ray over the segment's length.
   void Dp() {
     Ray::Dp(length, 0);

@@ -302,6 +302,28 @@ class ZUMBRA_API Triangle3D {
   // ctx.m_dMinDist is strictly below ctx.m_dCloserThan, and ctx.m_dMinDist otherwise.
   double Dist(Segment& s, DistContext& ctx) const;
 
+  // --- the same members for inputs that they only read ------------------------------------
+  // Each answers exactly as the member of the same name above that takes the input by
+  // non-const reference, so that const objects and temporaries can be passed. (GetDistSides
+  // with an array has none: beside the one with a record, a const point and a null pointer
+  // would name both.)
+  double Dist(Segment const& s, DistContext& ctx) const;
+  bool IsSame(Triangle3D const& t, double tol) const;
+  void To2D(Frame const& f, Triangle2D& t) const;
+  void ToGlobal(Frame const& f);
+  void ToLocal(Frame const& f);
+  int CalcIntersection(Ray const& line, SimplIntersInfo& info, double* normal = nullptr) const;
+  int CalcIntersectionCoplanar(Ray const& line, SimplIntersInfo& info,
+                               double* normal = nullptr) const;
+  int CalcIntersectionCoplanarSegm(Segment const& s, SimplIntersInfo& info,
+                                   double* normal = nullptr) const;
+  int CalcIntersectionSegment(Segment const& s, SimplIntersInfo& info,
+                              double* normal = nullptr) const;
+  int IntersectPlane(Plane const& plane, SMat* const pts) const;
+  ELocn GetRayLocation(Ray const& line, bool* flag) const;
+  double GetDistVertex(SMat const& p, int* index = nullptr) const;
+  double GetDistTo(unsigned char i, SMat const& p) const;
+
   // --- output -----------------------------------------------------------------------------
   // "(%.6f, %.6f, %.6f) " for each vertex in turn.
   CString ToString() const;
