@@ -1,7 +1,8 @@
 // `zumbra nearest` on a mesh of 10^5 triangles with 10^4 query points, run as a user runs it
 // (a process that reads the OBJ and the CSV and writes the CSV of answers), against the same
-// nearest-triangle queries made in process on the mesh already read: the ratio is what the
-// command itself costs on top of the queries. Rates are queries per second.
+// queries through the batch interface in process, on the triangles already read (the batch
+// builds its tree and answers): the ratio is what the command itself costs on top of the
+// batch's work, reading the files and writing the answers. Rates are queries per second.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -91,20 +92,27 @@ BENCHMARK(BM_Command)
     ->UseRealTime()
     ->Iterations(1);
 
-void BM_InProcess(benchmark::State& state) {
+void BM_Batch(benchmark::State& state) {
   Files& f = TheFiles();
   zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string());
   std::vector<zcli::Query> queries = zcli::ReadQueries(f.queries.string(), false);
-  std::vector<zcli::Nearest> out;
+  std::vector<double> triangles, points, dist(queries.size()), nearest(3 * queries.size());
+  std::vector<std::int64_t> index(queries.size());
+  for (Qz::Triangle3D const& t : mesh.triangles)
+    for (Qz::SMat const& p : t.m_pt) triangles.insert(triangles.end(), {p.x, p.y, p.z});
+  for (zcli::Query const& q : queries) points.insert(points.end(), {q.a.x, q.a.y, q.a.z});
+  // The batch's own work on a mesh it has not seen: its tree, then the queries.
   for (auto _ : state) {
-    zcli::Progress progress(queries.size(), false);
-    zcli::NearestOverMesh(mesh, queries, Qz::kNoValue, out, progress);
-    benchmark::DoNotOptimize(out.data());
+    Qz::TriMesh tree;
+    tree.SetTriangles(mesh.triangles.size(), triangles.data());
+    Qz::BatchNearestPoint(tree, queries.size(), points.data(), dist.data(), index.data(),
+                          nearest.data());
+    benchmark::DoNotOptimize(dist.data());
   }
   Rate(state);
 }
-BENCHMARK(BM_InProcess)
-    ->Name("NearestMesh1e5Points1e4/inprocess")
+BENCHMARK(BM_Batch)
+    ->Name("NearestMesh1e5Points1e4/batch")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

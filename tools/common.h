@@ -73,8 +73,12 @@ class Progress {
  public:
   Progress(std::size_t total, bool enabled);
   ~Progress() { Finish(); }
+  // Rows done so far; cheap enough to call for every row.
   void Step(std::size_t done) {
-    if (m_enabled && (done & 63) == 0) Show(done);
+    if (m_enabled && (done - m_lastStep >= 64 || done == m_total)) {
+      m_lastStep = done;
+      Show(done);
+    }
   }
   void Finish();
 
@@ -85,9 +89,10 @@ class Progress {
   bool m_shown = false;
   double m_start;
   double m_last = 0;
+  std::size_t m_lastStep = 0;
 };
 
-// %.17g: every double printed so that it reads back to itself.
+// The shortest text that reads back to the same double (0.1 as "0.1", 1e-300 as "1e-300").
 std::string Num(double v);
 
 }  // namespace zcli

@@ -289,7 +289,8 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   DrawMesh(drawing, mesh);
   for (std::size_t i = 0; i < queries.size(); ++i) {
     Nearest const& n = found[i];
-    if (n.triangle < 0) continue;  // nothing closer than the bound
+    // Nothing within the bound, or a distance equal to it: closer than means below it.
+    if (n.triangle < 0 || !(n.distance < closerThan)) continue;
     if (c.format == "json")
       std::fprintf(out.File(),
                    "{\"query\":%zu,\"line\":%ld,\"distance\":%s,\"triangle\":%lld,\"on_mesh\":%s,"

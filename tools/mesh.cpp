@@ -266,6 +266,13 @@ Mesh ReadMesh(std::string const& path) {
     mesh.notices.push_back(
         Where(path, 0, 0, std::to_string(skipped) + " lines and points skipped (not faces)"));
   if (mesh.triangles.empty()) Bad(path, 0, 0, "no triangles");
+  std::vector<double> xyz;
+  xyz.reserve(9 * mesh.triangles.size());
+  for (Qz::Triangle3D const& t : mesh.triangles)
+    for (Qz::SMat const& p : t.m_pt) xyz.insert(xyz.end(), {p.x, p.y, p.z});
+  // Every coordinate was checked finite above: the tree refuses nothing else.
+  if (!mesh.tree.SetTriangles(mesh.triangles.size(), xyz.data()))
+    Bad(path, 0, 0, "the triangles could not be indexed");
   return mesh;
 }
 
@@ -293,52 +300,48 @@ double BoxGap(Box const& a, Box const& b) {
   return std::sqrt(s);
 }
 
-std::vector<Box> TriangleBoxes(Mesh const& mesh) {
-  std::vector<Box> boxes;
-  boxes.reserve(mesh.triangles.size());
-  for (Qz::Triangle3D const& t : mesh.triangles) boxes.push_back(BoxOf(t.m_pt, 3));
-  return boxes;
-}
-
-// The box gap is computed in rounded arithmetic as the distances are: a triangle is skipped
-// only when its box lies clearly beyond the best, so that rounding never hides a nearer one.
-bool Beyond(double gap, double best) {
-  return gap > best * (1 + 1e-9) + 1e-300;
-}
-
 }  // namespace
 
 void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double bound,
                      std::vector<Nearest>& out, Progress& progress) {
-  std::vector<Box> boxes = TriangleBoxes(mesh);
   out.assign(queries.size(), Nearest());
-  for (std::size_t i = 0; i < queries.size(); ++i) {
-    Query const& q = queries[i];
-    Nearest& best = out[i];
-    double limit = bound;
-    Qz::SMat ends[2] = {q.a, q.isSegment ? q.b : q.a};
-    Box qb = BoxOf(ends, 2);
-    Qz::Segment seg;
-    if (q.isSegment) seg = Qz::Segment(q.a, q.b);
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-      if (Beyond(BoxGap(qb, boxes[t]), limit)) continue;
-      Qz::Triangle3D const& tri = mesh.triangles[t];
-      double d;
-      Qz::SMat onMesh, onQuery = q.a;
-      if (q.isSegment) {
-        Qz::DistContext ctx(true, true);
-        d = tri.Dist(seg, ctx);
-        onMesh = *ctx.Pt(true);
-        onQuery = *ctx.Pt(false);
-      } else {
-        d = tri.Dist(q.a, &onMesh);
+  Qz::BatchOptions options;
+  options.m_dMaxDist = bound;
+  // Rows of one kind go to the batch together; a block at a time keeps the bar moving.
+  constexpr std::size_t kBlock = 1024;
+  std::vector<std::size_t> rows[2];
+  for (std::size_t i = 0; i < queries.size(); ++i) rows[queries[i].isSegment].push_back(i);
+  std::size_t done = 0;
+  std::vector<double> in, dist, onMesh, onQuery;
+  std::vector<std::int64_t> index;
+  for (int kind = 0; kind < 2; ++kind) {
+    std::size_t width = kind ? 6 : 3;
+    for (std::size_t first = 0; first < rows[kind].size(); first += kBlock) {
+      std::size_t n = std::min(kBlock, rows[kind].size() - first);
+      in.clear();
+      for (std::size_t r = 0; r < n; ++r) {
+        Query const& q = queries[rows[kind][first + r]];
+        in.insert(in.end(), {q.a.x, q.a.y, q.a.z});
+        if (kind) in.insert(in.end(), {q.b.x, q.b.y, q.b.z});
       }
-      if (d < limit) {
-        limit = d;
-        best = {d, static_cast<std::int64_t>(t), onMesh, onQuery};
+      dist.resize(n), index.resize(n), onMesh.resize(3 * n), onQuery.resize(3 * n);
+      bool ok = kind ? Qz::BatchNearestSegment(mesh.tree, n, in.data(), dist.data(), index.data(),
+                                               onMesh.data(), onQuery.data(), options)
+                     : Qz::BatchNearestPoint(mesh.tree, n, in.data(), dist.data(), index.data(),
+                                             onMesh.data(), options);
+      if (!ok) throw InputError("the batch queries refused the mesh or the rows");
+      for (std::size_t r = 0; r < n; ++r) {
+        Nearest& best = out[rows[kind][first + r]];
+        if (index[r] < 0) continue;
+        best.distance = dist[r];
+        best.triangle = index[r];
+        best.onMesh = Qz::SMat(onMesh[3 * r], onMesh[3 * r + 1], onMesh[3 * r + 2]);
+        best.onQuery = kind ? Qz::SMat(onQuery[3 * r], onQuery[3 * r + 1], onQuery[3 * r + 2])
+                            : Qz::SMat(in[width * r], in[width * r + 1], in[width * r + 2]);
       }
+      done += n;
+      progress.Step(done);
     }
-    progress.Step(i + 1);
   }
 }
 

@@ -13,6 +13,8 @@ struct Mesh {
   // The triangles in the order the reader hands them over: file order for a mesh of one
   // group and one material (faces of more corners as fans from their first corner).
   std::vector<Qz::Triangle3D> triangles;
+  // The same triangles with their box tree, for the batch queries.
+  Qz::TriMesh tree;
   // What the reader changed or left out, one sentence each (fans, skipped lines and points).
   std::vector<std::string> notices;
 };
@@ -32,9 +34,10 @@ struct Nearest {
 
 // For each query, the triangle that the library's single query finds nearest: the least of
 // Triangle3D::Dist(point, nearest) or Triangle3D::Dist(segment, DistContext) over the
-// triangles, the lower index on ties. Only triangles strictly closer than `bound` count
-// (kNoValue: any); a query with none gets triangle -1. A triangle whose bounding box lies
-// farther than the best distance so far is not measured: it cannot be nearer.
+// triangles, the lower index on ties, found by the batch queries (BatchNearestPoint and
+// BatchNearestSegment, on oneTBB's threads, through the box tree) a block of rows at a time,
+// so that the progress bar moves. Only triangles within `bound` count (kNoValue: any); a
+// query with none gets triangle -1.
 void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double bound,
                      std::vector<Nearest>& out, Progress& progress);
 
