@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,24 @@ struct TestMesh {
   }
 };
 
+// Binary little-endian PLY with float coordinates: the reader's own path, exact for
+// coordinates that a float holds.
+void WritePlyBinary(TestMesh const& m, fs::path const& p) {
+  std::ofstream o(p, std::ios::binary);
+  o << "ply\nformat binary_little_endian 1.0\nelement vertex " << m.v.size()
+    << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << m.faces.size()
+    << "\nproperty list uchar int vertex_indices\nend_header\n";
+  for (SMat const& x : m.v) {
+    float c[3] = {static_cast<float>(x.x), static_cast<float>(x.y), static_cast<float>(x.z)};
+    o.write(reinterpret_cast<char const*>(c), sizeof c);
+  }
+  for (auto const& f : m.faces) {
+    unsigned char n = static_cast<unsigned char>(f.size());
+    o.write(reinterpret_cast<char const*>(&n), 1);
+    for (int i : f) o.write(reinterpret_cast<char const*>(&i), sizeof i);
+  }
+}
+
 TestMesh Cube() {  // the unit cube, quads: every face a fan of two
   return {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
           {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}};
@@ -158,19 +177,28 @@ class Command : public ::testing::Test {
 
 TEST_F(Command, NearestAnswersAreTheSingleQueries) {
   QzTest::Rng rng(2301);
+  enum EFormat { eObj, ePly, eBinaryPly };
   struct Case {
     char const* why;
     TestMesh mesh;
-    bool ply;
+    EFormat format;
     SMat centre;
     double spread;
   };
-  const Case cases[] = {{"a cube read from OBJ", Cube(), false, {0.5, 0.5, 0.5}, 2},
-                        {"a sliver read from PLY", Sliver(), true, {5, 0, 0.5}, 6}};
+  // A needle 2^-30 wide, which a float holds exactly, and a quad of it fanned.
+  TestMesh floatSliver = {
+      {{0, 0, 0}, {8, 0, 0}, {4, std::ldexp(1.0, -30), 0}, {0, 0, 1}, {8, 0, 1}},
+      {{0, 1, 2}, {0, 1, 4, 3}}};
+  Case const cases[] = {{"a cube read from OBJ", Cube(), eObj, {0.5, 0.5, 0.5}, 2},
+                        {"a sliver read from OBJ", Sliver(), eObj, {5, 0, 0.5}, 6},
+                        {"a sliver read from PLY", Sliver(), ePly, {5, 0, 0.5}, 6},
+                        {"a sliver read from binary PLY", floatSliver, eBinaryPly, {4, 0, 0.5}, 5}};
   for (Case const& c : cases) {
     SCOPED_TRACE(c.why);
-    std::string mesh = (dir / (c.ply ? "m.ply" : "m.obj")).string();
-    c.ply ? c.mesh.WritePly(mesh) : c.mesh.WriteObj(mesh);
+    std::string mesh = (dir / (c.format == eObj ? "m.obj" : "m.ply")).string();
+    if (c.format == eObj) c.mesh.WriteObj(mesh);
+    if (c.format == ePly) c.mesh.WritePly(mesh);
+    if (c.format == eBinaryPly) WritePlyBinary(c.mesh, mesh);
     std::vector<std::vector<double>> rows;
     std::string q = Queries(rng, 60, c.spread, c.centre, rows);
     Outcome r = Zumbra({"nearest", mesh, q, "-q"});
@@ -423,6 +451,10 @@ TEST_F(Command, BadInputIsNamedAndWritesNothing) {
        2,
        "two parallel axes"},
       {"bad format", {"nearest", cube_obj, good, "--format", "xml"}, 2, "xml"},
+      {"a bound that is no distance",
+       {"nearest", cube_obj, good, "--closer-than", "0"},
+       2,
+       "--closer-than: must be a positive distance"},
       {"a drawing that cannot be written",
        {"nearest", cube_obj, good, "--draw", (dir / "none" / "x.svg").string()},
        1,
