@@ -41,7 +41,7 @@ struct Data {
 
 void BM_ToGlobalZumbra(benchmark::State& state) {
   const Data d(static_cast<int>(state.range(0)));
-  const Qz::Frame& f = d.frames[0];
+  Qz::Frame const& f = d.frames[0];
   std::vector<Qz::SMat> out(d.points.size());
   for (auto _ : state) {
     for (size_t i = 0; i < d.points.size(); ++i) {
@@ -56,7 +56,7 @@ void BM_ToGlobalZumbra(benchmark::State& state) {
 
 void BM_ToGlobalEigen(benchmark::State& state) {
   const Data d(static_cast<int>(state.range(0)));
-  const Eigen::Isometry3d& t = d.isos[0];
+  Eigen::Isometry3d const& t = d.isos[0];
   std::vector<Eigen::Vector3d> out(d.epoints.size());
   for (auto _ : state) {
     for (size_t i = 0; i < d.epoints.size(); ++i) out[i] = t * d.epoints[i];
@@ -68,7 +68,7 @@ void BM_ToGlobalEigen(benchmark::State& state) {
 
 void BM_ToLocalZumbra(benchmark::State& state) {
   const Data d(static_cast<int>(state.range(0)));
-  const Qz::Frame& f = d.frames[0];
+  Qz::Frame const& f = d.frames[0];
   std::vector<Qz::SMat> out(d.points.size());
   for (auto _ : state) {
     for (size_t i = 0; i < d.points.size(); ++i) {
@@ -84,7 +84,7 @@ void BM_ToLocalZumbra(benchmark::State& state) {
 // The same work as Frame::ToLocal: A^T (p - origin), with no inverse formed beforehand.
 void BM_ToLocalEigen(benchmark::State& state) {
   const Data d(static_cast<int>(state.range(0)));
-  const Eigen::Isometry3d& t = d.isos[0];
+  Eigen::Isometry3d const& t = d.isos[0];
   std::vector<Eigen::Vector3d> out(d.epoints.size());
   for (auto _ : state) {
     for (size_t i = 0; i < d.epoints.size(); ++i)

@@ -31,13 +31,13 @@ struct Batch {
   }
 };
 
-const Batch& Data() {
+Batch const& Data() {
   static const Batch batch;
   return batch;
 }
 
 void Dot_Zumbra(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   for (auto _ : st) {
     double s = 0;
     for (int i = 0; i < kBatch; ++i) s += d.a[i].Prod(d.b[i]);
@@ -45,7 +45,7 @@ void Dot_Zumbra(benchmark::State& st) {
   }
 }
 void Dot_Eigen(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   for (auto _ : st) {
     double s = 0;
     for (int i = 0; i < kBatch; ++i) s += d.ea[i].dot(d.eb[i]);
@@ -54,7 +54,7 @@ void Dot_Eigen(benchmark::State& st) {
 }
 
 void Cross_Zumbra(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   std::vector<SMat> out(kBatch);
   for (auto _ : st) {
     for (int i = 0; i < kBatch; ++i) out[i].CrossProd(d.a[i], d.b[i]);
@@ -63,7 +63,7 @@ void Cross_Zumbra(benchmark::State& st) {
   }
 }
 void Cross_Eigen(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   std::vector<Eigen::Vector3d> out(kBatch);
   for (auto _ : st) {
     for (int i = 0; i < kBatch; ++i) out[i] = d.ea[i].cross(d.eb[i]);
@@ -73,7 +73,7 @@ void Cross_Eigen(benchmark::State& st) {
 }
 
 void Normalize_Zumbra(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   std::vector<SMat> out(kBatch);
   for (auto _ : st) {
     for (int i = 0; i < kBatch; ++i) {
@@ -85,7 +85,7 @@ void Normalize_Zumbra(benchmark::State& st) {
   }
 }
 void Normalize_Eigen(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   std::vector<Eigen::Vector3d> out(kBatch);
   for (auto _ : st) {
     for (int i = 0; i < kBatch; ++i) {
@@ -100,7 +100,7 @@ void Normalize_Eigen(benchmark::State& st) {
 // Rotation of a about the (unnormalised) axis b by an angle: normalising the axis, the
 // half-angle sine and cosine and the rotation itself on both sides.
 void Rotate_Zumbra(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   std::vector<SMat> out(kBatch);
   for (auto _ : st) {
     for (int i = 0; i < kBatch; ++i) {
@@ -112,7 +112,7 @@ void Rotate_Zumbra(benchmark::State& st) {
   }
 }
 void Rotate_Eigen(benchmark::State& st) {
-  const Batch& d = Data();
+  Batch const& d = Data();
   std::vector<Eigen::Vector3d> out(kBatch);
   for (auto _ : st) {
     for (int i = 0; i < kBatch; ++i)
@@ -124,7 +124,7 @@ void Rotate_Eigen(benchmark::State& st) {
 
 // c = a b for n x n matrices, into a result that already has its storage.
 void MatProduct_Zumbra(benchmark::State& st) {
-  const int n = static_cast<int>(st.range(0));
+  int const n = static_cast<int>(st.range(0));
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> d(-1, 1);
   Mat a(n, n), b(n, n), c(n, n);
@@ -136,7 +136,7 @@ void MatProduct_Zumbra(benchmark::State& st) {
   }
 }
 void MatProduct_Eigen(benchmark::State& st) {
-  const int n = static_cast<int>(st.range(0));
+  int const n = static_cast<int>(st.range(0));
   Eigen::MatrixXd a = Eigen::MatrixXd::Random(n, n), b = Eigen::MatrixXd::Random(n, n), c(n, n);
   for (auto _ : st) {
     c.noalias() = a * b;

@@ -22,9 +22,9 @@ std::vector<Eigen::Quaterniond> RandomQuaternions() {
   return q;
 }
 
-std::vector<Qz::H> AsH(const std::vector<Eigen::Quaterniond>& e) {
+std::vector<Qz::H> AsH(std::vector<Eigen::Quaterniond> const& e) {
   std::vector<Qz::H> q;
-  for (const auto& x : e) q.emplace_back(x.w(), x.x(), x.y(), x.z());
+  for (auto const& x : e) q.emplace_back(x.w(), x.x(), x.y(), x.z());
   return q;
 }
 

@@ -35,8 +35,8 @@ double EigenSquareDist(Eigen::Vector3d const& o1, Eigen::Vector3d const& d,
                        Eigen::Vector3d const& o2, Eigen::Vector3d const& e, Eigen::Vector3d& p,
                        Eigen::Vector3d& q, double* t) {
   const Eigen::Vector3d w = o1 - o2;
-  const double b = d.dot(e), dw = d.dot(w), ew = e.dot(w);
-  const double den = 1 - b * b;
+  double const b = d.dot(e), dw = d.dot(w), ew = e.dot(w);
+  double const den = 1 - b * b;
   if (d.cross(e).norm() < 1e-10) {
     p = o1;
     q = o2 + ew * e;

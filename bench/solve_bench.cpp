@@ -20,7 +20,7 @@ Qz::Mat MakeMatrix(int n) {
   return m;
 }
 
-Eigen::MatrixXd ToEigen(const Qz::Mat& m) {
+Eigen::MatrixXd ToEigen(Qz::Mat const& m) {
   Eigen::MatrixXd e(m.NRows(), m.NCols());
   for (int i = 0; i < m.NRows(); ++i)
     for (int j = 0; j < m.NCols(); ++j) e(i, j) = m.GetElem(i, j);
@@ -47,7 +47,7 @@ void DetEigen(benchmark::State& state) {
 }
 
 void InverseZumbra(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Qz::Mat a = MakeMatrix(n), out(n, n);
   for (auto _ : state) {
     benchmark::DoNotOptimize(a.GetInverse(out));
@@ -56,7 +56,7 @@ void InverseZumbra(benchmark::State& state) {
 }
 
 void InverseEigen(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   const Eigen::MatrixXd a = ToEigen(MakeMatrix(n));
   Eigen::MatrixXd out(n, n);
   for (auto _ : state) {
@@ -68,7 +68,7 @@ void InverseEigen(benchmark::State& state) {
 // Solve overwrites the matrix with its factors and b with x: each round starts from copies
 // into buffers that are already there (Eigen copies the matrix into its decomposition too).
 void SolveZumbra(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   const Qz::Mat a = MakeMatrix(n), b0 = MakeRhs(n);
   Qz::Mat work(a), b(b0);
   for (auto _ : state) {
@@ -80,7 +80,7 @@ void SolveZumbra(benchmark::State& state) {
 }
 
 void SolveEigen(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   const Eigen::MatrixXd a = ToEigen(MakeMatrix(n));
   const Eigen::VectorXd b = ToEigen(MakeRhs(n));
   Eigen::VectorXd x(n);

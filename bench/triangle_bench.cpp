@@ -35,13 +35,13 @@ struct Inputs {
   }
 };
 
-const Inputs& Data() {
+Inputs const& Data() {
   static const Inputs in;
   return in;
 }
 
 void PointTriangleZumbra(benchmark::State& state) {
-  const Inputs& in = Data();
+  Inputs const& in = Data();
   std::vector<Qz::Triangle3D> tris;
   for (std::size_t i = 0; i < kCount; ++i) tris.emplace_back(in.a[i], in.b[i], in.c[i]);
   std::size_t i = 0;
@@ -55,7 +55,7 @@ void PointTriangleZumbra(benchmark::State& state) {
 BENCHMARK(PointTriangleZumbra)->Name("PointTriangle/zumbra");
 
 void SegmentTriangleZumbra(benchmark::State& state) {
-  const Inputs& in = Data();
+  Inputs const& in = Data();
   std::vector<Qz::Triangle3D> tris;
   std::vector<Qz::Segment> segs;
   for (std::size_t i = 0; i < kCount; ++i) {
@@ -80,7 +80,7 @@ K::Point_3 ToCgal(Qz::SMat const& v) {
 }
 
 void PointTriangleCgal(benchmark::State& state) {
-  const Inputs& in = Data();
+  Inputs const& in = Data();
   std::vector<K::Triangle_3> tris;
   std::vector<K::Point_3> pts;
   for (std::size_t i = 0; i < kCount; ++i) {
@@ -96,7 +96,7 @@ void PointTriangleCgal(benchmark::State& state) {
 BENCHMARK(PointTriangleCgal)->Name("PointTriangle/cgal");
 
 void SegmentTriangleCgal(benchmark::State& state) {
-  const Inputs& in = Data();
+  Inputs const& in = Data();
   std::vector<K::Triangle_3> tris;
   std::vector<K::Segment_3> segs;
   for (std::size_t i = 0; i < kCount; ++i) {

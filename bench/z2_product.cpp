@@ -25,7 +25,7 @@ Qz::MatrZ2 RandomZ2(int n, double density, std::uint32_t seed) {
   return m;
 }
 
-Qz::MatSparce ToSparse(const Qz::MatrZ2& z) {
+Qz::MatSparce ToSparse(Qz::MatrZ2 const& z) {
   Qz::MatSparce s(static_cast<short>(z.GetRows()), static_cast<short>(z.GetCols()));
   s.Copy(z, 0, 0);
   return s;
@@ -37,7 +37,7 @@ double SparseDensity(int n) {
 }
 
 void DenseProductZumbra(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Qz::MatrZ2 a = RandomZ2(n, 0.5, 1), b = RandomZ2(n, 0.5, 2);
   for (auto _ : state) {
     Qz::MatrZ2 c = a * b;
@@ -46,7 +46,7 @@ void DenseProductZumbra(benchmark::State& state) {
 }
 
 void SparseProductZumbra(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Qz::MatSparce a = ToSparse(RandomZ2(n, SparseDensity(n), 3));
   Qz::MatSparce b = ToSparse(RandomZ2(n, SparseDensity(n), 4));
   Qz::MatSparce c;
@@ -57,14 +57,14 @@ void SparseProductZumbra(benchmark::State& state) {
 }
 
 #ifdef ZUMBRA_HAVE_M4RI
-mzd_t* ToM4ri(const Qz::MatrZ2& z) {
+mzd_t* ToM4ri(Qz::MatrZ2 const& z) {
   mzd_t* m = mzd_init(z.GetRows(), z.GetCols());
   for (int i = 0; i < z.GetRows(); ++i)
     for (int j = 0; j < z.GetCols(); ++j) mzd_write_bit(m, i, j, z.GetElem(i, j));
   return m;
 }
 
-void ProductM4ri(benchmark::State& state, const Qz::MatrZ2& za, const Qz::MatrZ2& zb) {
+void ProductM4ri(benchmark::State& state, Qz::MatrZ2 const& za, Qz::MatrZ2 const& zb) {
   mzd_t* a = ToM4ri(za);
   mzd_t* b = ToM4ri(zb);
   mzd_t* c = mzd_init(za.GetRows(), zb.GetCols());
@@ -78,12 +78,12 @@ void ProductM4ri(benchmark::State& state, const Qz::MatrZ2& za, const Qz::MatrZ2
 }
 
 void DenseProductM4ri(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   ProductM4ri(state, RandomZ2(n, 0.5, 1), RandomZ2(n, 0.5, 2));
 }
 
 void SparseProductM4ri(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   ProductM4ri(state, RandomZ2(n, SparseDensity(n), 3), RandomZ2(n, SparseDensity(n), 4));
 }
 #endif

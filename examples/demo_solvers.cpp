@@ -10,7 +10,7 @@ void DemoSolvers() {
   std::printf("== linear solvers and rotations ==\n");
   // 2x + y - z = 8, -3x - y + 2z = -11, -2x + y + 2z = -3: x = (2, 3, -1).
   Qz::Mat a(3, 3), b(3, 1);
-  const double rows[] = {2, 1, -1, -3, -1, 2, -2, 1, 2};
+  double const rows[] = {2, 1, -1, -3, -1, 2, -2, 1, 2};
   for (int k = 0; k < 9; ++k) a[k] = rows[k];
   b[0] = 8, b[1] = -11, b[2] = -3;
   std::printf("A = [2 1 -1; -3 -1 2; -2 1 2], b = (8, -11, -3), det A = %g\n", a.Det());

@@ -9,10 +9,10 @@ void DemoTriangles() {
   using namespace Qz;
   std::printf("== triangles ==\n");
   const Triangle3D t(SMat(0, 0, 0), SMat(4, 0, 0), SMat(0, 3, 0));
-  std::printf("triangle %s\n", static_cast<const char*>(t.ToString()));
+  std::printf("triangle %s\n", static_cast<char const*>(t.ToString()));
 
   struct Query {
-    const char* what;
+    char const* what;
     SMat p, q;
   };
   const Query queries[] = {
@@ -20,13 +20,13 @@ void DemoTriangles() {
       {"beside it, slanting down", {5, 3, 1}, {3, 5, -1}},
       {"piercing it", {1, 1, -1}, {1.5, 1, 1}},
   };
-  for (const Query& r : queries) {
+  for (Query const& r : queries) {
     Segment s(r.p, r.q);
     SMat onTriangle, onSegment;
     DistContext ctx;
     ctx.m_pPt1 = &onTriangle;  // where the nearest point on the triangle goes
     ctx.m_pPt2 = &onSegment;   // and the nearest point on the segment
-    const double d = t.Dist(s, ctx);
+    double const d = t.Dist(s, ctx);
     std::printf("segment (%s) - (%s), %s:\n", r.p.ToStdString(3).c_str(),
                 r.q.ToStdString(3).c_str(), r.what);
     std::printf("  distance %.6f, on the triangle (%s), on the segment (%s)\n", d,
@@ -37,7 +37,7 @@ void DemoTriangles() {
   for (double threshold : {1.0, 4.0}) {
     Segment s(SMat(5, 3, 1), SMat(3, 5, -1));
     DistContext closer(threshold);
-    const bool isCloser = t.Dist(s, closer) == kNoValue;
+    bool const isCloser = t.Dist(s, closer) == kNoValue;
     std::printf("the slanting segment closer than %.1f? %s (distance %.6f)\n", threshold,
                 isCloser ? "yes" : "no", closer.m_dMinDist);
   }

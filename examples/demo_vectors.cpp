@@ -31,10 +31,10 @@ void DemoVectors() {
   // A raw matrix file in a scratch directory: short directory names keep within the
   // 56-character path buffer of Send2F.
   char tmpl[] = "/tmp/zdemoXXXXXX";
-  if (const char* dir = mkdtemp(tmpl)) {
-    const int written = p.Send2F(dir, "p.mat", 56);
+  if (char const* dir = mkdtemp(tmpl)) {
+    int const written = p.Send2F(dir, "p.mat", 56);
     Mat back(2, 2);
-    const int loaded = back.Load((std::string(dir) + "/p.mat").c_str());
+    int const loaded = back.Load((std::string(dir) + "/p.mat").c_str());
     std::printf("matrix file: %d elements written, load %s, read back %s\n", written,
                 loaded == 1 ? "ok" : "failed", back == p ? "equal" : "different");
 

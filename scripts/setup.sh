@@ -9,6 +9,10 @@ ZUMBRA_PACKAGES+=(libboost-dev)
 # The batch family's threads, the Python module and its tests, the Dask example.
 ZUMBRA_PACKAGES+=(libtbb-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools
   python3-pip python3-wheel python3-distributed)
+# The zumbra command: its option parser, mesh readers, JSON in its tests, and the readers that
+# check its drawings.
+ZUMBRA_PACKAGES+=(libcli11-dev libassimp-dev libtinyobjloader-dev nlohmann-json3-dev python3-meshio
+  chromium)
 # Peers that only the benchmarks compare against.
 ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 # The archive writer's peer.

@@ -13,14 +13,14 @@ HvBitArray BlobM::GetBits(Blob& b) {
   return b.GetBits();
 }
 
-void BlobM::CopyData(Blob& b, const MatrZ2& m) {
+void BlobM::CopyData(Blob& b, MatrZ2 const& m) {
   b.SetSize(m.GetByteCount());
   if (b.GetSize() > 0) m.CopyTo(b.GetData());
 }
 
 void BlobM::InjectUpperMatr(MatrZ2& m) const {
   if (!m_pBlob) return;
-  const int u = m.GetUpperSize();
+  int const u = m.GetUpperSize();
   if (u < 0) return;
   Blob bits((static_cast<std::int64_t>(u) + 7) / 8);
   bits.Inject(*m_pBlob);
@@ -28,12 +28,12 @@ void BlobM::InjectUpperMatr(MatrZ2& m) const {
   if (u > 0) m.InjectUpper(bits.GetData());
 }
 
-void BlobM::Inject(const Blob& src) {
+void BlobM::Inject(Blob const& src) {
   if (!m_pBlob) return;
   const std::int64_t S = src.GetSize(), D = m_pBlob->GetSize();
   if (S <= 0 || D < S) return;
   if (&src == m_pBlob) return;  // equal sizes: the bits already are where they would go
-  const unsigned char* in = src.GetData();
+  unsigned char const* in = src.GetData();
   unsigned char* out = m_pBlob->GetData();
   if (D == S) {
     std::memcpy(out, in, static_cast<size_t>(S));
@@ -45,7 +45,7 @@ void BlobM::Inject(const Blob& src) {
   std::int64_t t = 0, acc = 0, prev = -1;
   for (std::int64_t k = 0; k < bits; ++k) {
     std::int64_t pos = t <= prev ? prev + 1 : t;
-    const unsigned char mask = static_cast<unsigned char>(1u << (pos & 7));
+    unsigned char const mask = static_cast<unsigned char>(1u << (pos & 7));
     if ((in[k >> 3] >> (k & 7)) & 1u)
       out[pos >> 3] |= mask;
     else

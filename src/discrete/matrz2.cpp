@@ -25,12 +25,12 @@ std::int64_t ByteCount(int r, int c) {
 
 // round(x) mod 2 as the lowest bit of the rounded value; NaN reads as 0.
 int RoundedParity(double x) {
-  const double r = Double::Round(x);
+  double const r = Double::Round(x);
   if (r != r) return 0;
   return std::fmod(r, 2.0) != 0.0 ? 1 : 0;
 }
 
-internal::z2::Packed Spread(const MatrZ2& m) {
+internal::z2::Packed Spread(MatrZ2 const& m) {
   internal::z2::Packed p;
   internal::z2::Unpack(m.GetData(), m.GetRows(), m.GetCols(), p);
   return p;
@@ -61,18 +61,18 @@ MatrZ2::MatrZ2(Perm& p) : MatrZ2(p.GetSize() > 0 ? p.GetSize() : 0) {
   Set(p);
 }
 
-MatrZ2::MatrZ2(const MatrZ2& m) {
+MatrZ2::MatrZ2(MatrZ2 const& m) {
   Copy(m);
 }
 
-MatrZ2& MatrZ2::operator=(const MatrZ2& m) {
+MatrZ2& MatrZ2::operator=(MatrZ2 const& m) {
   Copy(m);
   return *this;
 }
 
 MatrZ2::~MatrZ2() = default;
 
-void MatrZ2::Copy(const MatrZ2& m) {
+void MatrZ2::Copy(MatrZ2 const& m) {
   if (&m == this) return;
   m_nRows = m.m_nRows, m_nCols = m.m_nCols;
   m_bits.SetSize(BitCount(m_nRows, m_nCols));
@@ -133,14 +133,14 @@ unsigned char* MatrZ2::GetRowData(int i) {
 void MatrZ2::GetColumnData(int j, unsigned char* out) const {
   if (!out || j < 0 || j >= m_nCols) return;
   std::memset(out, 0, static_cast<size_t>((m_nRows + 7) >> 3));
-  const unsigned char* d = m_bits.GetData();
+  unsigned char const* d = m_bits.GetData();
   if (!d) return;
   std::int64_t pos = j;
   for (int i = 0; i < m_nRows; ++i, pos += m_nCols)
     if ((d[pos >> 3] >> (pos & 7)) & 1u) out[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
 }
 
-void MatrZ2::Copy(int r, int c, const MatrZ2& m) {
+void MatrZ2::Copy(int r, int c, MatrZ2 const& m) {
   if (r < 0 || c < 0 || r + static_cast<std::int64_t>(m.m_nRows) > m_nRows ||
       c + static_cast<std::int64_t>(m.m_nCols) > m_nCols)
     return;
@@ -150,9 +150,9 @@ void MatrZ2::Copy(int r, int c, const MatrZ2& m) {
     for (int j = 0; j < m.m_nCols; ++j) Set(r + i, c + j, m.GetElem(i, j));
 }
 
-void MatrZ2::Copy(const Mat& m) {
+void MatrZ2::Copy(Mat const& m) {
   if (m.NRows() != m_nRows || m.NCols() != m_nCols || !m.GetStore()) return;
-  const double* p = m.GetStore();
+  double const* p = m.GetStore();
   for (int i = 0; i < m_nRows; ++i)
     for (int j = 0; j < m_nCols; ++j)
       Set(i, j, RoundedParity(p[static_cast<std::int64_t>(i) * m_nCols + j]));
@@ -168,7 +168,7 @@ void MatrZ2::ToMatr(Mat& m) const {
       p[static_cast<std::int64_t>(i) * m_nCols + j] = GetElem(i, j) ? 1.0 : 0.0;
 }
 
-bool MatrZ2::Save(const char* path, bool hex) const {
+bool MatrZ2::Save(char const* path, bool hex) const {
   if (!path) return false;
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
@@ -190,7 +190,7 @@ bool MatrZ2::Save(const char* path, bool hex) const {
 
 // --- algebra over Z2 ----------------------------------------------------------------------
 
-MatrZ2 MatrZ2::operator*(const MatrZ2& m) const {
+MatrZ2 MatrZ2::operator*(MatrZ2 const& m) const {
   if (m_nCols != m.m_nRows) return MatrZ2();
   internal::z2::Packed c;
   internal::z2::Multiply(Spread(*this), Spread(m), c);
@@ -199,7 +199,7 @@ MatrZ2 MatrZ2::operator*(const MatrZ2& m) const {
   return out;
 }
 
-MatrZ2& MatrZ2::operator*=(const MatrZ2& m) {
+MatrZ2& MatrZ2::operator*=(MatrZ2 const& m) {
   if (m_nCols != m.m_nRows) return *this;
   MatrZ2 product = *this * m;
   if (m_bits.OwnsData() || !m_bits.HasData() || product.GetByteCount() != GetByteCount()) {
@@ -213,7 +213,7 @@ MatrZ2& MatrZ2::operator*=(const MatrZ2& m) {
   return *this;
 }
 
-void MatrZ2::MultLeft(const MatrZ2& m) {
+void MatrZ2::MultLeft(MatrZ2 const& m) {
   if (m.m_nRows != m.m_nCols || m.m_nRows != m_nRows) return;
   internal::z2::Packed c;
   internal::z2::Multiply(Spread(m), Spread(*this), c);
@@ -236,7 +236,7 @@ void MatrZ2::MultVect(double* v) const {
   }
 }
 
-bool MatrZ2::operator==(const MatrZ2& m) const {
+bool MatrZ2::operator==(MatrZ2 const& m) const {
   if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) return false;
   return !(m_bits != m.m_bits);
 }
@@ -247,7 +247,7 @@ bool MatrZ2::IsZero() const {
 
 void MatrZ2::SetIdentity() {
   Clear();
-  const int n = m_nRows < m_nCols ? m_nRows : m_nCols;
+  int const n = m_nRows < m_nCols ? m_nRows : m_nCols;
   for (int i = 0; i < n; ++i) Set(i, i, 1);
 }
 
@@ -263,7 +263,7 @@ void MatrZ2::Transpose() {
   if (m_nRows != m_nCols || !m_bits.HasData()) return;
   for (int i = 0; i < m_nRows; ++i)
     for (int j = i + 1; j < m_nCols; ++j) {
-      const int a = GetElem(i, j), b = GetElem(j, i);
+      int const a = GetElem(i, j), b = GetElem(j, i);
       if (a != b) Set(i, j, b), Set(j, i, a);
     }
 }
@@ -301,7 +301,7 @@ int MatrZ2::GetUpperSize() const {
   return static_cast<int>(static_cast<std::int64_t>(m_nRows) * (m_nRows - 1) / 2);
 }
 
-void MatrZ2::InjectUpper(const unsigned char* bits) {
+void MatrZ2::InjectUpper(unsigned char const* bits) {
   if (m_nRows != m_nCols || !bits) return;
   std::int64_t k = 0;
   for (int i = 0; i < m_nRows; ++i)
@@ -312,7 +312,7 @@ void MatrZ2::Set(Perm& p) {
   if (m_nRows != m_nCols || m_nRows != p.GetSize()) return;
   Clear();
   for (int i = 0; i < m_nRows; ++i) {
-    const int j = p.GetAt(static_cast<short>(i));
+    int const j = p.GetAt(static_cast<short>(i));
     if (j >= 0 && j < m_nCols) Set(i, j, 1);
   }
 }
@@ -322,24 +322,24 @@ void MatrZ2::Set(Perm& p) {
 VectZ2::~VectZ2() = default;
 
 int VectZ2::GetNonZeroCoord() const {
-  const unsigned char* d = m_bits.GetData();
+  unsigned char const* d = m_bits.GetData();
   if (!d) return -1;
   const std::int64_t nBytes = m_bits.GetByteCount();
   for (std::int64_t b = 0; b < nBytes; ++b)
     if (d[b]) {
-      const int i = static_cast<int>(8 * b + std::countr_zero(static_cast<unsigned>(d[b])));
+      int const i = static_cast<int>(8 * b + std::countr_zero(static_cast<unsigned>(d[b])));
       return i < m_nRows ? i : -1;
     }
   return -1;
 }
 
-void VectZ2::MultLeft(const MatSparce& s) {
-  const int n = m_nRows;
+void VectZ2::MultLeft(MatSparce const& s) {
+  int const n = m_nRows;
   if (s.GetRows() < n || m_nCols != 1) return;
   std::vector<unsigned char> v(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<unsigned char>(GetElem(i, 0));
   for (int i = 0; i < n; ++i) {
-    const CArray<short, short>& row = s.GetRow(static_cast<short>(i));
+    CArray<short, short> const& row = s.GetRow(static_cast<short>(i));
     unsigned parity = 0;
     for (short c : row)
       if (c >= 0 && c < n) parity ^= v[static_cast<size_t>(c)];
@@ -348,9 +348,9 @@ void VectZ2::MultLeft(const MatSparce& s) {
 }
 
 void VectZ2::GetOrthoBasis(MatrZ2& b) const {
-  const int n = m_nRows;
+  int const n = m_nRows;
   if (n < 2 || b.GetCols() != n || b.GetRows() < n) return;
-  const int i = GetNonZeroCoord();
+  int const i = GetNonZeroCoord();
   if (i < 0) return;
   b.Clear();
   for (int j = 0; j < n; ++j) {
@@ -358,7 +358,7 @@ void VectZ2::GetOrthoBasis(MatrZ2& b) const {
     b.Set(j, j, 1);
     b.Set(j, i, (*this)[j]);
   }
-  const int src = i != 0 ? 0 : 1;
+  int const src = i != 0 ? 0 : 1;
   for (int j = 0; j < n; ++j) b.Set(i, j, b.GetElem(src, j));
 }
 

@@ -19,7 +19,7 @@ namespace {
 using Row = MatSparce::Row;
 
 // Replaces the row's contents by n columns.
-void Assign(Row& row, const short* cols, size_t n) {
+void Assign(Row& row, short const* cols, size_t n) {
   row.SetSize(static_cast<INT_PTR>(n));
   if (n) std::memcpy(row.GetData(), cols, n * sizeof(short));
 }
@@ -29,7 +29,7 @@ void Assign(Row& row, const short* cols, size_t n) {
 // row i of a. The parities gather in bit masks of b's columns, read back in increasing column
 // order, so every row comes out sorted. Successive entries flip bits in four masks in turn, so
 // that flips landing in the same word do not each wait for the one before.
-void Product(const Row* aRows, int rows, const Row* bRows, int bCols, std::vector<short>& cols,
+void Product(Row const* aRows, int rows, Row const* bRows, int bCols, std::vector<short>& cols,
              std::vector<size_t>& start) {
   using internal::z2::Word;
   cols.clear();
@@ -42,16 +42,16 @@ void Product(const Row* aRows, int rows, const Row* bRows, int bCols, std::vecto
   Word* const m3 = m2 + stride;
   auto flip = [](Word* m, short j) { m[j >> 6] ^= Word(1) << (j & 63); };
   for (int i = 0; i < rows; ++i) {
-    const Row& ai = aRows[i];
-    const short* ka = ai.GetData();
+    Row const& ai = aRows[i];
+    short const* ka = ai.GetData();
     const INT_PTR na = ai.GetSize();
     int lo = INT_MAX, hi = -1;  // the span of words touched
     for (INT_PTR t = 0; t < na; ++t) {
-      const Row& bk = bRows[ka[t]];
+      Row const& bk = bRows[ka[t]];
       const INT_PTR nb = bk.GetSize();
       if (!nb) continue;
-      const short* p = bk.GetData();
-      const short* const e = p + nb;
+      short const* p = bk.GetData();
+      short const* const e = p + nb;
       lo = std::min(lo, p[0] >> 6);
       hi = std::max(hi, e[-1] >> 6);
       for (; e - p >= 4; p += 4) {
@@ -84,17 +84,17 @@ MatSparce::MatSparce(short n) {
 }
 
 MatSparce::MatSparce(Perm& p) {
-  const short n = p.GetSize() > 0 ? p.GetSize() : 0;
+  short const n = p.GetSize() > 0 ? p.GetSize() : 0;
   Construct(n, n);
   Set(p);
 }
 
-MatSparce::MatSparce(const MatSparce& m) {
+MatSparce::MatSparce(MatSparce const& m) {
   Construct(m.m_nRows, m.m_nCols);
   Copy(m);
 }
 
-MatSparce& MatSparce::operator=(const MatSparce& m) {
+MatSparce& MatSparce::operator=(MatSparce const& m) {
   if (&m == this) return *this;
   Construct(m.m_nRows, m.m_nCols);
   Copy(m);
@@ -141,7 +141,7 @@ void MatSparce::Reset() {
   for (short i = 0; i < m_nRows; ++i) m_pRows[i].RemoveAll();
 }
 
-const MatSparce::Row& MatSparce::GetRow(short i) const {
+MatSparce::Row const& MatSparce::GetRow(short i) const {
   if (i < 0 || i >= m_nRows) AfxThrowInvalidArgException();
   return m_pRows[i];
 }
@@ -154,10 +154,10 @@ int MatSparce::GetEntryCount() const {
 
 short MatSparce::GetElem(short r, short c) const {
   if (r < 0 || r >= m_nRows) return 0;
-  const Row& row = m_pRows[r];
-  const short* p = row.GetData();
-  const short* e = p + row.GetSize();
-  const short* at = std::lower_bound(p, e, c);
+  Row const& row = m_pRows[r];
+  short const* p = row.GetData();
+  short const* e = p + row.GetSize();
+  short const* at = std::lower_bound(p, e, c);
   return at != e && *at == c ? 1 : 0;
 }
 
@@ -168,38 +168,38 @@ void MatSparce::Set(short r, short c, short v) {
     return;
   }
   Row& row = m_pRows[r];
-  const short at = Find(row, c, 0);
+  short const at = Find(row, c, 0);
   if (at >= 0) row.RemoveAt(at);
 }
 
 void MatSparce::Insert(short r, short c) {
   if (r < 0 || r >= m_nRows || c < 0 || c >= m_nCols) return;
   Row& row = m_pRows[r];
-  const short* p = row.GetData();
+  short const* p = row.GetData();
   const INT_PTR n = row.GetSize();
   const INT_PTR at = std::upper_bound(p, p + n, c) - p;
   if (at > 0 && p[at - 1] == c) return;  // already listed
   row.InsertAt(at, c);
 }
 
-short MatSparce::Find(const Row& row, short c, short from) {
+short MatSparce::Find(Row const& row, short c, short from) {
   const INT_PTR n = row.GetSize();
   if (from < 0 || from > n) AfxThrowInvalidArgException();
-  const short* p = row.GetData();
+  short const* p = row.GetData();
   if (!p) return -1;
-  const short* at = std::lower_bound(p + from, p + n, c);
+  short const* at = std::lower_bound(p + from, p + n, c);
   return at != p + n && *at == c ? static_cast<short>(at - p) : short(-1);
 }
 
-short MatSparce::Mult(const Row& a, const Row& b) {
-  const short* p = a.GetData();
-  const short* q = b.GetData();
+short MatSparce::Mult(Row const& a, Row const& b) {
+  short const* p = a.GetData();
+  short const* q = b.GetData();
   if (!p || !q) return 0;
-  const short* pe = p + a.GetSize();
-  const short* qe = q + b.GetSize();
+  short const* pe = p + a.GetSize();
+  short const* qe = q + b.GetSize();
   unsigned parity = 0;
   while (p < pe && q < qe) {
-    const short x = *p, y = *q;
+    short const x = *p, y = *q;
     parity ^= static_cast<unsigned>(x == y);
     p += x <= y;
     q += y <= x;
@@ -207,7 +207,7 @@ short MatSparce::Mult(const Row& a, const Row& b) {
   return static_cast<short>(parity);
 }
 
-void MatSparce::InnerProd(const MatSparce& a, const MatSparce& bt) {
+void MatSparce::InnerProd(MatSparce const& a, MatSparce const& bt) {
   if (a.m_nCols != bt.m_nCols) return;
   // Every entry is the parity of the columns common to a's row i and bt's row j. Rather than
   // merge each pair of rows, bt is turned back into b once (linear in its entries) and a's
@@ -221,7 +221,7 @@ void MatSparce::InnerProd(const MatSparce& a, const MatSparce& bt) {
   Prod(a, b);
 }
 
-void MatSparce::Prod(const MatSparce& a, const MatSparce& b) {
+void MatSparce::Prod(MatSparce const& a, MatSparce const& b) {
   if (a.m_nCols != b.m_nRows) return;
   std::vector<short> cols;
   std::vector<size_t> start;
@@ -237,13 +237,13 @@ void MatSparce::Prod(const MatSparce& a, const MatSparce& b) {
   if (&out != this) Swap(out);
 }
 
-MatSparce& MatSparce::operator*=(const MatSparce& b) {
+MatSparce& MatSparce::operator*=(MatSparce const& b) {
   if (b.m_nRows != b.m_nCols || b.m_nRows != m_nCols) return *this;
   Prod(*this, b);
   return *this;
 }
 
-void MatSparce::MultLeft(const MatSparce& m) {
+void MatSparce::MultLeft(MatSparce const& m) {
   if (m.m_nRows != m.m_nCols || m.m_nCols != m_nRows) return;
   Prod(m, *this);
 }
@@ -268,7 +268,7 @@ void MatSparce::GetTransposed(MatSparce& out) const {
   out.Swap(t);
 }
 
-void MatSparce::Copy(const MatSparce& m) {
+void MatSparce::Copy(MatSparce const& m) {
   if (&m == this) return;
   SetSize(m.m_nRows, m.m_nCols);
   for (short i = 0; i < m_nRows; ++i) m_pRows[i].Copy(m.m_pRows[i]);
@@ -285,24 +285,24 @@ void MatSparce::Set(Perm& p) {
   if (m_nRows != m_nCols || m_nRows != p.GetSize()) return;
   for (short i = 0; i < m_nRows; ++i) {
     m_pRows[i].RemoveAll();
-    const short j = p.GetAt(i);
+    short const j = p.GetAt(i);
     if (j >= 0 && j < m_nCols) m_pRows[i].Add(j);
   }
 }
 
 bool MatSparce::IsIdentity() const {
   for (short i = 0; i < m_nRows; ++i) {
-    const Row& row = m_pRows[i];
+    Row const& row = m_pRows[i];
     if (row.GetSize() != 1 || row.GetData()[0] != i) return false;
   }
   return true;
 }
 
-bool MatSparce::operator==(const MatSparce& m) const {
+bool MatSparce::operator==(MatSparce const& m) const {
   if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) return false;
   for (short i = 0; i < m_nRows; ++i) {
-    const Row& a = m_pRows[i];
-    const Row& b = m.m_pRows[i];
+    Row const& a = m_pRows[i];
+    Row const& b = m.m_pRows[i];
     if (a.GetSize() != b.GetSize()) return false;
     if (a.GetSize() && std::memcmp(a.GetData(), b.GetData(), a.GetSize() * sizeof(short)) != 0)
       return false;
@@ -322,14 +322,14 @@ void MatSparce::CopyTo(MatrZ2& z) const {
     for (short c : m_pRows[i]) z.Set(i, c, 1);
 }
 
-void MatSparce::Copy(const MatrZ2& z, short r, short c) {
+void MatSparce::Copy(MatrZ2 const& z, short r, short c) {
   if (r < 0 || c < 0 || r + z.GetRows() > m_nRows || c + z.GetCols() > m_nCols) return;
   internal::z2::Packed p;
   internal::z2::Unpack(z.GetData(), z.GetRows(), z.GetCols(), p);
   std::vector<short> cols;
   for (int i = 0; i < p.rows; ++i) {
     cols.clear();
-    const internal::z2::Word* row = p.Row(i);
+    internal::z2::Word const* row = p.Row(i);
     for (int w = 0; w < p.stride; ++w)
       for (internal::z2::Word bits = row[w]; bits; bits &= bits - 1)
         cols.push_back(static_cast<short>(c + 64 * w + std::countr_zero(bits)));

@@ -44,7 +44,7 @@ int N3::Min() const {
 }
 
 N3 N3::Sorted() const {
-  const int lo = Min(), hi = Max();
+  int const lo = Min(), hi = Max();
   if (lo == hi) return *this;  // all equal: the indices in increasing order
   int mid = 0;
   while (mid == lo || mid == hi) ++mid;

@@ -16,7 +16,7 @@ Perm::Perm(short n) {
   Reset();
 }
 
-Perm::Perm(short n, const short* images) {
+Perm::Perm(short n, short const* images) {
   Resize(n > 0 ? n : 0);
   if (images)
     Copy(images);
@@ -24,11 +24,11 @@ Perm::Perm(short n, const short* images) {
     Reset();
 }
 
-Perm::Perm(const Perm& q) {
+Perm::Perm(Perm const& q) {
   Copy(q);
 }
 
-Perm& Perm::operator=(const Perm& q) {
+Perm& Perm::operator=(Perm const& q) {
   Copy(q);
   return *this;
 }
@@ -51,7 +51,7 @@ void Perm::Resize(short n) {
   m_nSize = n;
 }
 
-void Perm::Copy(const Perm& q) {
+void Perm::Copy(Perm const& q) {
   if (&q == this) return;
   if (q.m_nSize <= 0 || !q.m_pImages) {
     Resize(0);
@@ -77,7 +77,7 @@ void Perm::SetLength(short n) {
   m_nSize = n;
 }
 
-void Perm::Copy(const short* images) {
+void Perm::Copy(short const* images) {
   if (!images || !m_pImages) return;
   std::memmove(m_pImages, images, static_cast<size_t>(m_nSize) * sizeof(short));
 }
@@ -103,14 +103,14 @@ short Perm::GetFirstEmpty(short from) const {
   return -1;
 }
 
-void Perm::Prod(const Perm& a, const Perm& b) {
+void Perm::Prod(Perm const& a, Perm const& b) {
   if (m_nSize <= 0) return;
   std::vector<short> out(static_cast<size_t>(m_nSize));
   for (short i = 0; i < m_nSize; ++i) out[static_cast<size_t>(i)] = b.GetAt(a.GetAt(i));
   std::memcpy(m_pImages, out.data(), out.size() * sizeof(short));
 }
 
-Perm& Perm::operator*=(const Perm& q) {
+Perm& Perm::operator*=(Perm const& q) {
   if (m_nSize <= 0) return *this;
   std::vector<short> out(static_cast<size_t>(m_nSize));
   for (short i = 0; i < m_nSize; ++i) out[static_cast<size_t>(i)] = q.GetAt(m_pImages[i]);
@@ -119,10 +119,10 @@ Perm& Perm::operator*=(const Perm& q) {
 }
 
 void Perm::GetInverse(Perm& out) const {
-  const short n = m_nSize;
+  short const n = m_nSize;
   std::vector<short> inv(static_cast<size_t>(n), short(-1));
   for (short i = 0; i < n; ++i) {
-    const short j = m_pImages[i];
+    short const j = m_pImages[i];
     if (j >= 0 && j < n) inv[static_cast<size_t>(j)] = i;
   }
   if (n <= 0) {
@@ -154,17 +154,17 @@ void Perm::SetMove(short a, short b, short count) {
 
 void Perm::ShiftCyclic(short k) {
   if (m_nSize <= 0) return;
-  const int s = ZGroup::Factorize(m_nSize, k);
+  int const s = ZGroup::Factorize(m_nSize, k);
   if (s == 0) return;
   // Moving every image s places on is a right rotation by s.
   std::rotate(m_pImages, m_pImages + (m_nSize - s), m_pImages + m_nSize);
 }
 
 void Perm::Spread(short k) {
-  const short n = m_nSize;
+  short const n = m_nSize;
   if (n <= 0 || k <= 0 || k >= n) return;
-  const int b = n / k;
-  const int x = (b + 1) / 2;
+  int const b = n / k;
+  int const x = (b + 1) / 2;
   std::vector<short> t(static_cast<size_t>(n), short(-1));
   for (int j = 0; j < k; ++j) t[static_cast<size_t>(x + b * j)] = static_cast<short>(j);
   size_t at = 0;
@@ -175,7 +175,7 @@ void Perm::Spread(short k) {
   std::memcpy(m_pImages, t.data(), t.size() * sizeof(short));
 }
 
-bool Perm::operator==(const Perm& q) const {
+bool Perm::operator==(Perm const& q) const {
   if (m_nSize != q.m_nSize) return false;
   return m_nSize == 0 || std::equal(m_pImages, m_pImages + m_nSize, q.m_pImages);
 }

@@ -26,11 +26,11 @@ Tensor3::Tensor3(int d0, int d1, int d2) {
   SetDimensions(d0, d1, d2);
 }
 
-Tensor3::Tensor3(const Tensor3& t) {
+Tensor3::Tensor3(Tensor3 const& t) {
   *this = t;
 }
 
-Tensor3& Tensor3::operator=(const Tensor3& t) {
+Tensor3& Tensor3::operator=(Tensor3 const& t) {
   if (&t == this) return *this;
   Reset();
   m_d0 = t.m_d0, m_d1 = t.m_d1, m_d2 = t.m_d2;
@@ -73,16 +73,16 @@ Tensor3& Tensor3::operator*=(double v) {
   return *this;
 }
 
-Tensor3& Tensor3::operator+=(const Tensor3& t) {
+Tensor3& Tensor3::operator+=(Tensor3 const& t) {
   if (t.m_d0 != m_d0 || t.m_d1 != m_d1 || t.m_d2 != m_d2 || !m_pData || !t.m_pData) return *this;
-  const int n = std::min(m_nCount, t.m_nCount);
+  int const n = std::min(m_nCount, t.m_nCount);
   for (int e = 0; e < n; ++e) m_pData[e] += t.m_pData[e];
   return *this;
 }
 
-Tensor3& Tensor3::operator-=(const Tensor3& t) {
+Tensor3& Tensor3::operator-=(Tensor3 const& t) {
   if (t.m_d0 != m_d0 || t.m_d1 != m_d1 || t.m_d2 != m_d2 || !m_pData || !t.m_pData) return *this;
-  const int n = std::min(m_nCount, t.m_nCount);
+  int const n = std::min(m_nCount, t.m_nCount);
   for (int e = 0; e < n; ++e) m_pData[e] -= t.m_pData[e];
   return *this;
 }
@@ -104,15 +104,15 @@ void Tensor3::GetCrossection(int c, Mat& m) {
 void Tensor3::elem(SMat& v, int i, int j) const {
   if (i < 1 || i > m_d0 || j < 1 || j > m_d1 || !m_pData) return;
   const std::int64_t at = ((static_cast<std::int64_t>(i) - 1) * m_d1 + (j - 1)) * m_d2;
-  const int n = std::min(m_d2, 3);
+  int const n = std::min(m_d2, 3);
   if (at + n > m_nCount) return;
   for (int e = 0; e < n; ++e) v[e] = m_pData[at + e];
 }
 
-void Tensor3::put(int i, int j, const SMat& v) {
+void Tensor3::put(int i, int j, SMat const& v) {
   if (i < 1 || i > m_d0 || j < 1 || j > m_d1 || !m_pData) return;
   const std::int64_t at = ((static_cast<std::int64_t>(i) - 1) * m_d1 + (j - 1)) * m_d2;
-  const int n = std::min(m_d2, 3);
+  int const n = std::min(m_d2, 3);
   if (at + n > m_nCount) return;
   for (int e = 0; e < n; ++e) m_pData[at + e] = v[e];
 }

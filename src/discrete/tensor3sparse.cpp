@@ -57,9 +57,9 @@ Tensor3PtrSparse::Tensor3PtrSparse(int d0, int d1, int d2) : m_pRec(new Rec) {
   if (ValidDims(d0, d1, d2)) m_pRec->Resize(d0, d1, d2);
 }
 
-Tensor3PtrSparse::Tensor3PtrSparse(const Tensor3PtrSparse& t) : m_pRec(new Rec(*t.m_pRec)) {}
+Tensor3PtrSparse::Tensor3PtrSparse(Tensor3PtrSparse const& t) : m_pRec(new Rec(*t.m_pRec)) {}
 
-Tensor3PtrSparse& Tensor3PtrSparse::operator=(const Tensor3PtrSparse& t) {
+Tensor3PtrSparse& Tensor3PtrSparse::operator=(Tensor3PtrSparse const& t) {
   if (&t != this) *m_pRec = *t.m_pRec;
   return *this;
 }
@@ -79,7 +79,7 @@ bool Tensor3PtrSparse::SetDimensions(const N3& dims) {
   return SetDimensions(dims.i, dims.j, dims.k);
 }
 
-void Tensor3PtrSparse::Copy(const Tensor3PtrSparse& src) {
+void Tensor3PtrSparse::Copy(Tensor3PtrSparse const& src) {
   if (!IsSameSize(src)) m_pRec->Resize(src.GetDim(0), src.GetDim(1), src.GetDim(2));
 }
 
@@ -109,7 +109,7 @@ std::int64_t Tensor3PtrSparse::GetSize() const {
   return static_cast<std::int64_t>(m_pRec->rows) * m_pRec->cols;
 }
 
-bool Tensor3PtrSparse::IsSameSize(const Tensor3PtrSparse& t) const {
+bool Tensor3PtrSparse::IsSameSize(Tensor3PtrSparse const& t) const {
   return GetDim(0) == t.GetDim(0) && GetDim(1) == t.GetDim(1) && GetDim(2) == t.GetDim(2);
 }
 
@@ -118,23 +118,23 @@ int Tensor3PtrSparse::I(int i, int j) const {
 }
 
 void Tensor3PtrSparse::GetIndices(int row, int out[2]) const {
-  const int d1 = m_pRec->d1;
+  int const d1 = m_pRec->d1;
   if (d1 == 0 || !out) return;
   out[0] = row / d1;
   out[1] = row % d1;
 }
 
 std::int64_t Tensor3PtrSparse::Get(int i, int j, int k) const {
-  const Rec& s = *m_pRec;
+  Rec const& s = *m_pRec;
   if (i < 0 || i >= s.D0() || j < 0 || j >= s.d1 || k < 0 || k >= s.cols) return 0;
-  const int r = i * s.d1 + j;
+  int const r = i * s.d1 + j;
   const size_t n = s.Entries(r);
   if (n == 0) return 0;
   const size_t b = s.start[static_cast<size_t>(r)];
   // The last entry first: rows are mostly filled in increasing column order.
   if (s.col[b + n - 1] == k) return s.val[b + n - 1];
-  const int* first = s.col.data() + b;
-  const int* at = std::lower_bound(first, first + n - 1, k);
+  int const* first = s.col.data() + b;
+  int const* at = std::lower_bound(first, first + n - 1, k);
   return at != first + n - 1 && *at == k ? s.val[b + static_cast<size_t>(at - first)] : 0;
 }
 
@@ -149,7 +149,7 @@ void Tensor3PtrSparse::Set(int i, int j, int k, std::int64_t v) {
   s.Open();
   size_t b = s.start[r];
   size_t n = s.count[r];
-  const int* first = s.col.data() + b;
+  int const* first = s.col.data() + b;
   const size_t at = static_cast<size_t>(std::upper_bound(first, first + n, k) - first);
   if (at > 0 && s.col[b + at - 1] == k) {
     s.val[b + at - 1] = v;
@@ -205,7 +205,7 @@ bool Tensor3PtrSparse::IsCompressed() const {
 }
 
 std::int64_t Tensor3PtrSparse::GetValueCount() const {
-  const Rec& s = *m_pRec;
+  Rec const& s = *m_pRec;
   if (s.compressed) return static_cast<std::int64_t>(s.start.back());
   std::int64_t n = 0;
   for (size_t c : s.count) n += static_cast<std::int64_t>(c);
@@ -213,7 +213,7 @@ std::int64_t Tensor3PtrSparse::GetValueCount() const {
 }
 
 void Tensor3PtrSparse::ListValues(std::vector<std::int64_t>& out) const {
-  const Rec& s = *m_pRec;
+  Rec const& s = *m_pRec;
   for (int r = 0; r < s.rows; ++r) {
     const size_t b = s.start[static_cast<size_t>(r)], n = s.Entries(r);
     out.insert(out.end(), s.val.begin() + static_cast<std::ptrdiff_t>(b),
@@ -222,7 +222,7 @@ void Tensor3PtrSparse::ListValues(std::vector<std::int64_t>& out) const {
 }
 
 bool Tensor3PtrSparse::Increment(N3& idx) const {
-  const int d0 = GetDim(0), d1 = GetDim(1), d2 = GetDim(2);
+  int const d0 = GetDim(0), d1 = GetDim(1), d2 = GetDim(2);
   if (idx.i < d0 - 1) {
     ++idx.i;
   } else if (idx.j < d1 - 1) {

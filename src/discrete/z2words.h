@@ -16,7 +16,7 @@ inline int WordsFor(std::int64_t bits) {
 }
 
 // 8 bytes at p as a little-endian word (bit k of the word is bit k of the byte string).
-inline Word LoadWord(const unsigned char* p) {
+inline Word LoadWord(unsigned char const* p) {
   Word w;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&w, p, sizeof w);
@@ -35,9 +35,9 @@ inline void StoreWord(unsigned char* p, Word w) {
 }
 
 // The 64 bits starting at bit `pos` of a buffer of nBytes bytes; bits past the buffer read 0.
-inline Word LoadBits(const unsigned char* p, std::int64_t nBytes, std::int64_t pos) {
+inline Word LoadBits(unsigned char const* p, std::int64_t nBytes, std::int64_t pos) {
   const std::int64_t b = pos >> 3;
-  const int s = static_cast<int>(pos & 7);
+  int const s = static_cast<int>(pos & 7);
   if (b + 9 <= nBytes) {
     const Word lo = LoadWord(p + b);
     return s ? (lo >> s) | (static_cast<Word>(p[b + 8]) << (64 - s)) : lo;
@@ -45,7 +45,7 @@ inline Word LoadBits(const unsigned char* p, std::int64_t nBytes, std::int64_t p
   Word w = 0;
   for (int k = 0; k < 9 && b + k < nBytes; ++k) {
     const Word byte = p[b + k];
-    const int at = 8 * k - s;
+    int const at = 8 * k - s;
     if (at >= 64) break;
     w |= at >= 0 ? byte << at : byte >> -at;
   }
@@ -56,14 +56,14 @@ inline Word LoadBits(const unsigned char* p, std::int64_t nBytes, std::int64_t p
 // past the buffer are dropped.
 inline void OrBits(unsigned char* p, std::int64_t nBytes, std::int64_t pos, Word w) {
   const std::int64_t b = pos >> 3;
-  const int s = static_cast<int>(pos & 7);
+  int const s = static_cast<int>(pos & 7);
   if (b + 9 <= nBytes) {
     StoreWord(p + b, LoadWord(p + b) | (w << s));
     if (s) p[b + 8] |= static_cast<unsigned char>(w >> (64 - s));
     return;
   }
   for (int k = 0; k < 9 && b + k < nBytes; ++k) {
-    const int at = 8 * k - s;
+    int const at = 8 * k - s;
     if (at >= 64) break;
     p[b + k] |= static_cast<unsigned char>(at >= 0 ? w >> at : w << -at);
   }
@@ -88,20 +88,20 @@ struct Packed {
     w.assign(static_cast<size_t>(rows) * stride, 0);
   }
   Word* Row(int i) { return w.data() + static_cast<size_t>(i) * stride; }
-  const Word* Row(int i) const { return w.data() + static_cast<size_t>(i) * stride; }
+  Word const* Row(int i) const { return w.data() + static_cast<size_t>(i) * stride; }
   bool Get(int i, int j) const { return (Row(i)[j >> 6] >> (j & 63)) & 1u; }
   void Flip(int i, int j) { Row(i)[j >> 6] ^= Word(1) << (j & 63); }
   void SetBit(int i, int j) { Row(i)[j >> 6] |= Word(1) << (j & 63); }
 };
 
 // Spreads an unpadded rows x cols bit matrix (null: all zero) into word-aligned rows.
-void Unpack(const unsigned char* src, int rows, int cols, Packed& out);
+void Unpack(unsigned char const* src, int rows, int cols, Packed& out);
 // Packs word-aligned rows into an unpadded buffer of ceil(rows * cols / 8) bytes, which is
 // overwritten whole (its unused tail bits become 0).
-void Pack(const Packed& in, unsigned char* dst);
+void Pack(Packed const& in, unsigned char* dst);
 
 // C = A x B over Z2 (A.cols == B.rows); C is sized here and may not be A or B.
-void Multiply(const Packed& a, const Packed& b, Packed& c);
+void Multiply(Packed const& a, Packed const& b, Packed& c);
 // Gauss-Jordan elimination of the square a; on success a is the identity, inv (sized here)
 // holds the inverse and the result is true. False for a singular a (a and inv then hold
 // partial results).

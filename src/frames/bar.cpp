@@ -68,7 +68,7 @@ BiVector::EBiVectorLocn BiVector::GetLocation(BiVector& other, double tol) {
   const RangeS1 a(0, GetAngle());
   Init();
   RangeS1 b(GetPositionS1(other.first), GetPositionS1(other.second));
-  const bool swapped = b.m_max - tol < b.m_min;
+  bool const swapped = b.m_max - tol < b.m_min;
   if (swapped) b.Swap();
   EBiVectorLocn res;
   switch (a.GetRangeLocation(b, tol)) {
@@ -180,8 +180,8 @@ void Bar::Combine(Bar& a, Bar& bb, double t) {
 
 void Bar::SetEdgeVert(int k, int n) {
   if (n <= 0) return;
-  const int e = k / n;
-  const double t = static_cast<double>(k % n) / n;
+  int const e = k / n;
+  double const t = static_cast<double>(k % n) / n;
   Reset();
   b[ZGroup::Factorize(3, e)] += 1 - t;
   b[ZGroup::Factorize(3, e + 1)] += t;
@@ -192,7 +192,7 @@ void Bar::SetEdgeVert(int k, int n) {
 void HvTypesAdaptor::CopyFrame_Wb(Frame& f, Frame_Wb_& src) {
   f.SetOrigin(SMat(src.origin.x, src.origin.y, src.origin.z));
   bool changed = false;
-  const HvVect* axes[2] = {&src.axis0, &src.axis1};
+  HvVect const* axes[2] = {&src.axis0, &src.axis1};
   for (unsigned char i = 0; i < 2; ++i) {
     SMat v(axes[i]->x, axes[i]->y, axes[i]->z);
     v.Normalize(kTol);

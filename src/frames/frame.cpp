@@ -141,9 +141,9 @@ void Frame::GetPlane(int i, Ray& out) const {
 
 bool Frame::SetAxis(unsigned char i, SMat const& v) {
   if (i > 2) return false;
-  const bool changed = !axes[i].Is(v.x, v.y, v.z, kTol);
+  bool const changed = !axes[i].Is(v.x, v.y, v.z, kTol);
   axes[i] = v;
-  const bool ok = axes[i].Normalize(kTol);
+  bool const ok = axes[i].Normalize(kTol);
   if (changed) SetModifiedNow();
   return ok;
 }

@@ -40,8 +40,8 @@ bool Frame::Init(int first, int second, bool rightHanded) {
   SMat s = axes[second];
   if (!OrthoTo(s, axes[first]) || !s.Normalize(kTol)) return false;
   axes[second] = s;
-  const int t = 3 - first - second;
-  const bool ok = axes[t].CrossProdNormalized(axes[first], axes[second]);
+  int const t = 3 - first - second;
+  bool const ok = axes[t].CrossProdNormalized(axes[first], axes[second]);
   if (rightHanded != IsCyclic(first, second)) axes[t].SwapDirection();
   SetModifiedNow();
   return ok;
@@ -67,7 +67,7 @@ bool Frame::SetAxes(int k, SMat const* v, bool rightHanded) {
   if (!v) return false;
   k %= 3;
   if (k < 0) k += 3;
-  const int a = (k + 1) % 3, b = (a + 1) % 3;
+  int const a = (k + 1) % 3, b = (a + 1) % 3;
   return SetAxes(a, v[a], b, v[b], rightHanded);
 }
 
@@ -125,7 +125,7 @@ bool Frame::Align(SMat const& v) {
 }
 
 bool Frame::MakeValid(int keep) {
-  const bool positive = GetOrientation();
+  bool const positive = GetOrientation();
   for (int i = 0; i < 3; ++i) axes[i].Normalize(kTol);
   int o = 0, r = 1, k = 2;
   if (keep == 0) {
@@ -220,7 +220,7 @@ bool Frame::GetOrientation() {
 int Frame::FindStdAxis(unsigned char i, bool& positive) const {
   if (i > 2) return -1;
   for (int c = 0; c < 3; ++c) {
-    const double v = axes[i][c];
+    double const v = axes[i][c];
     if (std::fabs(std::fabs(v) - 1) < kIdentityTol) {
       positive = v > 0;
       return c;
@@ -231,13 +231,13 @@ int Frame::FindStdAxis(unsigned char i, bool& positive) const {
 
 Frame::EStdOrientation Frame::GetStdOrientation() const {
   for (int i = 0; i < 3; ++i) {
-    const double a = std::fabs(axes[i][i]);
+    double const a = std::fabs(axes[i][i]);
     if (a > kIdentityTol && std::fabs(a - 1) > kIdentityTol) return eStdNone;
   }
   static const EStdOrientation kPositive[3] = {eStdPlusX, eStdPlusY, eStdPlusZ};
   static const EStdOrientation kNegative[3] = {eStdMinusX, eStdMinusY, eStdMinusZ};
   for (int c = 0; c < 3; ++c) {
-    const double v = axes[2][c];
+    double const v = axes[2][c];
     if (std::fabs(std::fabs(v) - 1) <= kIdentityTol) return v > 0 ? kPositive[c] : kNegative[c];
   }
   return eStdNone;

@@ -89,7 +89,7 @@ void Frame::ToFrame(Frame const& f, Ray& r) const {
 // --- frames ---------------------------------------------------------------------------------
 
 void Frame::ToGlobal(Frame& g, bool keepHandedness) const {
-  const bool positive = keepHandedness ? g.GetOrientation() : true;
+  bool const positive = keepHandedness ? g.GetOrientation() : true;
   // Everything is read before g is written: g may be this frame.
   const SMat o = AxesTimes(axes, g.origin) + origin;
   SMat a0 = AxesTimes(axes, g.axes[0]);
@@ -101,7 +101,7 @@ void Frame::ToGlobal(Frame& g, bool keepHandedness) const {
 }
 
 void Frame::ToLocal(Frame& g, bool keepHandedness) const {
-  const bool positive = keepHandedness ? g.GetOrientation() : true;
+  bool const positive = keepHandedness ? g.GetOrientation() : true;
   const SMat o = AxesTransposeTimes(axes, g.origin - origin);
   const SMat a0 = AxesTransposeTimes(axes, g.axes[0]);
   SMat a1 = AxesTransposeTimes(axes, g.axes[1]);
@@ -170,7 +170,7 @@ void Frame::RepairForMatrix() const {
   // The matrix forms are const but repair the frame they are asked of, so that no product
   // is ever formed with the axes of a broken frame.
   Frame& self = const_cast<Frame&>(*this);
-  const bool leftHanded = axes[0].MixProd(axes[1], axes[2]) < -kTol;
+  bool const leftHanded = axes[0].MixProd(axes[1], axes[2]) < -kTol;
   self.MakeValid(0);
   if (AxesOrthonormal(axes)) return;
   // MakeValid could not orthogonalise (parallel or vanishing axes): keep axis 0 when it has
@@ -265,8 +265,8 @@ void Frame::GetRotation(Rotation& r) const {
   // M = A: M[row][col] = axes[col][row].
   auto M = [this](int row, int col) { return axes[col][row]; };
   // Rounding can put the cosine a hair outside [-1, 1]; the sine is then 0, not NaN.
-  const double c = std::clamp((M(0, 0) + M(1, 1) + M(2, 2) - 1) / 2, -1.0, 1.0);
-  const double s = std::sqrt(1 - c * c);
+  double const c = std::clamp((M(0, 0) + M(1, 1) + M(2, 2) - 1) / 2, -1.0, 1.0);
+  double const s = std::sqrt(1 - c * c);
   const SMat v(M(2, 1) - M(1, 2), M(0, 2) - M(2, 0), M(1, 0) - M(0, 1));  // 2 sin(angle) axis
   if (std::fabs(2 * s) < kRotationSinBand) {
     if (std::fabs(c - 1) < kIdentityTol) return;  // no rotation: (1,0,0), 0
@@ -283,7 +283,7 @@ void Frame::GetRotation(Rotation& r) const {
     // up below a few thousandths of a radian. The antisymmetric part still holds the axis
     // there; at a half turn, where it vanishes, (M + I) / 2 = u u^T does.
     r.Reset();
-    const double n = v.Norm();
+    double const n = v.Norm();
     if (n > kTol) {
       r.SMat::Set(v.x / n, v.y / n, v.z / n);
       r.angle = std::atan2(n / 2, c);
@@ -315,7 +315,7 @@ double Frame::GetOrientationsDistance(Frame const& f) const {
   q1.FromAxes(axes);
   q2.FromAxes(f.axes);
   // Rounding can push |q1 . q2| of equal orientations just above 1.
-  const double d = std::fabs(q1.Dot(q2));
+  double const d = std::fabs(q1.Dot(q2));
   return 2 * std::acos(d > 1 ? 1.0 : d);
 }
 
@@ -333,7 +333,7 @@ void Frame::Combine(Frame const& f1, Frame const& f2, double t) {
   int best = -1, second = -1;
   double bestValue = -3, secondValue = -3;
   for (int i = 0; i < 3; ++i) {
-    const double d = a1[i].Prod(a2[i]);
+    double const d = a1[i].Prod(a2[i]);
     if (d > bestValue) {
       if (i > 0) second = best, secondValue = bestValue;
       best = i, bestValue = d;

@@ -19,9 +19,9 @@ inline constexpr double kMaxOriginX = 1e100;
 // length or when what remains is no longer than `tol`: a frame never takes an arbitrary
 // replacement for an axis the caller gave parallel to another one.
 inline bool OrthoTo(SMat& a, SMat const& ref, double tol = kOrthoTol) {
-  const double e = ref.SquareNorm();
+  double const e = ref.SquareNorm();
   if (!(e > 0)) return false;
-  const double d = a.Prod(ref);
+  double const d = a.Prod(ref);
   if (d == 0) return a.Norm() > tol;
   const SMat r = a - (d / e) * ref;
   if (!(r.Norm() > tol)) return false;

@@ -69,7 +69,7 @@ ISection* Frame::CreateDump(double size) {
   ViewerRef<IVertexColors> colors;
   if (FAILED(geometry.p->QueryInterface(IID_IVertexColors, colors.Out())) || !colors.p)
     return giveUp();
-  static const double kColors[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  static double const kColors[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int k = 0; k < 4; ++k) colors.p->SetColor(k, kColors[k][0], kColors[k][1], kColors[k][2]);
 
   CString name;
@@ -91,7 +91,7 @@ namespace {
 
 // Reads three doubles of the child `name`; false, v untouched, when the element is absent,
 // short or malformed.
-bool ReadVector(PCExBase& ctx, const char* name, SMat& v) {
+bool ReadVector(PCExBase& ctx, char const* name, SMat& v) {
   if (ctx.GetChildCount(name) <= 0) return false;
   double d[3] = {v.x, v.y, v.z};
   if (!ctx.ReadData(name, d, 3, true)) return false;
@@ -103,7 +103,7 @@ bool ReadVector(PCExBase& ctx, const char* name, SMat& v) {
 }  // namespace
 
 void Frame::PersistXML(PCExBase& ctx) {
-  const bool storing = ctx.IsStoring(), loading = ctx.IsLoading();
+  bool const storing = ctx.IsStoring(), loading = ctx.IsLoading();
   if (storing && IsIdentity(kIdentityTol)) return;
   if (loading && ctx.GetChildCount("Fr") < 1) {
     Reset();
@@ -112,7 +112,7 @@ void Frame::PersistXML(PCExBase& ctx) {
   if (!ctx.PersistElement("Fr", true)) return;
   if (storing) {
     ctx.PushData("O", origin.GetBuffer(), 3);
-    const bool identityAxes = std::fabs(axes[0].x - 1) <= kTol && std::fabs(axes[1].y - 1) <= kTol;
+    bool const identityAxes = std::fabs(axes[0].x - 1) <= kTol && std::fabs(axes[1].y - 1) <= kTol;
     if (!identityAxes) {
       ctx.PushData("A0", axes[0].GetBuffer(), 3);
       ctx.PushData("A1", axes[1].GetBuffer(), 3);

@@ -27,12 +27,12 @@ constexpr double kSmallAngle = 1e-5;
 H::H(double const* p, unsigned char n) : w(0), x(0), y(0), z(0) {
   if (!p) return;
   double* c[4] = {&w, &x, &y, &z};
-  const int count = std::min<int>(n, 4);
+  int const count = std::min<int>(n, 4);
   for (int i = 0; i < count; ++i) *c[i] = p[i];
 }
 
 bool H::equals(H const& q, double const& tol) const {
-  const double d = Dot(q);
+  double const d = Dot(q);
   return std::fabs(std::acos(ClampRounding(2.0 * d * d - 1.0))) <= tol;
 }
 
@@ -41,23 +41,23 @@ double H::Dist(H const& q) const {
 }
 
 H H::Inverse() const {
-  const double n = NormSquare();
+  double const n = NormSquare();
   if (n > 0.0) return H(w / n, -x / n, -y / n, -z / n);
   return H();
 }
 
 double H::Normalise() {
-  const double n = Norm();
+  double const n = Norm();
   if (n == 0.0) return 0.0;
   w /= n, x /= n, y /= n, z /= n;
   return n;
 }
 
 H H::Exp() const {
-  const double t = std::sqrt(x * x + y * y + z * z);
+  double const t = std::sqrt(x * x + y * y + z * z);
   H r(std::cos(t), x, y, z);
   if (t >= kSmallAngle) {
-    const double f = std::sin(t) / t;
+    double const f = std::sin(t) / t;
     r.x *= f, r.y *= f, r.z *= f;
   }
   return r;
@@ -66,10 +66,10 @@ H H::Exp() const {
 H H::Log() const {
   H r(0.0, x, y, z);
   if (std::fabs(w) < 1.0) {
-    const double t = std::acos(w);
-    const double s = std::sin(t);
+    double const t = std::acos(w);
+    double const s = std::sin(t);
     if (t >= kSmallAngle && s != 0.0) {
-      const double f = t / s;
+      double const f = t / s;
       r.x *= f, r.y *= f, r.z *= f;
     }
   }
@@ -77,10 +77,10 @@ H H::Log() const {
 }
 
 void H::ToAngleAxis(double& angle, SMat& axis) const {
-  const double n2 = x * x + y * y + z * z;
+  double const n2 = x * x + y * y + z * z;
   if (n2 > 0.0) {
     angle = 2.0 * std::acos(ClampRounding(w));
-    const double inv = 1.0 / std::sqrt(n2);
+    double const inv = 1.0 / std::sqrt(n2);
     axis.Set(x * inv, y * inv, z * inv);
   } else {
     angle = 0.0;
@@ -89,9 +89,9 @@ void H::ToAngleAxis(double& angle, SMat& axis) const {
 }
 
 void H::GetAxis(SMat& axis) const {
-  const double n2 = x * x + y * y + z * z;
+  double const n2 = x * x + y * y + z * z;
   if (n2 > 0.0) {
-    const double inv = 1.0 / std::sqrt(n2);
+    double const inv = 1.0 / std::sqrt(n2);
     axis.Set(x * inv, y * inv, z * inv);
   } else {
     axis.Set(1.0, 0.0, 0.0);
@@ -106,7 +106,7 @@ void H::SetAngle(double angle) {
 
 void H::ToRotationMatrix(Mat3& m) const {
   double* a = m.m_pData;
-  const int c = m.m_nCols;
+  int const c = m.m_nCols;
   a[0] = 1.0 - 2.0 * (y * y + z * z);
   a[1] = 2.0 * (x * y - w * z);
   a[2] = 2.0 * (x * z + w * y);

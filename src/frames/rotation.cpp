@@ -58,15 +58,15 @@ bool MatSq::GetRotation(Rotation& r) const {
   Polinom p;
   GetCharPolinom(p);
   p.DivideByRoot(1.0);
-  const double a = p.m_pData[2], bq = p.m_pData[1], c = p.m_pData[0];
+  double const a = p.m_pData[2], bq = p.m_pData[1], c = p.m_pData[0];
   Z root;
   bool complexPair = false;
   if (std::fabs(a) < kTol) {
     if (std::fabs(bq) < kTol) return false;
     root.Set(-c / bq, 0.0);
   } else {
-    const double disc = bq * bq - 4.0 * a * c;
-    const double f = std::sqrt(std::fabs(disc));
+    double const disc = bq * bq - 4.0 * a * c;
+    double const f = std::sqrt(std::fabs(disc));
     if (disc < -kTol) {
       root.Set(-bq / (2.0 * a), -f / (2.0 * a));
       complexPair = true;
@@ -84,8 +84,8 @@ bool MatSq::GetRotation(Rotation& r) const {
   // for a rotation by a positive angle about the axis found; a rotation by a negative angle
   // about it gets +|theta|.
   if (complexPair) {
-    const double* m = m_pData;
-    const double s = r.x * (m[7] - m[5]) + r.y * (m[2] - m[6]) + r.z * (m[3] - m[1]);
+    double const* m = m_pData;
+    double const s = r.x * (m[7] - m[5]) + r.y * (m[2] - m[6]) + r.z * (m[3] - m[1]);
     if (s < 0.0) r.angle = -r.angle;
   }
   return true;

@@ -18,7 +18,7 @@ namespace {
 // not fit an int cannot be allocated anyway.
 int ElementsOf(int r, int c) {
   if (r <= 0 || c <= 0) return 0;
-  const long long n = static_cast<long long>(r) * c;
+  long long const n = static_cast<long long>(r) * c;
   if (n > INT_MAX) AfxThrowMemoryException();
   return static_cast<int>(n);
 }
@@ -34,8 +34,8 @@ class Scratch {
   ~Scratch() {
     if (m_p != m_local) delete[] m_p;
   }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  Scratch(Scratch const&) = delete;
+  Scratch& operator=(Scratch const&) = delete;
   double* Get() { return m_p; }
 
  private:
@@ -59,7 +59,7 @@ Mat::Mat(int r, int c, bool fill) : m_nRows(r), m_nCols(c), m_nCount(ElementsOf(
   if (fill) m_pData = NewZeros(m_nCount);
 }
 
-Mat::Mat(const Mat& m) : CObject(), m_nRows(m.m_nRows), m_nCols(m.m_nCols), m_nCount(m.m_nCount) {
+Mat::Mat(Mat const& m) : CObject(), m_nRows(m.m_nRows), m_nCols(m.m_nCols), m_nCount(m.m_nCount) {
   if (m.m_pData) {
     m_pData = NewZeros(m.m_nCount);
     std::copy(m.m_pData, m.m_pData + m.m_nCount, m_pData);
@@ -80,7 +80,7 @@ void Mat::SetDimensions(int r, int c) {
   // A matrix built without a buffer gets one even when its dimensions stay: it is about to
   // be written through.
   if (r == m_nRows && c == m_nCols && m_pData) return;
-  const int n = ElementsOf(r, c);
+  int const n = ElementsOf(r, c);
   if (!m_pData || m_nCount < n) {
     double* p = NewZeros(n);
     delete[] m_pData;
@@ -91,9 +91,9 @@ void Mat::SetDimensions(int r, int c) {
   m_nCount = n;
 }
 
-void Mat::Replicate(const Mat& m) {
+void Mat::Replicate(Mat const& m) {
   if (&m == this) return;
-  const int n = m.GetCount();
+  int const n = m.GetCount();
   if (!m_pData || GetCount() != n) {
     double* p = NewZeros(n);
     delete[] m_pData;
@@ -109,17 +109,17 @@ void Mat::Serialize(CArchive&) {}
 void Mat::AssertValid() const {}
 void Mat::Dump(CDumpContext&) const {}
 
-void Mat::Copy(const Mat& m) {
+void Mat::Copy(Mat const& m) {
   if (&m == this) return;
   SetDimensions(m.m_nRows, m.m_nCols);
-  const int n = std::min({m.GetStorage(), m.GetCount(), GetCount()});
+  int const n = std::min({m.GetStorage(), m.GetCount(), GetCount()});
   if (n > 0) std::copy(m.m_pData, m.m_pData + n, m_pData);
 }
 
-Mat& Mat::operator=(const Mat& m) {
+Mat& Mat::operator=(Mat const& m) {
   if (&m == this) return *this;
   if (!m_pData || m_nRows == 0 || m_nCols == 0) {
-    const int n = m.m_pData ? m.m_nCount : ElementsOf(m.m_nRows, m.m_nCols);
+    int const n = m.m_pData ? m.m_nCount : ElementsOf(m.m_nRows, m.m_nCols);
     double* p = NewZeros(n);
     delete[] m_pData;
     m_pData = p;
@@ -128,22 +128,22 @@ Mat& Mat::operator=(const Mat& m) {
     m_nCount = n;
   }
   // Only what the source holds is read; a shorter source leaves zeros behind it.
-  const int own = GetCount();
-  const int n = std::min(own, m.GetCount());
+  int const own = GetCount();
+  int const n = std::min(own, m.GetCount());
   if (n > 0) std::copy(m.m_pData, m.m_pData + n, m_pData);
   if (own > n) std::fill(m_pData + n, m_pData + own, 0.0);
   return *this;
 }
 
-void Mat::CopyOld(const Mat& m) {
+void Mat::CopyOld(Mat const& m) {
   if (!m_pData || !m.m_pData) return;
-  const int rr = std::min(m_nRows, m.m_nRows), cc = std::min(m_nCols, m.m_nCols);
+  int const rr = std::min(m_nRows, m.m_nRows), cc = std::min(m_nCols, m.m_nCols);
   if (&m == this) return;
   for (int i = 0; i < rr; ++i)
     for (int j = 0; j < cc; ++j) m_pData[i * m_nCols + j] = m.m_pData[i * m.m_nCols + j];
 }
 
-void Mat::Embed(const Mat& m) {
+void Mat::Embed(Mat const& m) {
   if (&m == this) return;
   if (IsSquare())
     SetToIdentity();
@@ -152,7 +152,7 @@ void Mat::Embed(const Mat& m) {
   CopyOld(m);
 }
 
-void Mat::Initze(const double* p) {
+void Mat::Initze(double const* p) {
   if (p && m_pData) std::copy(p, p + GetCount(), m_pData);
 }
 
@@ -167,7 +167,7 @@ void Mat::SetAll(double v) {
 void Mat::SetToIdentity() {
   SetAll(0);
   if (!m_pData) return;
-  const int n = std::min(m_nRows, m_nCols);
+  int const n = std::min(m_nRows, m_nCols);
   for (int k = 0; k < n; ++k) m_pData[k * m_nCols + k] = 1;
 }
 
@@ -197,7 +197,7 @@ bool Mat::IsValidMemoryObject() const {
 
 bool Mat::IsValid() const {
   if (!IsValidMemoryObject()) return false;
-  const int n = GetCount();
+  int const n = GetCount();
   for (int k = 0; k < n; ++k)
     if (!(std::fabs(m_pData[k]) <= kMaxCoord)) return false;
   return true;
@@ -205,51 +205,51 @@ bool Mat::IsValid() const {
 
 // --- arithmetic ----------------------------------------------------------------------------
 
-Mat Mat::operator+(const Mat& m) const {
+Mat Mat::operator+(Mat const& m) const {
   if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) throw new MatrExeption(MatrErr::kMatAddDims);
   Mat r(*this);
   r += m;
   return r;
 }
 
-Mat Mat::operator-(const Mat& m) const {
+Mat Mat::operator-(Mat const& m) const {
   if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) throw new MatrExeption(MatrErr::kMatSubDims);
   Mat r(*this);
   r -= m;
   return r;
 }
 
-Mat& Mat::operator+=(const Mat& m) {
-  const int n = std::min(GetCount(), m.GetCount());
+Mat& Mat::operator+=(Mat const& m) {
+  int const n = std::min(GetCount(), m.GetCount());
   for (int k = 0; k < n; ++k) m_pData[k] += m.m_pData[k];
   return *this;
 }
 
-Mat& Mat::operator-=(const Mat& m) {
-  const int n = std::min(GetCount(), m.GetCount());
+Mat& Mat::operator-=(Mat const& m) {
+  int const n = std::min(GetCount(), m.GetCount());
   for (int k = 0; k < n; ++k) m_pData[k] -= m.m_pData[k];
   return *this;
 }
 
 Mat& Mat::operator*=(double d) {
-  const int n = GetCount();
+  int const n = GetCount();
   for (int k = 0; k < n; ++k) m_pData[k] *= d;
   return *this;
 }
 
 Mat& Mat::operator+=(double d) {
-  const int n = GetCount();
+  int const n = GetCount();
   for (int k = 0; k < n; ++k) m_pData[k] += d;
   return *this;
 }
 
-Mat operator*(double d, const Mat& m) {
+Mat operator*(double d, Mat const& m) {
   Mat r(m);
   r *= d;
   return r;
 }
 
-Mat operator-(const Mat& m) {
+Mat operator-(Mat const& m) {
   Mat r(m);
   r *= -1.0;
   return r;
@@ -262,7 +262,7 @@ namespace {
 // along contiguous rows, four rows of out at a time so that each row of b is loaded once for
 // all four. Every element is summed in the order of k, as the plain triple loop would.
 template <int N>
-void ProductSquare(const double* __restrict a, const double* __restrict b, double* __restrict out) {
+void ProductSquare(double const* __restrict a, double const* __restrict b, double* __restrict out) {
   for (int i = 0; i < N; ++i)
     for (int j = 0; j < N; ++j) {
       double s = a[i * N] * b[j];
@@ -271,7 +271,7 @@ void ProductSquare(const double* __restrict a, const double* __restrict b, doubl
     }
 }
 
-void Product(const double* __restrict a, int sa, const double* __restrict b, int sb, int rows,
+void Product(double const* __restrict a, int sa, double const* __restrict b, int sb, int rows,
              int inner, int cols, double* __restrict out) {
   // The frames' 3 x 3 and 4 x 4 products, unrolled (same sums in the same order).
   if (rows == inner && inner == cols && sa == inner && sb == inner) {
@@ -285,12 +285,12 @@ void Product(const double* __restrict a, int sa, const double* __restrict b, int
     double* __restrict o1 = o0 + cols;
     double* __restrict o2 = o1 + cols;
     double* __restrict o3 = o2 + cols;
-    const double* a0 = a + static_cast<size_t>(i) * sa;
+    double const* a0 = a + static_cast<size_t>(i) * sa;
     for (int k = 0; k < inner; ++k) {
-      const double f0 = a0[k], f1 = a0[sa + k], f2 = a0[2 * sa + k], f3 = a0[3 * sa + k];
-      const double* __restrict bk = b + static_cast<size_t>(k) * sb;
+      double const f0 = a0[k], f1 = a0[sa + k], f2 = a0[2 * sa + k], f3 = a0[3 * sa + k];
+      double const* __restrict bk = b + static_cast<size_t>(k) * sb;
       for (int j = 0; j < cols; ++j) {
-        const double v = bk[j];
+        double const v = bk[j];
         o0[j] += f0 * v;
         o1[j] += f1 * v;
         o2[j] += f2 * v;
@@ -300,10 +300,10 @@ void Product(const double* __restrict a, int sa, const double* __restrict b, int
   }
   for (; i < rows; ++i) {
     double* __restrict o = out + static_cast<size_t>(i) * cols;
-    const double* ai = a + static_cast<size_t>(i) * sa;
+    double const* ai = a + static_cast<size_t>(i) * sa;
     for (int k = 0; k < inner; ++k) {
-      const double f = ai[k];
-      const double* __restrict bk = b + static_cast<size_t>(k) * sb;
+      double const f = ai[k];
+      double const* __restrict bk = b + static_cast<size_t>(k) * sb;
       for (int j = 0; j < cols; ++j) o[j] += f * bk[j];
     }
   }
@@ -311,7 +311,7 @@ void Product(const double* __restrict a, int sa, const double* __restrict b, int
 
 }  // namespace
 
-Mat Mat::operator*(const Mat& m) const {
+Mat Mat::operator*(Mat const& m) const {
   Mat r(m_nRows, m.m_nCols);
   // The sum runs over m's rows; it stops at this matrix's columns so that a mismatched pair
   // never reads past a row.
@@ -321,10 +321,10 @@ Mat Mat::operator*(const Mat& m) const {
   return r;
 }
 
-Mat Mat::operator*(const SMat& v) const {
+Mat Mat::operator*(SMat const& v) const {
   Mat r(m_nRows, 1);
   if (!m_pData || !r.m_pData) return r;
-  const int inner = std::min(3, m_nCols);
+  int const inner = std::min(3, m_nCols);
   for (int i = 0; i < m_nRows; ++i) {
     double s = 0;
     for (int k = 0; k < inner; ++k) s += m_pData[i * m_nCols + k] * v[k];
@@ -333,12 +333,12 @@ Mat Mat::operator*(const SMat& v) const {
   return r;
 }
 
-Mat& Mat::operator*=(const Mat& m) {
+Mat& Mat::operator*=(Mat const& m) {
   Replicate(*this * m);
   return *this;
 }
 
-void Mat::Mult(const Mat& a, const Mat& b) {
+void Mat::Mult(Mat const& a, Mat const& b) {
   if (&a == this || &b == this) {
     const Mat ca(a), cb(b);
     Mult(ca, cb);
@@ -355,20 +355,20 @@ void Mat::Mult(const Mat& a, const Mat& b) {
           b.m_nCols, m_pData);
 }
 
-void Mat::MultLeft(const Mat& m) {
+void Mat::MultLeft(Mat const& m) {
   if (!m_pData || !m.m_pData) return;
-  const int n = GetCount();
+  int const n = GetCount();
   Scratch t(n);
   Product(m.m_pData, m.m_nCols, m_pData, m_nCols, std::min(m.m_nRows, m_nRows),
           std::min({m.m_nCols, m_nRows}), m_nCols, t.Get());
   std::copy(t.Get(), t.Get() + std::min(m.m_nRows, m_nRows) * m_nCols, m_pData);
 }
 
-void Mat::MultRight(const Mat& m) {
+void Mat::MultRight(Mat const& m) {
   if (!m_pData || !m.m_pData) return;
-  const int n = GetCount();
+  int const n = GetCount();
   Scratch t(n);
-  const int cols = std::min(m.m_nCols, m_nCols);
+  int const cols = std::min(m.m_nCols, m_nCols);
   Product(m_pData, m_nCols, m.m_pData, m.m_nCols, m_nRows, std::min(m.m_nRows, m_nCols), cols,
           t.Get());
   for (int i = 0; i < m_nRows; ++i)
@@ -382,7 +382,7 @@ void Mat::Transpose() {
       for (int j = i + 1; j < m_nCols; ++j)
         std::swap(m_pData[i * m_nCols + j], m_pData[j * m_nCols + i]);
   } else {
-    const int n = GetStorage();
+    int const n = GetStorage();
     Scratch t(n);
     for (int i = 0; i < m_nRows; ++i)
       for (int j = 0; j < m_nCols; ++j) t.Get()[j * m_nRows + i] = m_pData[i * m_nCols + j];
@@ -391,8 +391,8 @@ void Mat::Transpose() {
   std::swap(m_nRows, m_nCols);
 }
 
-double Mat::Prod(const Mat& m) const {
-  const int n = std::min(GetCount(), m.GetCount());
+double Mat::Prod(Mat const& m) const {
+  int const n = std::min(GetCount(), m.GetCount());
   double s = 0;
   for (int k = 0; k < n; ++k) s += m_pData[k] * m.m_pData[k];
   return s;
@@ -401,7 +401,7 @@ double Mat::Prod(const Mat& m) const {
 // --- norms, tests, comparisons -------------------------------------------------------------
 
 double Mat::SquareNorm() const {
-  const int n = GetCount();
+  int const n = GetCount();
   double s = 0;
   for (int k = 0; k < n; ++k) s += m_pData[k] * m_pData[k];
   return s;
@@ -412,37 +412,37 @@ double Mat::Norm() const {
 }
 
 double Mat::NormInf() const {
-  const int n = GetCount();
+  int const n = GetCount();
   double r = 0;
   for (int k = 0; k < n; ++k) r = std::max(r, std::fabs(m_pData[k]));
   return r;
 }
 
-double Mat::SquareDist(const Mat& m) const {
-  const int n = GetCount(), nm = m.GetCount();
+double Mat::SquareDist(Mat const& m) const {
+  int const n = GetCount(), nm = m.GetCount();
   double s = 0;
   for (int k = 0; k < n; ++k) {
     // Elements m does not hold count as 0.
-    const double d = m_pData[k] - (k < nm ? m.m_pData[k] : 0.0);
+    double const d = m_pData[k] - (k < nm ? m.m_pData[k] : 0.0);
     s += d * d;
   }
   return s;
 }
 
-double Mat::Dist(const Mat& m) const {
+double Mat::Dist(Mat const& m) const {
   return std::sqrt(SquareDist(m));
 }
 
 bool Mat::Normalize(double tol) {
-  const double n = Norm();
+  double const n = Norm();
   if (n <= tol) return false;
-  const int count = GetCount();
+  int const count = GetCount();
   for (int k = 0; k < count; ++k) m_pData[k] /= n;
   return true;
 }
 
 double Mat::GetMax(bool largest) const {
-  const int n = GetCount();
+  int const n = GetCount();
   double r = largest ? -kNoValue : kNoValue;
   for (int k = 0; k < n; ++k) r = largest ? std::max(r, m_pData[k]) : std::min(r, m_pData[k]);
   return r;
@@ -457,7 +457,7 @@ double Mat::Tr() const {
 }
 
 bool Mat::IsZero(double tol) const {
-  const int n = std::min(3, GetCount());
+  int const n = std::min(3, GetCount());
   for (int k = 0; k < n; ++k)
     if (!(std::fabs(m_pData[k]) <= tol)) return false;
   return true;
@@ -475,20 +475,20 @@ bool Mat::IsUnitary(double tol) const {
   return std::fabs(Prod(*this) - 1) <= tol || std::fabs(Norm() - 1) <= tol;
 }
 
-bool Mat::IsOrtho(const Mat& m, double tol) const {
+bool Mat::IsOrtho(Mat const& m, double tol) const {
   return std::fabs(Prod(m)) <= tol;
 }
 
 bool Mat::IsInteger() const {
-  const int n = GetCount();
+  int const n = GetCount();
   for (int k = 0; k < n; ++k)
     if (Double::Modulod(m_pData[k], 1, kTol) != 0) return false;
   return true;
 }
 
-bool Mat::EqualsTo(const Mat& m) const {
+bool Mat::EqualsTo(Mat const& m) const {
   if (!m.m_pData) return !m_pData;
-  const int n = GetCount();
+  int const n = GetCount();
   if (n != m.GetCount()) return false;
   for (int k = 0; k < n; ++k)
     if (!(std::fabs(m_pData[k] - m.m_pData[k]) <= kTol)) return false;
@@ -517,7 +517,7 @@ int Mat::FindNonZeroRow() const {
 
 bool Mat::GetAnyNonCollinear(Mat& out) const {
   out.Replicate(*this);
-  const int n = out.GetCount();
+  int const n = out.GetCount();
   int k = 0;
   while (k < n && !(std::fabs(out.m_pData[k]) > kTol)) ++k;
   // Nothing above the tolerance: there is no direction to step away from.
@@ -533,39 +533,39 @@ bool Mat::GetAnyNonCollinear(Mat& out) const {
 
 // --- rows, columns, blocks -----------------------------------------------------------------
 
-void Mat::SetRow(int i, const double* v) {
+void Mat::SetRow(int i, double const* v) {
   std::copy(v, v + m_nCols, m_pData + (i - 1) * m_nCols);
 }
 
-void Mat::SetRow(int i, const Mat& m) {
-  const int n = std::min(m_nCols, m.GetCount());
+void Mat::SetRow(int i, Mat const& m) {
+  int const n = std::min(m_nCols, m.GetCount());
   if (n > 0) std::copy(m.m_pData, m.m_pData + n, m_pData + i * m_nCols);
 }
 
 void Mat::GetRow(int i, Mat& out) const {
-  const int n = std::min({m_nCols, out.GetStorage(), out.GetCount()});
+  int const n = std::min({m_nCols, out.GetStorage(), out.GetCount()});
   if (n > 0) std::copy(m_pData + (i - 1) * m_nCols, m_pData + (i - 1) * m_nCols + n, out.m_pData);
 }
 
-void Mat::SetColumn(int j, const double* v) {
+void Mat::SetColumn(int j, double const* v) {
   for (int i = 0; i < m_nRows; ++i) m_pData[i * m_nCols + j - 1] = v[i];
 }
 
-void Mat::SetColumn(int j, const Mat& m) {
+void Mat::SetColumn(int j, Mat const& m) {
   if (!m.m_pData) return;
-  const int n = std::min(m_nRows, m.m_nRows);
+  int const n = std::min(m_nRows, m.m_nRows);
   for (int i = 0; i < n; ++i) m_pData[i * m_nCols + j - 1] = m.m_pData[i * m.m_nCols];
 }
 
-void Mat::SetCol(int j, const SMat& v) {
-  const int n = std::min(3, m_nRows);
+void Mat::SetCol(int j, SMat const& v) {
+  int const n = std::min(3, m_nRows);
   for (int i = 0; i < n; ++i) m_pData[i * m_nCols + j] = v[i];
 }
 
 void Mat::GetColumn(int j, Mat& out) const {
   if (!out.m_pData) out.SetDimensions(m_nRows, 1);
   if (!out.m_pData) return;
-  const int n = std::min(m_nRows, out.m_nRows);
+  int const n = std::min(m_nRows, out.m_nRows);
   for (int i = 0; i < n; ++i) out.m_pData[i * out.m_nCols] = m_pData[i * m_nCols + j - 1];
 }
 
@@ -574,12 +574,12 @@ namespace {
 // Columns cols[0..count) (1-based) of m into the first count columns of out, row by row; an
 // empty out is sized first (m's rows, count columns). The source is read with its own row
 // stride, whatever its column count.
-void SelectCols(Mat& out, const Mat& m, const int* cols, int count) {
+void SelectCols(Mat& out, Mat const& m, int const* cols, int count) {
   if (!out.GetBuffer()) out.SetDimensions(m.NRows(), count);
   if (!out.GetBuffer() || !m.GetBuffer()) return;
-  const int n = std::min(out.NRows(), m.NRows());
+  int const n = std::min(out.NRows(), m.NRows());
   for (int k = 0; k < n; ++k) {
-    const double* row = m.GetBuffer() + k * m.NCols();
+    double const* row = m.GetBuffer() + k * m.NCols();
     double* o = out.GetBuffer() + k * out.NCols();
     for (int j = 0; j < count; ++j) o[j] = row[cols[j] - 1];
   }
@@ -587,39 +587,39 @@ void SelectCols(Mat& out, const Mat& m, const int* cols, int count) {
 
 }  // namespace
 
-void Mat::SelectCol(const Mat& m, int j) {
+void Mat::SelectCol(Mat const& m, int j) {
   if (!m_pData) SetDimensions(m.m_nRows, 1);
   if (!m_pData || !m.m_pData) return;
-  const int n = std::min(m_nRows, m.m_nRows);
+  int const n = std::min(m_nRows, m.m_nRows);
   for (int k = 0; k < n; ++k)
     m_pData[k * m_nCols] = j == -1 ? m.m_pData[k] : m.m_pData[k * m.m_nCols + j - 1];
 }
 
-void Mat::SelectCol(const Mat& m, int a, int b, int c) {
-  const int cols[3] = {a, b, c};
+void Mat::SelectCol(Mat const& m, int a, int b, int c) {
+  int const cols[3] = {a, b, c};
   SelectCols(*this, m, cols, 3);
 }
 
-void Mat::SelectCol(const Mat& m, int a, int b, int c, int d) {
-  const int cols[4] = {a, b, c, d};
+void Mat::SelectCol(Mat const& m, int a, int b, int c, int d) {
+  int const cols[4] = {a, b, c, d};
   SelectCols(*this, m, cols, 4);
 }
 
-void Mat::Cols(const Mat& m, int from, int to) {
+void Mat::Cols(Mat const& m, int from, int to) {
   if (!m_pData) SetDimensions(m.m_nRows, to - from + 1);
   Cols(1, m, from, to);
 }
 
-void Mat::Cols(int at, const Mat& m, int from, int to) {
+void Mat::Cols(int at, Mat const& m, int from, int to) {
   if (!m_pData) SetDimensions(m.m_nRows, m.m_nCols);
   if (!m_pData || !m.m_pData) return;
-  const int n = std::min(m_nRows, m.m_nRows);
+  int const n = std::min(m_nRows, m.m_nRows);
   for (int i = 0; i < n; ++i)
     for (int j = from; j <= to; ++j)
       m_pData[i * m_nCols + at - 1 + j - from] = m.m_pData[i * m.m_nCols + j - 1];
 }
 
-void Mat::Copy(int r, int c, int r0, int r1, int c0, int c1, const Mat& m) {
+void Mat::Copy(int r, int c, int r0, int r1, int c0, int c1, Mat const& m) {
   if (r1 < 0) r1 = m.m_nRows;
   if (c1 < 0) c1 = m.m_nCols;
   for (int i = r0; i <= r1; ++i)
@@ -635,12 +635,12 @@ void Mat::GetMinor(int r0, int r1, int c0, int c1, Mat& out) const {
       out.m_pData[(i - r0) * out.m_nCols + j - c0] = m_pData[i * m_nCols + j];
 }
 
-void Mat::ToZero(const Mat& m) {
+void Mat::ToZero(Mat const& m) {
   if (!m_pData) SetDimensions(m.m_nRows, m.m_nCols - 1);
   if (!m_pData || !m.m_pData) return;
-  const int rows = std::min(m_nRows, m.m_nRows), cols = std::min(m_nCols, m.m_nCols - 1);
+  int const rows = std::min(m_nRows, m.m_nRows), cols = std::min(m_nCols, m.m_nCols - 1);
   for (int i = 0; i < rows; ++i) {
-    const double* row = m.m_pData + i * m.m_nCols;
+    double const* row = m.m_pData + i * m.m_nCols;
     for (int j = 0; j < cols; ++j) m_pData[i * m_nCols + j] = row[j + 1] - row[0];
   }
 }
@@ -649,7 +649,7 @@ void Mat::ToZero(const Mat& m) {
 
 void Mat::OrthogonalInverse() {
   if (!IsSquare() || !m_pData || m_nRows < 1) return;
-  const int n = m_nRows, k = n - 1;
+  int const n = m_nRows, k = n - 1;
   Scratch t(k * k + k);
   double* r = t.Get();           // R transposed, k x k
   double* tr = t.Get() + k * k;  // -R^T t
@@ -668,11 +668,11 @@ void Mat::OrthogonalInverse() {
   m_pData[k * n + k] = 1;
 }
 
-void Mat::FindRotation(double phi, const Mat& axis) {
+void Mat::FindRotation(double phi, Mat const& axis) {
   double a[3] = {0, 0, 0};
-  const int na = std::min(3, axis.GetCount());
+  int const na = std::min(3, axis.GetCount());
   for (int k = 0; k < na; ++k) a[k] = axis.m_pData[k];
-  const double c = std::cos(phi), s = std::sin(phi), u = 1 - c;
+  double const c = std::cos(phi), s = std::sin(phi), u = 1 - c;
   Mat r(3, 3);
   double* p = r.m_pData;
   p[0] = c + u * a[0] * a[0];

@@ -20,17 +20,17 @@ namespace {
 constexpr UINT64 kMaxPathBuffer = 56;
 }  // namespace
 
-int Mat::Load(const char* path) {
+int Mat::Load(char const* path) {
   if (!path) return 0;
   // Plain descriptors here: the read must tell a failure from the end of a short file.
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  int const fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   // Others may read the file meanwhile, but not write it.
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
     ::close(fd);
     return 0;
   }
-  const int n = GetCount();
+  int const n = GetCount();
   std::vector<double> raw(static_cast<size_t>(n));
   const size_t want = raw.size() * sizeof(double);
   auto* bytes = reinterpret_cast<char*>(raw.data());
@@ -46,15 +46,15 @@ int Mat::Load(const char* path) {
   ::close(fd);
   if (failed) return -1;
   // A file shorter than the matrix fills the leading positions; a partial double is dropped.
-  const int filled = static_cast<int>(got / sizeof(double));
+  int const filled = static_cast<int>(got / sizeof(double));
   for (int p = 0; p < filled; ++p) {
-    const int i = p % m_nRows, j = p / m_nRows;
+    int const i = p % m_nRows, j = p / m_nRows;
     m_pData[i * m_nCols + j] = raw[static_cast<size_t>(p)];
   }
   return 1;
 }
 
-int Mat::Send2F(const char* dir, const char* name, UINT64 size) const {
+int Mat::Send2F(char const* dir, char const* name, UINT64 size) const {
   if (!dir || !name) return 0;
   // dir + "/" + name must fit the joining buffer with its terminator: a path that does not
   // fit is refused, never cut short (a cut path would name some other file).
@@ -68,10 +68,10 @@ int Mat::Send2F(const char* dir, const char* name, UINT64 size) const {
 
   CFile file;
   if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) return 0;
-  const int n = GetCount();
+  int const n = GetCount();
   std::vector<double> raw(static_cast<size_t>(n));
   for (int p = 0; p < n; ++p) {
-    const int i = p % m_nRows, j = p / m_nRows;
+    int const i = p % m_nRows, j = p / m_nRows;
     raw[static_cast<size_t>(p)] = m_pData[i * m_nCols + j];
   }
   if (n > 0 && !file.Write(raw.data(), static_cast<UINT>(n * sizeof(double)))) return 0;

@@ -35,7 +35,7 @@ struct FreeOnExit {
 };
 
 // A square matrix whose buffer holds all of its n x n elements.
-bool HoldsSquare(const Mat& m) {
+bool HoldsSquare(Mat const& m) {
   return m.m_nRows == m.m_nCols && m.m_nRows >= 0 &&
          (m.m_nRows == 0 || (m.m_pData && m.m_nCount >= m.m_nRows * m.m_nRows));
 }
@@ -46,21 +46,21 @@ constexpr int kBlock = 4;
 
 // row[c] = row[c] - l[0] u[0][c] - l[1] u[1][c] - ... for c in [from, to), the subtractions in
 // that order: the same numbers as subtracting one step at a time.
-void SubtractRows(double* __restrict row, const double* l, const double* const* u, int count,
+void SubtractRows(double* __restrict row, double const* l, double const* const* u, int count,
                   int from, int to) {
   if (count == kBlock) {
-    const double l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3];
-    const double* __restrict u0 = u[0];
-    const double* __restrict u1 = u[1];
-    const double* __restrict u2 = u[2];
-    const double* __restrict u3 = u[3];
+    double const l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3];
+    double const* __restrict u0 = u[0];
+    double const* __restrict u1 = u[1];
+    double const* __restrict u2 = u[2];
+    double const* __restrict u3 = u[3];
     for (int c = from; c < to; ++c)
       row[c] = row[c] - l0 * u0[c] - l1 * u1[c] - l2 * u2[c] - l3 * u3[c];
     return;
   }
   for (int t = 0; t < count; ++t) {
-    const double lt = l[t];
-    const double* __restrict ut = u[t];
+    double const lt = l[t];
+    double const* __restrict ut = u[t];
     for (int c = from; c < to; ++c) row[c] -= lt * ut[c];
   }
 }
@@ -78,10 +78,10 @@ void SubtractRows(double* __restrict row, const double* l, const double* const* 
 bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
   d = 1.0;
   for (int i = 0; i < n; ++i) {
-    const double* row = a + static_cast<size_t>(i) * n;
+    double const* row = a + static_cast<size_t>(i) * n;
     double big = 0.0;
     for (int j = 0; j < n; ++j) {
-      const double t = std::fabs(row[j]);
+      double const t = std::fabs(row[j]);
       if (t > big) big = t;
     }
     if (big == 0.0) return false;
@@ -89,7 +89,7 @@ bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
   }
   auto rowAt = [a, n](int i) { return a + static_cast<size_t>(i) * n; };
   for (int jb = 0; jb < n; jb += kBlock) {
-    const int je = std::min(jb + kBlock, n);
+    int const je = std::min(jb + kBlock, n);
     for (int j = jb; j < je; ++j) {
       double* rowj = rowAt(j);
       // Column j now holds its finished sums: choose the pivot among rows j..n-1. A later
@@ -97,7 +97,7 @@ bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
       double big = 0.0;
       int imax = j;
       for (int i = j; i < n; ++i) {
-        const double t = scale[i + 1] * std::fabs(rowAt(i)[j]);
+        double const t = scale[i + 1] * std::fabs(rowAt(i)[j]);
         if (t >= big) {
           big = t;
           imax = i;
@@ -106,7 +106,7 @@ bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
       if (imax != j) {
         double* rowm = rowAt(imax);
         for (int k = 0; k < n; ++k) {
-          const double t = rowm[k];
+          double const t = rowm[k];
           rowm[k] = rowj[k];
           rowj[k] = t;
         }
@@ -115,17 +115,17 @@ bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
       }
       pivots[j + 1] = imax + 1;
       if (rowj[j] == 0.0) rowj[j] = kTinyPivot;
-      const double pivot = rowj[j];
+      double const pivot = rowj[j];
       for (int i = j + 1; i < n; ++i) {
         double* __restrict rowi = rowAt(i);
-        const double* __restrict rowp = rowj;
-        const double l = rowi[j] / pivot;
+        double const* __restrict rowp = rowj;
+        double const l = rowi[j] / pivot;
         rowi[j] = l;
         for (int c = j + 1; c < je; ++c) rowi[c] -= l * rowp[c];
       }
     }
     if (je == n) break;
-    const double* u[kBlock];
+    double const* u[kBlock];
     for (int t = 0; t < je - jb; ++t) u[t] = rowAt(jb + t);
     // The block's rows of U, right of the block: row r takes the steps jb..r-1.
     for (int r = jb + 1; r < je; ++r) {
@@ -143,14 +143,14 @@ bool Crout(double* a, int n, int* pivots, double* scale, double& d) {
 
 // Solves L U x = P b in place on b (0-based, n elements) with the factors of Crout and its
 // 1-based pivot record. The forward pass skips the leading zeros of the permuted b.
-void BackSubstitute(const double* a, int n, const int* pivots, double* b) {
+void BackSubstitute(double const* a, int n, int const* pivots, double* b) {
   int first = -1;
   for (int i = 0; i < n; ++i) {
-    const int ip = pivots[i + 1] - 1;
+    int const ip = pivots[i + 1] - 1;
     double s = b[ip];
     b[ip] = b[i];
     if (first >= 0) {
-      const double* row = a + static_cast<size_t>(i) * n;
+      double const* row = a + static_cast<size_t>(i) * n;
       for (int k = first; k < i; ++k) s -= row[k] * b[k];
     } else if (s != 0.0) {
       first = i;
@@ -158,7 +158,7 @@ void BackSubstitute(const double* a, int n, const int* pivots, double* b) {
     b[i] = s;
   }
   for (int i = n - 1; i >= 0; --i) {
-    const double* row = a + static_cast<size_t>(i) * n;
+    double const* row = a + static_cast<size_t>(i) * n;
     double s = b[i];
     for (int k = i + 1; k < n; ++k) s -= row[k] * b[k];
     b[i] = s / row[i];
@@ -173,48 +173,48 @@ void BackSubstitute(const double* a, int n, const int* pivots, double* b) {
 // what skipping each column's leading zeros leaves out. Every element thus receives the same
 // subtractions, in the same order, as the column-by-column substitution; the columns are put
 // back in place at the end. `pos` has n entries, `row` n doubles.
-void InverseFromFactors(const double* a, int n, const int* pivots, int* pos, double* row,
+void InverseFromFactors(double const* a, int n, int const* pivots, int* pos, double* row,
                         double* out) {
   for (int r = 0; r < n; ++r) pos[r] = r;
   for (int i = 0; i < n; ++i) {
-    const int ip = pivots[i + 1] - 1;
-    const int t = pos[i];
+    int const ip = pivots[i + 1] - 1;
+    int const t = pos[i];
     pos[i] = pos[ip];
     pos[ip] = t;
   }
   // Forward: out row i, columns 0..i, = row i of L^-1 (in the order of pos).
   for (int i = 0; i < n; ++i) {
     double* __restrict oi = out + static_cast<size_t>(i) * n;
-    const double* ai = a + static_cast<size_t>(i) * n;
+    double const* ai = a + static_cast<size_t>(i) * n;
     for (int j = 0; j < n; ++j) oi[j] = 0.0;
     oi[i] = 1.0;
     // Row k of L^-1 is zero right of column k: a block of rows k..k+3 subtracts all four
     // up to column k, and fewer, the later ones, in the three columns after it.
     int k = 0;
     for (; k + kBlock <= i; k += kBlock) {
-      const double* u[kBlock];
+      double const* u[kBlock];
       for (int t = 0; t < kBlock; ++t) u[t] = out + static_cast<size_t>(k + t) * n;
       SubtractRows(oi, ai + k, u, kBlock, 0, k + 1);
       for (int t = 1; t < kBlock; ++t)
         for (int s = t; s < kBlock; ++s) oi[k + t] -= ai[k + s] * u[s][k + t];
     }
     for (; k < i; ++k) {
-      const double l = ai[k];
-      const double* __restrict ok = out + static_cast<size_t>(k) * n;
+      double const l = ai[k];
+      double const* __restrict ok = out + static_cast<size_t>(k) * n;
       for (int j = 0; j <= k; ++j) oi[j] -= l * ok[j];
     }
   }
   // Backward, whole rows, from the last.
   for (int i = n - 1; i >= 0; --i) {
     double* __restrict oi = out + static_cast<size_t>(i) * n;
-    const double* ai = a + static_cast<size_t>(i) * n;
+    double const* ai = a + static_cast<size_t>(i) * n;
     for (int k = i + 1; k < n; k += kBlock) {
-      const int count = std::min(kBlock, n - k);
-      const double* u[kBlock];
+      int const count = std::min(kBlock, n - k);
+      double const* u[kBlock];
       for (int t = 0; t < count; ++t) u[t] = out + static_cast<size_t>(k + t) * n;
       SubtractRows(oi, ai + k, u, count, 0, n);
     }
-    const double pivot = ai[i];
+    double const pivot = ai[i];
     for (int j = 0; j < n; ++j) oi[j] /= pivot;
   }
   // Column r of the result is column pos[r] of the inverse.
@@ -229,7 +229,7 @@ void InverseFromFactors(const double* a, int n, const int* pivots, int* pos, dou
 // common case of the geometry, on the heap otherwise.
 class WorkCopy {
  public:
-  WorkCopy(const double* src, int n) {
+  WorkCopy(double const* src, int n) {
     const size_t count = static_cast<size_t>(n) * n;
     if (count > kSmall) {
       m_heap.reset(new double[count]);
@@ -251,7 +251,7 @@ class WorkCopy {
 bool Mat::LUDecompose(int* pivots, double& d) {
   d = 1.0;
   if (!HoldsSquare(*this)) return false;
-  const int n = m_nRows;
+  int const n = m_nRows;
   double* scale = AllocVector(n);
   FreeOnExit release{scale};
   return Crout(m_pData, n, pivots, scale, d);
@@ -259,7 +259,7 @@ bool Mat::LUDecompose(int* pivots, double& d) {
 
 double Mat::Det() const {
   if (!HoldsSquare(*this)) return 0.0;
-  const double* a = m_pData;
+  double const* a = m_pData;
   switch (m_nCols) {
     case 0:
       return 1.0;
@@ -273,7 +273,7 @@ double Mat::Det() const {
     default:
       break;
   }
-  const int n = m_nCols;
+  int const n = m_nCols;
   WorkCopy copy(a, n);
   int* pivots = AllocPivots(n);
   FreeOnExit releasePivots{pivots};
@@ -285,24 +285,24 @@ double Mat::Det() const {
   // elsewhere cannot turn it into NaN).
   if (!Crout(copy.Get(), n, pivots, scale, d)) return 0.0;
   double det = d;
-  const double* lu = copy.Get();
+  double const* lu = copy.Get();
   for (int j = 0; j < n; ++j) det *= lu[static_cast<size_t>(j) * n + j];
   return det;
 }
 
 bool Mat::Solve(Mat& b) {
   if (!HoldsSquare(*this)) return false;
-  const int n = m_nRows;
+  int const n = m_nRows;
   if (b.GetCount() < n) return false;
   double* x = b.m_pData;
   if (n == 2) {
-    const double* a = m_pData;
-    const double det = a[0] * a[3] - a[1] * a[2];
+    double const* a = m_pData;
+    double const det = a[0] * a[3] - a[1] * a[2];
     // Cramer's rule needs a determinant to divide by; an exactly singular 2 x 2 system takes
     // the LU way of the larger sizes, which answers it as they do.
     if (det != 0.0) {
-      const double x0 = (x[0] * a[3] - a[1] * x[1]) / det;
-      const double x1 = (a[0] * x[1] - x[0] * a[2]) / det;
+      double const x0 = (x[0] * a[3] - a[1] * x[1]) / det;
+      double const x1 = (a[0] * x[1] - x[0] * a[2]) / det;
       x[0] = x0;
       x[1] = x1;
       return true;
@@ -319,7 +319,7 @@ bool Mat::Solve(Mat& b) {
 
 bool Mat::GetInverse(Mat& out) {
   if (!HoldsSquare(*this)) return false;
-  const int n = m_nCols;
+  int const n = m_nCols;
   WorkCopy copy(m_pData, n);
   // The pivot record, followed by the column order that its exchanges make.
   int* pivots = AllocPivots(2 * n + 1);
@@ -343,9 +343,9 @@ bool Mat::Invert() {
 }
 
 bool Mat::GetAnySolution(double x, Mat& out) const {
-  const int count = out.GetCount();
+  int const count = out.GetCount();
   for (int k = 0; k < count; ++k) out.m_pData[k] = 0.0;
-  const int n = m_pData ? (m_nCols < m_nCount ? m_nCols : m_nCount) : 0;
+  int const n = m_pData ? (m_nCols < m_nCount ? m_nCols : m_nCount) : 0;
   for (int k = 0; k < n; ++k) {
     if (std::fabs(m_pData[k]) > kTol) {
       if (k < count) out.m_pData[k] = x / m_pData[k];

@@ -23,69 +23,69 @@ MatSq::~MatSq() = default;
 
 void MatSq::SetDiag(double a, double b, double c) {
   if (!m_pData) return;
-  const double v[3] = {a, b, c};
-  const int n = std::min({m_nRows, m_nCols, 3});
+  double const v[3] = {a, b, c};
+  int const n = std::min({m_nRows, m_nCols, 3});
   for (int k = 0; k < n; ++k) m_pData[k * m_nCols + k] = v[k];
 }
 
 void MatSq::CreateRotationMatr(double phi) {
   if (!m_pData || m_nRows < 2 || m_nCols < 2) return;
-  const double c = std::cos(phi), s = std::sin(phi);
+  double const c = std::cos(phi), s = std::sin(phi);
   m_pData[0] = c;
   m_pData[1] = -s;
   m_pData[m_nCols] = s;
   m_pData[m_nCols + 1] = c;
 }
 
-void MatSq::FindTransformToCoordSystem(const SMat& a, const SMat& b, const SMat& c) {
+void MatSq::FindTransformToCoordSystem(SMat const& a, SMat const& b, SMat const& c) {
   if (!m_pData) return;
-  const SMat* rows[3] = {&a, &b, &c};
-  const int nr = std::min(m_nRows, 3), nc = std::min(m_nCols, 3);
+  SMat const* rows[3] = {&a, &b, &c};
+  int const nr = std::min(m_nRows, 3), nc = std::min(m_nCols, 3);
   for (int i = 0; i < nr; ++i)
     for (int j = 0; j < nc; ++j) m_pData[i * m_nCols + j] = rows[i]->GetElem(j);
 }
 
 double MatSq::Trace() const {
   if (!m_pData) return 0.0;
-  const int n = std::min(m_nRows, m_nCols);
+  int const n = std::min(m_nRows, m_nCols);
   double t = 0.0;
   for (int k = 0; k < n; ++k) t += m_pData[k * m_nCols + k];
   return t;
 }
 
 void MatSq::Minor(int i, int j, MatSq& out) const {
-  const int n = m_nRows;
+  int const n = m_nRows;
   // Only a square matrix has a minor, and only for a row and a column that it has: a row or
   // column outside would leave one more row or column than out holds.
   if (n < 1 || m_nCols != n || !m_pData || GetCount() < n * n) return;
   if (i < 0 || i >= n || j < 0 || j >= n) return;
   // Read through the source's own buffer and stride: out may be this matrix, which then
   // shrinks in place (each element is written at or before the place it is read from).
-  const double* src = m_pData;
+  double const* src = m_pData;
   if (out.m_nRows != n - 1 || out.m_nCols != n - 1 || (n > 1 && !out.m_pData))
     out.SetDimensions(n - 1, n - 1);
   double* o = out.m_pData;
   for (int r = 0; r < n; ++r) {
     if (r == i) continue;
-    const double* row = src + r * n;
+    double const* row = src + r * n;
     for (int c = 0; c < n; ++c)
       if (c != j) *o++ = row[c];
   }
 }
 
 double MatSq::A(int i, int j) const {
-  const int n = m_nRows;
+  int const n = m_nRows;
   if (n < 1 || m_nCols != n || !m_pData || i < 0 || i >= n || j < 0 || j >= n) return 0.0;
   MatSq minor(n - 1);
   Minor(i, j, minor);
-  const double det = minor.Det();
+  double const det = minor.Det();
   return ((i + j) % 2) ? -det : det;
 }
 
 void MatSq::GetCharPolinom(Polinom& p) const {
   if (m_nRows != 3 || m_nCols != 3 || !m_pData) return;
-  const double* a = m_pData;
-  const double m =
+  double const* a = m_pData;
+  double const m =
       a[0] * a[4] + a[0] * a[8] + a[4] * a[8] - a[1] * a[3] - a[2] * a[6] - a[5] * a[7];
   p.SetDimensions(1, 4);
   p.m_pData[0] = -Det();
@@ -96,21 +96,21 @@ void MatSq::GetCharPolinom(Polinom& p) const {
 
 void MatSq::GetLinPart(MatSq& out) const {
   if (!m_pData || !out.m_pData) return;
-  const int nr = std::min(out.m_nRows, m_nRows), nc = std::min(out.m_nCols, m_nCols);
+  int const nr = std::min(out.m_nRows, m_nRows), nc = std::min(out.m_nCols, m_nCols);
   for (int i = 0; i < nr; ++i)
     for (int j = 0; j < nc; ++j) out.m_pData[i * out.m_nCols + j] = m_pData[i * m_nCols + j];
 }
 
-void MatSq::SetLinPart(const Mat& m) {
+void MatSq::SetLinPart(Mat const& m) {
   if (!m_pData || !m.m_pData) return;
-  const int nr = std::min(m_nRows - 1, m.m_nRows), nc = std::min(m_nCols - 1, m.m_nCols);
+  int const nr = std::min(m_nRows - 1, m.m_nRows), nc = std::min(m_nCols - 1, m.m_nCols);
   for (int i = 0; i < nr; ++i)
     for (int j = 0; j < nc; ++j) m_pData[i * m_nCols + j] = m.m_pData[i * m.m_nCols + j];
 }
 
-void MatSq::SetTranslation(const Mat& t) {
+void MatSq::SetTranslation(Mat const& t) {
   if (!m_pData || !t.m_pData || m_nCols < 1 || t.m_nCols < 1) return;
-  const int nr = std::min(m_nRows - 1, t.m_nRows);
+  int const nr = std::min(m_nRows - 1, t.m_nRows);
   for (int i = 0; i < nr; ++i) m_pData[i * m_nCols + m_nCols - 1] = t.m_pData[i * t.m_nCols];
 }
 
@@ -118,11 +118,11 @@ void MatSq::GetTranslation(Mat& out) const {
   if (!m_pData || m_nRows < 1 || m_nCols < 1) return;
   if (!out.m_pData) out.SetDimensions(m_nRows - 1, 1);
   if (!out.m_pData || out.m_nCols < 1) return;
-  const int nr = std::min(m_nRows - 1, out.m_nRows);
+  int const nr = std::min(m_nRows - 1, out.m_nRows);
   for (int i = 0; i < nr; ++i) out.m_pData[i * out.m_nCols] = m_pData[i * m_nCols + m_nCols - 1];
 }
 
-void MatSq::SetAffinne(const Mat& m, const Mat& t) {
+void MatSq::SetAffinne(Mat const& m, Mat const& t) {
   if (!m_pData || m_nRows < 1) return;
   SetAll(0.0);
   SetLinPart(m);
@@ -134,9 +134,9 @@ void MatSq::SetAffinne(const Mat& m, const Mat& t) {
 
 Mat3::~Mat3() = default;
 
-SMat Mat3::Transform(const Point2D& p) const {
-  const double* a = m_pData;
-  const int c = m_nCols;
+SMat Mat3::Transform(Point2D const& p) const {
+  double const* a = m_pData;
+  int const c = m_nCols;
   return SMat(a[0] * p.x + a[1] * p.y + a[2], a[c] * p.x + a[c + 1] * p.y + a[c + 2],
               a[2 * c] * p.x + a[2 * c + 1] * p.y + a[2 * c + 2]);
 }
@@ -151,17 +151,17 @@ Mat4::Mat4(double a, double b, double c) : MatSq(4) {
 
 Mat4::~Mat4() = default;
 
-SMat Mat4::Transf(const SMat& p) const {
-  const double* a = m_pData;
-  const int c = m_nCols;
+SMat Mat4::Transf(SMat const& p) const {
+  double const* a = m_pData;
+  int const c = m_nCols;
   return SMat(a[0] * p.x + a[1] * p.y + a[2] * p.z + a[3],
               a[c] * p.x + a[c + 1] * p.y + a[c + 2] * p.z + a[c + 3],
               a[2 * c] * p.x + a[2 * c + 1] * p.y + a[2 * c + 2] * p.z + a[2 * c + 3]);
 }
 
 void Mat4::TransformVector(SMat& v) const {
-  const double* a = m_pData;
-  const int c = m_nCols;
+  double const* a = m_pData;
+  int const c = m_nCols;
   v = SMat(a[0] * v.x + a[1] * v.y + a[2] * v.z, a[c] * v.x + a[c + 1] * v.y + a[c + 2] * v.z,
            a[2 * c] * v.x + a[2 * c + 1] * v.y + a[2 * c + 2] * v.z);
 }
@@ -171,21 +171,21 @@ void Mat4::TransformVector(SMat& v) const {
 Polinom::~Polinom() = default;
 
 double Polinom::Eval(double x) const {
-  const int n = std::min(m_nCols, GetCount());
+  int const n = std::min(m_nCols, GetCount());
   double v = 0.0;
   for (int k = n - 1; k >= 0; --k) v = v * x + m_pData[k];
   return v;
 }
 
 void Polinom::DivideByRoot(double x) {
-  const int d = m_nCols - 1;
+  int const d = m_nCols - 1;
   if (d < 1 || GetCount() < d + 1) return;
   // Synthetic division from the top: q_(d-1) = p_d, q_(k-1) = q_k x + p_k; each quotient
   // coefficient replaces the one of p that is no longer needed.
   double* p = m_pData;
   double q = p[d];
   for (int k = d - 1; k >= 1; --k) {
-    const double pk = p[k];
+    double const pk = p[k];
     p[k] = q;
     q = q * x + pk;
   }

@@ -20,14 +20,14 @@ constexpr double kOrientSmall = 1e-7 * kTol;
 
 // --- conversion from matrices ------------------------------------------------------------
 
-SMat::SMat(const Mat& m) : x(0), y(0), z(0) {
+SMat::SMat(Mat const& m) : x(0), y(0), z(0) {
   *this = m;
 }
 
-SMat& SMat::operator=(const Mat& m) {
+SMat& SMat::operator=(Mat const& m) {
   // Only the elements the matrix holds are read; a matrix without a buffer holds none.
-  const int n = std::min(3, m.GetCount());
-  const double* p = m.GetStore();
+  int const n = std::min(3, m.GetCount());
+  double const* p = m.GetStore();
   x = n > 0 ? p[0] : 0;
   y = n > 1 ? p[1] : 0;
   z = n > 2 ? p[2] : 0;
@@ -43,10 +43,10 @@ void SMat::ToMat(Mat& m, bool column) const {
   p[0] = x, p[1] = y, p[2] = z;
 }
 
-void SMat::Mult(const Mat& m, const SMat& v) {
+void SMat::Mult(Mat const& m, SMat const& v) {
   const SMat w = v;
-  const int rows = std::min(3, m.NRows()), cols = std::min(3, m.NCols());
-  const double* p = m.GetStore();
+  int const rows = std::min(3, m.NRows()), cols = std::min(3, m.NCols());
+  double const* p = m.GetStore();
   double r[3] = {0, 0, 0};
   if (p && m.GetCount() >= m.GetStorage())
     for (int i = 0; i < rows; ++i)
@@ -54,19 +54,19 @@ void SMat::Mult(const Mat& m, const SMat& v) {
   Set(r[0], r[1], r[2]);
 }
 
-void SMat::MultLeft(const Mat& m) {
+void SMat::MultLeft(Mat const& m) {
   Mult(m, *this);
 }
 
-void SMat::Mult(const Mat& a, const Mat& b) {
+void SMat::Mult(Mat const& a, Mat const& b) {
   // The second column of b; a one-column b offers only its first.
   double r[3] = {0, 0, 0};
-  const double* pa = a.GetStore();
-  const double* pb = b.GetStore();
+  double const* pa = a.GetStore();
+  double const* pb = b.GetStore();
   if (pa && pb && b.NCols() > 0 && a.GetCount() >= a.GetStorage() &&
       b.GetCount() >= b.GetStorage()) {
-    const int col = b.NCols() > 1 ? 1 : 0;
-    const int rows = std::min(3, a.NRows()), inner = std::min(b.NRows(), a.NCols());
+    int const col = b.NCols() > 1 ? 1 : 0;
+    int const rows = std::min(3, a.NRows()), inner = std::min(b.NRows(), a.NCols());
     for (int k = 0; k < rows; ++k)
       for (int i = 0; i < inner; ++i) r[k] += pa[k * a.NCols() + i] * pb[i * b.NCols() + col];
   }
@@ -75,69 +75,69 @@ void SMat::Mult(const Mat& a, const Mat& b) {
 
 // --- tests ---------------------------------------------------------------------------------
 
-bool SMat::IsCollinear(const SMat& v, double tol, double* dev) const {
+bool SMat::IsCollinear(SMat const& v, double tol, double* dev) const {
   if (!(tol >= 0)) return false;
   SMat w;
   w.CrossProd(*this, v);
-  const double cn = w.Norm();
+  double const cn = w.Norm();
   if (cn >= kCrossSmall) {
     if (dev) *dev = cn;
     return cn <= tol;
   }
   unsigned char k0 = 0, k1 = 0;
-  const double m0 = GetMaxAbsCoord(&k0);
+  double const m0 = GetMaxAbsCoord(&k0);
   if (m0 <= tol) return true;
-  const double m1 = v.GetMaxAbsCoord(&k1);
+  double const m1 = v.GetMaxAbsCoord(&k1);
   if (m1 <= tol) return true;
-  const bool vIsRef = m0 <= m1;
-  const SMat& u = vIsRef ? v : *this;
-  const SMat& o = vIsRef ? *this : v;
-  const int k = vIsRef ? k1 : k0;
-  const double f = o[k] / u[k];
+  bool const vIsRef = m0 <= m1;
+  SMat const& u = vIsRef ? v : *this;
+  SMat const& o = vIsRef ? *this : v;
+  int const k = vIsRef ? k1 : k0;
+  double const f = o[k] / u[k];
   if (dev) *dev = -1;
   for (int i = 0; i < 3; ++i) {
-    const double d = std::fabs(f * u[i] - o[i]);
+    double const d = std::fabs(f * u[i] - o[i]);
     if (dev && d > *dev) *dev = d;
     if (d > tol) return false;
   }
   return true;
 }
 
-bool SMat::IsSameDirection(const SMat& v, double tol) const {
+bool SMat::IsSameDirection(SMat const& v, double tol) const {
   return GetMaxAbsCoord() > tol && v.GetMaxAbsCoord() > tol && IsCollinear(v, tol) && Prod(v) > 0;
 }
 
-bool SMat::IsOpposite(const SMat& v, double tol) const {
+bool SMat::IsOpposite(SMat const& v, double tol) const {
   return GetMaxAbsCoord() > tol && v.GetMaxAbsCoord() > tol && IsCollinear(v, tol) && Prod(v) < 0;
 }
 
 // --- angles --------------------------------------------------------------------------------
 
-double SMat::Angle(const SMat& v, double tol) const {
-  const double n0 = Norm(), n1 = v.Norm();
+double SMat::Angle(SMat const& v, double tol) const {
+  double const n0 = Norm(), n1 = v.Norm();
   if (n0 < tol || n1 < tol) throw new MatrExeption(MatrErr::kAngleZeroLength);
-  const double c = Prod(v) / (n1 * n0);
+  double const c = Prod(v) / (n1 * n0);
   if (c >= -1 + kAcosBand && c <= 1 - kAcosBand) return std::acos(c);
   SMat a = *this, b = v;
   a.Normalize(kTol);
   b.Normalize(kTol);
-  const double s = std::min(1.0, a.Area(b));
-  const double r = std::asin(s);
+  double const s = std::min(1.0, a.Area(b));
+  double const r = std::asin(s);
   // The sign of the cosine picks the branch: comparing it with -tol would answer 0 for
   // opposite vectors whenever tol >= 1.
   return c < 0 ? kPi - r : r;
 }
 
-double SMat::GetAngleLines(const SMat& v) const {
-  const double a = Angle(v, kTol);
+double SMat::GetAngleLines(SMat const& v) const {
+  double const a = Angle(v, kTol);
   return a > kHalfPi ? kPi - a : a;
 }
 
-double SMat::GetAngleOriented(const SMat& v, const SMat& axis) const {
-  const double a = Angle(v, kTol);
+double SMat::GetAngleOriented(SMat const& v, SMat const& axis) const {
+  double const a = Angle(v, kTol);
   SMat w;
   w.CrossProd(v, axis);
-  const double t = Prod(w);
+  double const t = Prod(w);
   if (std::fabs(t) >= kOrientSmall) return t < -kTol ? -a : a;
   if (!IsCollinear(v, kTol)) return kNoAngle;
   if (Prod(v) < -kTol) return kPi;
@@ -155,7 +155,7 @@ double SMat::GetAngleOrient(SMat v, SMat axis) const {
 // --- rotation and orthogonality ------------------------------------------------------------
 
 void SMat::Rotate(double phi, int axis) {
-  const double c = std::cos(phi), s = std::sin(phi);
+  double const c = std::cos(phi), s = std::sin(phi);
   double r[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   switch (axis) {
     case 0:
@@ -174,20 +174,20 @@ void SMat::Rotate(double phi, int axis) {
       r[6] * x + r[7] * y + r[8] * z);
 }
 
-bool SMat::MakeOrtho(const SMat& v, double tol) {
+bool SMat::MakeOrtho(SMat const& v, double tol) {
   if (x == 0 && y == 0 && z == 0) {
     v.GetAnyOrthoVect(*this);
     return true;
   }
-  const double d = v.Prod(*this);
+  double const d = v.Prod(*this);
   if (d == 0) return true;
   if (IsCollinear(v, tol)) {
     v.GetAnyOrthoVect(*this);
     return true;
   }
-  const double e = v.SquareNorm();
+  double const e = v.SquareNorm();
   if (!(e > 0)) return false;
-  const double f = d / e;
+  double const f = d / e;
   x -= f * v.x, y -= f * v.y, z -= f * v.z;
   return true;
 }
@@ -199,7 +199,7 @@ void SMat::GetAnyOrthoVect(SMat& out) const {
   double a = self.GetAngleLines(axes[0]);
   if (a < kQuarterPi) {
     for (int i = 1; i < 3; ++i) {
-      const double b = self.GetAngleLines(axes[i]);
+      double const b = self.GetAngleLines(axes[i]);
       if (a < b) k = i, a = b;
     }
   }

@@ -18,7 +18,7 @@ namespace Qz {
 
 namespace {
 // Element name of a vector stored without a name of its own.
-constexpr const char* kDefaultElement = "D3";
+constexpr char const* kDefaultElement = "D3";
 // A single point's dump: style 1, size 6, lilac.
 constexpr LONG kPointStyle = 1;
 constexpr double kPointSize = 6;
@@ -29,7 +29,7 @@ std::int16_t AsVariantBool(bool b) {
 }
 }  // namespace
 
-void SMat::Copy2D(const Point2D& p) {
+void SMat::Copy2D(Point2D const& p) {
   x = p[0];
   y = p[1];
 }
@@ -38,7 +38,7 @@ void SMat::CopyTo(Point2D& p) const {
   p.Set(x, y);
 }
 
-void SMat::CombineS2(const SMat& a, const SMat& b, double t) {
+void SMat::CombineS2(SMat const& a, SMat const& b, double t) {
   // The module writes the result into the subject while it reads a and b: give it copies,
   // so that a or b may be this vector.
   const SMat ca = a, cb = b;
@@ -69,7 +69,7 @@ std::string SMat::ToStdString(unsigned char precision, bool newLine) const {
   return text.str();
 }
 
-void SMat::PersistXML(PCExBase& ctx, const char* name, bool zeroIfMissing) {
+void SMat::PersistXML(PCExBase& ctx, char const* name, bool zeroIfMissing) {
   if (!name) name = kDefaultElement;
   if (ctx.IsStoring()) {
     ctx.PushData(name, GetBuffer(), 3);
@@ -84,12 +84,12 @@ void SMat::PersistXML(PCExBase& ctx, const char* name, bool zeroIfMissing) {
   }
 }
 
-void SMat::Read3DArrayXML(PCExBase& ctx, const char* name, SMat* array, int count) {
+void SMat::Read3DArrayXML(PCExBase& ctx, char const* name, SMat* array, int count) {
   if (!array || count <= 0 || !name) return;
-  const int found = ctx.GetChildCount(name);
+  int const found = ctx.GetChildCount(name);
   if (found <= 0) return;
-  const int keepIndex = ctx.GetChildIndex();
-  const int n = found < count ? found : count;
+  int const keepIndex = ctx.GetChildIndex();
+  int const n = found < count ? found : count;
   for (int i = 0; i < n; ++i) {
     ctx.SetChildIndex(i);
     double v[3] = {array[i].x, array[i].y, array[i].z};
@@ -98,7 +98,7 @@ void SMat::Read3DArrayXML(PCExBase& ctx, const char* name, SMat* array, int coun
   ctx.SetChildIndex(keepIndex);
 }
 
-void SMat::Dump(bool show, bool mode, const char* text, bool textIsName) const {
+void SMat::Dump(bool show, bool mode, char const* text, bool textIsName) const {
   IHvObjGenerator* generator = theStatePlanix.GetGenerator();
   if (!generator) return;
   ViewerRef<ISection> section;

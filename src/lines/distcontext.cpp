@@ -62,7 +62,7 @@ void DistContext::Copy(DistContext const& src) {
   m_nIndex2 = src.m_nIndex2;
   for (bool first : {true, false}) {
     SMat* p = src.Ptr(first);
-    const int k = src.LocalIndex(p);
+    int const k = src.LocalIndex(p);
     if (k < 0) {
       Ptr(first) = p;
     } else {

@@ -84,7 +84,7 @@ bool Plane::IsCoplanar(SMat& p1, SMat& p2, SMat& p3, SMat& p4) {
 // --- points and vectors -------------------------------------------------------------------
 
 double Plane::Dist(SMat const& p, SMat* proj) const {
-  const double s = direction.Prod(p - origin);
+  double const s = direction.Prod(p - origin);
   if (proj) {
     *proj = p;
     Ray::ProjectToPlane(*proj);
@@ -98,7 +98,7 @@ bool Plane::Contains(SMat const& p, double tol) const {
 
 Plane::ELocn Plane::Side(SMat const& p, double tol) const {
   double s = direction.Prod(p - origin);
-  const double band = kPlaneBand * tol;
+  double const band = kPlaneBand * tol;
   if (std::fabs(s) < kBandRecheck * band) s = std::copysign(Dist(p, nullptr), s);
   if (s < -band) return ePlBelow;
   if (s > band) return ePlAbove;
@@ -143,19 +143,19 @@ int Remaining(unsigned char i, unsigned char j) {
 
 double Plane::GetVal(unsigned char i, unsigned char j, double a, double b) {
   if (i > 2 || j > 2) return 0;
-  const int k = Remaining(i, j);
+  int const k = Remaining(i, j);
   if (!(std::fabs(direction[k]) > kTol)) return 0;
   return (direction.Prod(origin) - a * direction[i] - b * direction[j]) / direction[k];
 }
 
 void Plane::GetValueRange(unsigned char i, unsigned char j, Range2D& box, Range& out) {
   if (i > 2 || j > 2) return;
-  const int k = Remaining(i, j);
-  const double ni = direction[i], nj = direction[j];
-  const Range &ri = box[0], &rj = box[1];
-  const double hiI = ni > 0 ? ri.m_max : ri.m_min, loI = ni > 0 ? ri.m_min : ri.m_max;
-  const double hiJ = nj > 0 ? rj.m_max : rj.m_min, loJ = nj > 0 ? rj.m_min : rj.m_max;
-  const double nk = direction[k], h = direction.Prod(origin);
+  int const k = Remaining(i, j);
+  double const ni = direction[i], nj = direction[j];
+  Range const &ri = box[0], &rj = box[1];
+  double const hiI = ni > 0 ? ri.m_max : ri.m_min, loI = ni > 0 ? ri.m_min : ri.m_max;
+  double const hiJ = nj > 0 ? rj.m_max : rj.m_min, loJ = nj > 0 ? rj.m_min : rj.m_max;
+  double const nk = direction[k], h = direction.Prod(origin);
   if (!(std::fabs(nk) > kTol)) {
     out.Set(0, 0);
     return;
@@ -187,7 +187,7 @@ Plane::ESegmLocn Plane::GetSegmentLocation(Segment& s) {
 
 double Plane::Dist(Segment& s, DistContext& ctx) {
   const SMat p = s.origin, q = s.GetQ();
-  const double sp = direction.Prod(p - origin), sq = direction.Prod(q - origin);
+  double const sp = direction.Prod(p - origin), sq = direction.Prod(q - origin);
   SMat* onPlane = ctx.Pt(true);
   double d;
   if ((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) {
@@ -199,7 +199,7 @@ double Plane::Dist(Segment& s, DistContext& ctx) {
     d = 0;
   } else {
     SMat f1, f2;
-    const double d1 = Dist(p, &f1), d2 = Dist(q, &f2);
+    double const d1 = Dist(p, &f1), d2 = Dist(q, &f2);
     if (d1 < d2) {
       *onPlane = f1;
       *ctx.Pt(false) = p;
@@ -271,7 +271,7 @@ Plane::ESegmLocn Plane::ToPlaneLocation(Corner2D::ECornerLocn loc) {
 }
 
 Plane::ESegmLocn Plane::GetSegmLocn(ELocn a, ELocn b) {
-  const auto valid = [](ELocn l) { return l == ePlBelow || l == ePlOn || l == ePlAbove; };
+  auto const valid = [](ELocn l) { return l == ePlBelow || l == ePlOn || l == ePlAbove; };
   if (!valid(a) || !valid(b)) return eSgNone;
   if (a == b) return a == ePlBelow ? eSgBelow : (a == ePlAbove ? eSgAbove : eSgInPlane);
   if (a == ePlOn || b == ePlOn) return eSgTouching;

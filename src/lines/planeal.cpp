@@ -29,7 +29,7 @@ void Planeal::GetNormal(SMat& n) const {
 Planeal::EOrientation Planeal::GetOrientation(Planeal const& o) const {
   // Only the spread vectors are compared: two half-planes on one carrier plane extend the
   // same way, opposite ways, or across each other.
-  const double c = m_spread.Prod(o.m_spread);
+  double const c = m_spread.Prod(o.m_spread);
   if (c > 1e-5) return eOrSame;
   if (c < -1e-5) return eOrOpposite;
   return eOrOrtho;
@@ -49,7 +49,7 @@ Planeal::EDirection Planeal::GetVectDirection(SMat const& w) const {
   SMat n;
   GetNormal(n);
   if (n == 0.0) return eDirNone;
-  const double g = n.Prod(w);
+  double const g = n.Prod(w);
   if (g < -kTol) return eDirNegative;
   if (g > kTol) return eDirPositive;
   return eDirInPlane;
@@ -68,7 +68,7 @@ void PlanealLoc::GetPlane(Plane& p) const {
 }
 
 bool PlanealLoc::IsInPositiveSemispace(SMat const& p, bool* onBoundary) const {
-  const double x = (p - m_point).Prod(m_spread);
+  double const x = (p - m_point).Prod(m_spread);
   if (onBoundary) *onBoundary = std::fabs(x) < kTol;
   return x > kTol;
 }

@@ -12,9 +12,9 @@ namespace {
 // pay for calls through the exported members.
 inline bool MeetPlane(SMat const& o, SMat const& d, SMat const& P, SMat const& N, double tol,
                       SMat& out, double& t) {
-  const double c = N.Prod(d);
+  double const c = N.Prod(d);
   if (!(std::fabs(c) >= tol)) return false;
-  const double s = N.Prod(P - o) / c;
+  double const s = N.Prod(P - o) / c;
   const SMat x = o + s * d;
   // A meeting point beyond the representable range would only carry infinities (and NaN
   // where a direction component is 0) into the caller's result.
@@ -26,7 +26,7 @@ inline bool MeetPlane(SMat const& o, SMat const& d, SMat const& P, SMat const& N
 
 // The parameter of p's foot on the line (o, d), the foot written to `foot`.
 inline double Foot(SMat const& o, SMat const& d, SMat const& p, SMat& foot) {
-  const double t = d.Prod(p - o);
+  double const t = d.Prod(p - o);
   foot = o + t * d;
   return t;
 }
@@ -100,7 +100,7 @@ void Ray::GetPoint(double t, SMat& out) const {
 }
 
 double Ray::FindPtToLineProjection(SMat const& p, SMat* foot) const {
-  const double t = direction.Prod(p - origin);
+  double const t = direction.Prod(p - origin);
   if (foot) *foot = origin + t * direction;
   return t;
 }
@@ -111,7 +111,7 @@ double Ray::Dist(SMat const& p, SMat* foot) const {
 
 double Ray::DistEx(SMat const& p, SMat* foot, double* t) const {
   SMat f;
-  const double s = FindPtToLineProjection(p, &f);
+  double const s = FindPtToLineProjection(p, &f);
   if (foot) *foot = f;
   if (t) *t = s;
   return p.Dist(f);
@@ -131,7 +131,7 @@ bool Ray::Contains(SMat const& p, double tol) const {
 Ray::ELocation Ray::GetPointLocation(SMat const& p, double tol) const {
   const SMat w = p - origin;
   if (w.IsZero(tol)) return eLocOrigin;
-  const double s = direction.Prod(w);
+  double const s = direction.Prod(w);
   if (w.IsCollinear(direction, tol)) return s < 0 ? eLocLineBack : eLocLineFront;
   if (std::fabs(s) < tol) return eLocAbeam;
   return s < 0 ? eLocBehind : eLocAhead;
@@ -148,7 +148,7 @@ bool Ray::PlaneIncident(SMat const& p) const {
 }
 
 double Ray::ProjectToPlane(SMat& p) const {
-  const double m = direction.Prod(p - origin);
+  double const m = direction.Prod(p - origin);
   p -= m * direction;
   return std::fabs(m);
 }
@@ -168,11 +168,11 @@ bool Ray::IsNormal(SMat* p1, SMat* p2, double /*tol*/) const {
 
 bool Ray::GetPoint(double value, int axis, SMat& out) const {
   if (axis < 0 || axis > 2) return false;
-  const double da = direction[axis];
+  double const da = direction[axis];
   if (std::fabs(da) < kTol) return false;
-  const double t = (value - origin[axis]) / da;
-  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
-  const double ci = origin[i] + t * direction[i], cj = origin[j] + t * direction[j];
+  double const t = (value - origin[axis]) / da;
+  int const i = (axis + 1) % 3, j = (axis + 2) % 3;
+  double const ci = origin[i] + t * direction[i], cj = origin[j] + t * direction[j];
   if (!std::isfinite(ci) || !std::isfinite(cj)) return false;
   out[axis] = value;
   out[i] = ci;
@@ -184,8 +184,8 @@ bool Ray::GetPoint(double value, int axis, SMat& out) const {
 
 double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
                        ELinePosn* posn) const {
-  const SMat& d = direction;
-  const SMat& e = other.direction;
+  SMat const& d = direction;
+  SMat const& e = other.direction;
   SMat c;
   c.CrossProd(d, e);
   if (!(c == 0.0)) {
@@ -197,16 +197,16 @@ double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
     // below the tolerance; the plane is then refused and the lines are answered as parallel.
     SMat n;
     n.CrossProd(e, c);
-    const double nLen = n.Norm();
-    const double o = n.Prod(d);
+    double const nLen = n.Norm();
+    double const o = n.Prod(d);
     if (nLen > 0 && std::fabs(o) >= kTol * nLen) {
-      const double tp = n.Prod(other.origin - origin) / o;
+      double const tp = n.Prod(other.origin - origin) / o;
       const SMat p = origin + tp * d;
       // A meeting point beyond the representable range is refused too (see MeetPlane).
       if (std::isfinite(tp) && p.IsFinite()) {
         SMat q;
-        const double tq = Foot(other.origin, e, p, q);
-        const double r = p.DistSquare(q);
+        double const tq = Foot(other.origin, e, p, q);
+        double const r = p.DistSquare(q);
         if (onThis) *onThis = p;
         if (onOther) *onOther = q;
         if (t) t[0] = tp, t[1] = tq;
@@ -216,7 +216,7 @@ double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
     }
   }
   const SMat q = other.origin + (origin - other.origin).Prod(e) * e;
-  const double r = origin.DistSquare(q);
+  double const r = origin.DistSquare(q);
   if (onThis) *onThis = origin;
   if (onOther) *onOther = q;
   if (posn) *posn = r <= kTol ? ePosnCoincident : ePosnParallel;
@@ -230,7 +230,7 @@ double Ray::Dist(Ray const& other, SMat* onThis, SMat* onOther, double* t, ELine
 Ray::ELinePosn Ray::Intesect(Ray const& other, SMat& onThis, double* t, double* dist) const {
   if (IsCollinear(other))
     return GetPointLocation(other.origin, kTol) < 4 ? ePosnCoincident : ePosnParallel;
-  const double r = std::sqrt(SquareDist(other, &onThis, nullptr, t, nullptr));
+  double const r = std::sqrt(SquareDist(other, &onThis, nullptr, t, nullptr));
   if (dist) *dist = r;
   return r > kTol ? ePosnSkew : ePosnIntersect;
 }
@@ -270,24 +270,24 @@ double Ray::DistConical(Ray const& other, double angle, SMat* onThis, SMat* onOt
   SMat P, Q;
   double pq[2] = {0, 0};
   ELinePosn posn = ePosnNotSet;
-  const double b = std::sqrt(SquareDist(other, &P, &Q, pq, &posn));
+  double const b = std::sqrt(SquareDist(other, &P, &Q, pq, &posn));
   // Parallel lines have no common perpendicular (and no parameters were written).
   if (posn == ePosnParallel || posn == ePosnCoincident) return kNoValue;
-  const double theta = direction.Angle(other.direction, kTol);
-  const double folded = theta > kHalfPi - kTol ? kPi - theta : theta;
+  double const theta = direction.Angle(other.direction, kTol);
+  double const folded = theta > kHalfPi - kTol ? kPi - theta : theta;
   if (std::fabs(theta - kHalfPi) < kTol || folded < kTol) return kNoValue;
-  const double sinTheta = std::sin(theta);
-  const double cosAngle = std::cos(angle);
+  double const sinTheta = std::sin(theta);
+  double const cosAngle = std::cos(angle);
   // The segment exists only while |cos angle| < sin theta; the first test keeps the
   // tolerance margin below pi/2 - theta.
   if (angle < kHalfPi - folded + kTol || std::fabs(cosAngle) >= std::sin(folded)) return -1;
-  const double den = std::sqrt(sinTheta * sinTheta - cosAngle * cosAngle) * sinTheta;
+  double const den = std::sqrt(sinTheta * sinTheta - cosAngle * cosAngle) * sinTheta;
   if (!(std::fabs(den) > 0)) return -1;
-  const double s = std::fabs(cosAngle / den) * b;
-  const double r = s * std::cos(theta);
+  double const s = std::fabs(cosAngle / den) * b;
+  double const r = s * std::cos(theta);
   const SMat P1 = P + s * direction;
   const SMat Q1 = Q + r * other.direction;
-  const double len = P1.Dist(Q1);
+  double const len = P1.Dist(Q1);
   if (!std::isfinite(len) || !P1.IsFinite() || !Q1.IsFinite()) return kNoValue;
   if (onThis) *onThis = P1;
   if (onOther) *onOther = Q1;
@@ -299,7 +299,7 @@ bool Ray::GetSegmentAtAngle(Ray const& other, double angle, SMat* onThis, SMat* 
                             ELinePosn& posn) const {
   if (posn == ePosnNotSet) posn = GetLineOrientation(other, kTol);
   if (posn != ePosnSkew) return false;
-  const double len = DistConical(other, angle, onThis, onOther, nullptr);
+  double const len = DistConical(other, angle, onThis, onOther, nullptr);
   return len >= 0 && len < kNoValue;
 }
 
@@ -309,7 +309,7 @@ double Ray::DistConical(SMat const& p, double angle, SMat* apex) const {
     return 0;
   }
   SMat foot;
-  const double D = Dist(p, &foot);
+  double const D = Dist(p, &foot);
   if (std::fabs(kHalfPi - angle) < kTol) {
     if (apex) *apex = foot;
     return D;
@@ -332,17 +332,17 @@ bool Ray::IntersectPlane(Ray const& plane, SMat& out, double* t, double tol) con
 }
 
 bool Ray::IntersectPlanes(Ray const& a, Ray const& b) {
-  const SMat& u = a.direction;
-  const SMat& v = b.direction;
-  const double c = u.Prod(v);
+  SMat const& u = a.direction;
+  SMat const& v = b.direction;
+  double const c = u.Prod(v);
   // Nearly parallel normals, of either sense, have no usable line: 1 - c^2 would divide by
   // (almost) zero.
   if (!(1 - std::fabs(c) >= kTol)) return false;
   SMat dir;
   dir.CrossProd(u, v);
   if (!dir.Normalize(0) || !dir.IsFinite()) return false;
-  const double h = u.Prod(a.origin), k = v.Prod(b.origin);
-  const double g = h - c * k, m = k - c * h, f = 1 / (1 - c * c);
+  double const h = u.Prod(a.origin), k = v.Prod(b.origin);
+  double const g = h - c * k, m = k - c * h, f = 1 / (1 - c * c);
   const SMat o = (f * g) * u + (f * m) * v;
   if (!o.IsFinite()) return false;
   origin = o;
@@ -357,7 +357,7 @@ bool Ray::PassPlane(SMat const& p1, SMat const& p2, SMat const& p3) {
   if (!direction.IsFinite() && a.IsFinite() && b.IsFinite()) {
     // Far-apart points overflow the product (inf - inf is NaN); the normal's direction does
     // not depend on the sides' lengths.
-    const double ma = a.GetMaxAbsCoord(nullptr), mb = b.GetMaxAbsCoord(nullptr);
+    double const ma = a.GetMaxAbsCoord(nullptr), mb = b.GetMaxAbsCoord(nullptr);
     if (ma > 0) a /= ma;
     if (mb > 0) b /= mb;
     direction.CrossProd(a, b);
@@ -374,7 +374,7 @@ bool Ray::PlaneFromEquation(SMat const& n, double d) {
   int i = 0;
   while (i < 3 && !(std::fabs(n[i]) > kTol)) ++i;
   if (i == 3) return false;
-  const double oi = d / n[i];
+  double const oi = d / n[i];
   if (!std::isfinite(oi)) return false;
   origin.SetAll(0);
   origin[i] = oi;
@@ -445,7 +445,7 @@ Ray& Ray::operator*=(double k) {
 
 bool Ray::DirectTowards(SMat const& p) {
   direction = p - origin;
-  const double len = direction.Norm();
+  double const len = direction.Norm();
   if (len < kTol) return false;
   if (std::isinf(len)) return direction.Normalize(kTol);
   direction /= len;
@@ -462,12 +462,12 @@ bool Ray::Normalize() {
 }
 
 LineVsLineLocation_Qz Ray::ELinePosnToLineVsLineLocation_Qz(ELinePosn posn) {
-  const int v = static_cast<int>(posn);
+  int const v = static_cast<int>(posn);
   return v >= 1 && v <= 5 ? static_cast<LineVsLineLocation_Qz>(v) : eLineVsLineUndefined_Qz;
 }
 
 PointVsLineLocation_Qz Ray::ELocationToPointVsLineLocation_Qz(ELocation loc) {
-  const int v = static_cast<int>(loc);
+  int const v = static_cast<int>(loc);
   return v >= 0 && v <= 6 ? static_cast<PointVsLineLocation_Qz>(v) : ePointVsLineAhead_Qz;
 }
 

@@ -17,13 +17,13 @@ namespace Qz {
 
 namespace {
 
-constexpr const char* kLineElement = "Ll";
-constexpr const char* kOriginElement = "Lc";
-constexpr const char* kDirectionElement = "Dr";
+constexpr char const* kLineElement = "Ll";
+constexpr char const* kOriginElement = "Lc";
+constexpr char const* kDirectionElement = "Dr";
 
 // Stores v under `name`, or loads it from there. A missing element, a short or malformed
 // item, or numbers that are not finite leave v as it was.
-void PersistVector(PCExBase& ctx, const char* name, SMat& v) {
+void PersistVector(PCExBase& ctx, char const* name, SMat& v) {
   if (!ctx.PersistElement(name, true)) return;
   if (ctx.IsStoring()) {
     v.PersistXML(ctx, nullptr, false);
@@ -47,7 +47,7 @@ bool Ray::Get2DPoint(double value, int axis, Point2D& out) const {
 bool Ray::Project(unsigned char i, unsigned char j, Ray2D& out) const {
   if (i > 2 || j > 2) return false;
   Point2D dir(direction[i], direction[j]);
-  const bool ok = dir.Normalize();
+  bool const ok = dir.Normalize();
   out.origin.Set(origin[i], origin[j]);
   out.direction = dir;
   return ok;
@@ -87,7 +87,7 @@ ISection* Ray::CreateDump(double length, double start) {
   const SMat barb = origin + (start + 0.9 * length) * direction;
   const SMat p2 = barb + (0.01 * length) * across;
   const SMat p3 = barb - (0.01 * length) * across;
-  const SMat* pts[4] = {&p0, &p1, &p2, &p3};
+  SMat const* pts[4] = {&p0, &p1, &p2, &p3};
   points.p->SetPointCount(4);
   for (LONG k = 0; k < 4; ++k) points.p->SetPoint(k, pts[k]->x, pts[k]->y, pts[k]->z);
 

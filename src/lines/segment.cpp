@@ -74,7 +74,7 @@ void Segment::GetProjection(unsigned char axis, Range& r) const {
 
 Segment::ELocn Segment::GetLocation(SMat const& p, double tol) const {
   const SMat v = p - origin;
-  const double a = v.Prod(direction);
+  double const a = v.Prod(direction);
   if (std::fabs(std::fabs(a) - v.Norm()) > tol) return eSegOffLine;
   if (a > length + tol) return eSegAfter;
   if (a < -tol) return eSegBefore;
@@ -133,7 +133,7 @@ bool Segment::ContainsSegm(Segment const& other) const {
 
 bool Segment::IsNormal(SMat* p1, SMat* p2) const {
   if (!p1 || !p2) return true;
-  const double x = (*p2 - *p1).Prod(direction);
+  double const x = (*p2 - *p1).Prod(direction);
   switch (GetLocation(*p1, kTol)) {
     case eSegInner:
       return std::fabs(x) < kTol;
@@ -154,7 +154,7 @@ ETri Segment::GetIntesection(Ray const& line, SMat& point, double* t, Ray::ELine
   if (direction.IsCollinear(line.direction, kTol)) {
     pos = GetPointLocation(line.origin, kTol) < 4 ? ePosnCoincident : ePosnParallel;
   } else {
-    const double d2 = Ray::SquareDist(line, &point, nullptr, par, nullptr);
+    double const d2 = Ray::SquareDist(line, &point, nullptr, par, nullptr);
     pos = std::sqrt(d2) > kTol ? ePosnSkew : ePosnIntersect;
   }
   if (t) {
@@ -205,8 +205,8 @@ bool Segment::GetCollinearIntersSet(Segment const& other, Range* r) const {
   if (Ray::GetPointLocation(other.origin, kTol) >= 4) return false;
   Range local;
   Range& out = r ? *r : local;
-  const double v = direction.Prod(other.origin - origin);
-  const double b = direction.Prod(other.GetQ() - origin);
+  double const v = direction.Prod(other.origin - origin);
+  double const b = direction.Prod(other.GetQ() - origin);
   const Range mine(0, length);
   if (v > b) {
     out.Set(b, v);
@@ -224,8 +224,8 @@ bool Segment::IntersectCollinear(Segment const& other, Range* r) {
   if (!GetCollinearIntersSet(other, &overlap)) return false;
   // The overlap comes reversed for a segment running against this one; cutting needs its
   // ends in increasing order.
-  const double v = direction.Prod(other.origin - origin);
-  const double b = direction.Prod(other.GetQ() - origin);
+  double const v = direction.Prod(other.origin - origin);
+  double const b = direction.Prod(other.GetQ() - origin);
   Range cut(0, length);
   if (!cut.Intersect(Range(std::min(v, b), std::max(v, b)))) return false;
   origin += cut.m_min * direction;
@@ -237,7 +237,7 @@ bool Segment::IntersectCollinear(Segment const& other, Range* r) {
 // --- editing ------------------------------------------------------------------------------
 
 double Segment::BreakAtPoint(SMat const& p, Segment& second) {
-  const double t = FindNearestPoint(p, &second.origin);
+  double const t = FindNearestPoint(p, &second.origin);
   second.length = length - t;
   length = t;
   second.direction = direction;

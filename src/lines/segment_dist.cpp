@@ -44,16 +44,16 @@ constexpr double kNearlyParallelSin2 = 1e-4;
   SMat r = p2 - p1;
   // The squared distances below overflow for extents beyond 1e154: such a pair is measured
   // at a power-of-two scale, which changes no digit of the parameters.
-  const double extent = std::fmax(r.GetMaxAbsCoord(), std::fmax(l1, l2));
+  double const extent = std::fmax(r.GetMaxAbsCoord(), std::fmax(l1, l2));
   if (extent > 1e100) {
-    const double k = std::ldexp(1.0, -std::ilogb(extent));
+    double const k = std::ldexp(1.0, -std::ilogb(extent));
     ClosestParamsNearlyParallel(SMat(0, 0, 0), d, l1 * k, r * k, e, l2 * k, s, t);
     s /= k, t /= k;
     return;
   }
-  const double b = d.Prod(e), s0 = d.Prod(r);
+  double const b = d.Prod(e), s0 = d.Prod(r);
   const SMat w0 = r - s0 * d, m = e - b * d;
-  const double mm = m.SquareNorm(), w0m = w0.Prod(m), ee = b * b + mm;
+  double const mm = m.SquareNorm(), w0m = w0.Prod(m), ee = b * b + mm;
   auto g = [&](double x) {
     const double y = s0 + x * b;
     const double out = y < 0 ? -y : (y > l1 ? y - l1 : 0);
@@ -69,11 +69,11 @@ constexpr double kNearlyParallelSin2 = 1e-4;
     cand[n++] = -((s0 - l1) * b + w0m) / ee;  // nearest to its end
   }
   // The rounding of the across part, in distance: a few ulps of the extent measured.
-  const double tie = 8 * std::numeric_limits<double>::epsilon() * (r.GetMaxAbsCoord() + l1 + l2);
+  double const tie = 8 * std::numeric_limits<double>::epsilon() * (r.GetMaxAbsCoord() + l1 + l2);
   constexpr double kNone = std::numeric_limits<double>::infinity();
   double gv[7], best = kNone;
   for (int k = 0; k < n; ++k) {
-    const double x = cand[k];
+    double const x = cand[k];
     if (!(x >= 0 && x <= l2)) {
       gv[k] = kNone;  // beyond the other segment: its end stands for it
       continue;
@@ -81,12 +81,12 @@ constexpr double kNearlyParallelSin2 = 1e-4;
     gv[k] = g(x);
     if (gv[k] < best) best = gv[k];
   }
-  const double limit = std::sqrt(best) + tie;
+  double const limit = std::sqrt(best) + tie;
   s = kNone;
   t = 0;
   for (int k = 0; k < n; ++k) {
     if (!(gv[k] <= limit * limit)) continue;
-    const double x = cand[k], y = Clamp(s0 + x * b, l1);
+    double const x = cand[k], y = Clamp(s0 + x * b, l1);
     if (y < s) s = y, t = x;
   }
   if (!(s <= l1)) s = Clamp(s0, l1), t = 0;  // nothing admitted: input that is not a number
@@ -103,13 +103,13 @@ constexpr double kNearlyParallelSin2 = 1e-4;
   SMat n;
   n.CrossProd(d, e);
   // The squared sine through the cross product, which keeps its accuracy near parallel.
-  const double denom = n.SquareNorm();
+  double const denom = n.SquareNorm();
   if (!(denom > kNearlyParallelSin2)) {
     ClosestParamsNearlyParallel(p1, d, l1, p2, e, l2, s, t);
     return;
   }
   const SMat r = p1 - p2;
-  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
+  double const b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
   s = Clamp((b * f - c) / denom, l1);
   t = b * s + f;
   if (t < 0) {
@@ -129,13 +129,13 @@ Ray::ELinePosn CarrierPosition(Ray const& a, Ray const& b) {
   SMat n;
   n.CrossProd(a.direction, b.direction);
   const SMat w = b.origin - a.origin;
-  const double nn = n.SquareNorm();
+  double const nn = n.SquareNorm();
   if (nn < kTol * kTol) {
     // The part of w across the lines, not |w|^2 - u^2, which cancels for far-apart origins.
     const SMat across = w - w.Prod(b.direction) * b.direction;
     return across.SquareNorm() <= kTol ? Ray::ePosnCoincident : Ray::ePosnParallel;
   }
-  const double h = w.Prod(n);
+  double const h = w.Prod(n);
   return h * h / nn <= kTol ? Ray::ePosnIntersect : Ray::ePosnSkew;
 }
 
@@ -153,7 +153,7 @@ double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
     if (rec) FillRecord(*rec, 0, length);
     return (p - origin).SafeNorm();
   }
-  const double c = direction.Prod(p - origin);
+  double const c = direction.Prod(p - origin);
   if (rec) FillRecord(*rec, c, length);
   SMat f;
   if (c < 0) {
@@ -190,8 +190,8 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
   SMat a;
   SMat foot;
   Ray::ELinePosn posn = ePosnNotSet;
-  const double d2 = Ray::SquareDist(line, &a, &foot, nullptr, &posn);
-  const bool parallel = posn != ePosnSkew && posn != ePosnIntersect;
+  double const d2 = Ray::SquareDist(line, &a, &foot, nullptr, &posn);
+  bool const parallel = posn != ePosnSkew && posn != ePosnIntersect;
   if (rec && rec[1].m_bParallel && parallel) {
     if (onThis) *onThis = a;
     if (onLine) *onLine = foot;
@@ -208,8 +208,8 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
     const SMat q = GetQ();
     line.SquareDist(origin, &foot);
     line.SquareDist(q, &fq);
-    const double dp = (origin - foot).SafeNorm(), dq = (q - fq).SafeNorm();
-    const double tie = 8 * std::numeric_limits<double>::epsilon() *
+    double const dp = (origin - foot).SafeNorm(), dq = (q - fq).SafeNorm();
+    double const tie = 8 * std::numeric_limits<double>::epsilon() *
                        ((origin - line.origin).GetMaxAbsCoord() + length);
     if (dq + tie < dp) {
       a = q, g = length, foot = fq, result = dq * dq;
@@ -228,7 +228,7 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
   }
   if (onThis) *onThis = a;
   if (rec) {
-    const double l = (a - line.origin).Prod(line.direction);
+    double const l = (a - line.origin).Prod(line.direction);
     foot = line.origin + l * line.direction;
     FillRecord(rec[0], g, length);
     rec[1].m_dParam = l;
@@ -242,7 +242,7 @@ double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentP
 
 double Segment::Dist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* rec) const {
   SMat a, b;
-  const double d2 = SquareDist(line, &a, &b, rec);
+  double const d2 = SquareDist(line, &a, &b, rec);
   if (onThis) *onThis = a;
   if (onLine) *onLine = b;
   // A square beyond the range of double (distances past 1e145 or below 1e-145): the
@@ -265,7 +265,7 @@ inline double SquareOffLine(Segment const& s, SMat const& x) {
 // shorter than 1e-10 counts as its start point.
 inline void ClosestPoints(Segment const& me, Segment const& other, SMat& a, SMat& b, double& s,
                           double& t) {
-  const bool thisPoint = me.length < kTol, otherPoint = other.length < kTol;
+  bool const thisPoint = me.length < kTol, otherPoint = other.length < kTol;
   if (!thisPoint && !otherPoint) {
     ClosestParams(me.origin, me.direction, me.length, other.origin, other.direction, other.length,
                   s, t);
@@ -310,7 +310,7 @@ double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOt
   // segment's extent) answers 0 at its start.
   if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {
     const SMat q = other.GetQ();
-    const double u = direction.Prod(other.origin - origin), v = direction.Prod(q - origin);
+    double const u = direction.Prod(other.origin - origin), v = direction.Prod(q - origin);
     if (u >= -kTol && u <= length + kTol && v >= -kTol && v <= length + kTol &&
         SquareOffLine(*this, q) <= kTol * kTol) {
       if (onThis) *onThis = other.origin;

@@ -6,7 +6,7 @@
 
 namespace Qz {
 
-MatrExeption::MatrExeption(const char* message) : CException(), m_nCode(0) {
+MatrExeption::MatrExeption(char const* message) : CException(), m_nCode(0) {
   m_szMessage[0] = '\0';
   if (message) {
     // At most 49 characters and the terminator: a longer message is cut, never overrun.
@@ -21,7 +21,7 @@ MatrExeption::MatrExeption(unsigned int code) : CException(), m_nCode(code) {
 
 MatrExeption::~MatrExeption() = default;
 
-void FatalNumericError(const char* text) {
+void FatalNumericError(char const* text) {
   std::fprintf(stderr, "Numerical Recipes run-time error...\n");
   std::fprintf(stderr, "%s\n", text ? text : "");
   std::fprintf(stderr, "...now exiting to system...\n");

@@ -1,7 +1,7 @@
 #include <zumbra/module/version.h>
 
 namespace Qz {
-const char* GetVersionString() {
+char const* GetVersionString() {
   return "0.1.0";
 }
 }  // namespace Qz

@@ -8,10 +8,10 @@
 namespace Qz {
 
 namespace {
-constexpr const char* kSpace = " \t\r\n\v\f";
+constexpr char const* kSpace = " \t\r\n\v\f";
 }
 
-void CString::FormatV(const char* format, va_list args) {
+void CString::FormatV(char const* format, va_list args) {
   if (format == nullptr) {
     m_s.clear();
     return;
@@ -30,14 +30,14 @@ void CString::FormatV(const char* format, va_list args) {
   m_s = std::move(out);
 }
 
-void CString::Format(const char* format, ...) {
+void CString::Format(char const* format, ...) {
   va_list args;
   va_start(args, format);
   FormatV(format, args);
   va_end(args);
 }
 
-void CString::AppendFormat(const char* format, ...) {
+void CString::AppendFormat(char const* format, ...) {
   CString tail;
   va_list args;
   va_start(args, format);
@@ -46,7 +46,7 @@ void CString::AppendFormat(const char* format, ...) {
   m_s += tail.m_s;
 }
 
-int CString::CompareNoCase(const char* s) const {
+int CString::CompareNoCase(char const* s) const {
   return strcasecmp(m_s.c_str(), s ? s : "");
 }
 
@@ -59,17 +59,17 @@ CString& CString::TrimLeft() {
 CString& CString::TrimRight() {
   return TrimRight(kSpace);
 }
-CString& CString::Trim(const char* chars) {
+CString& CString::Trim(char const* chars) {
   return TrimRight(chars).TrimLeft(chars);
 }
 
-CString& CString::TrimLeft(const char* chars) {
+CString& CString::TrimLeft(char const* chars) {
   size_t p = m_s.find_first_not_of(chars ? chars : "");
   m_s.erase(0, p == std::string::npos ? m_s.size() : p);
   return *this;
 }
 
-CString& CString::TrimRight(const char* chars) {
+CString& CString::TrimRight(char const* chars) {
   size_t p = m_s.find_last_not_of(chars ? chars : "");
   m_s.erase(p == std::string::npos ? 0 : p + 1);
   return *this;
@@ -104,7 +104,7 @@ int CString::Find(char ch, int start) const {
   return p == std::string::npos ? -1 : static_cast<int>(p);
 }
 
-int CString::Find(const char* sub, int start) const {
+int CString::Find(char const* sub, int start) const {
   if (sub == nullptr || start < 0 || static_cast<size_t>(start) > m_s.size()) return -1;
   size_t p = m_s.find(sub, static_cast<size_t>(start));
   return p == std::string::npos ? -1 : static_cast<int>(p);
@@ -115,7 +115,7 @@ int CString::ReverseFind(char ch) const {
   return p == std::string::npos ? -1 : static_cast<int>(p);
 }
 
-int CString::Replace(const char* oldText, const char* newText) {
+int CString::Replace(char const* oldText, char const* newText) {
   if (oldText == nullptr || *oldText == '\0') return 0;
   std::string with = newText ? newText : "";
   std::string from = oldText;

@@ -16,12 +16,12 @@ std::mutex* SinkMutex() {
 DebugOutputCapture* g_capture = nullptr;
 
 bool SendsToStderr() {
-  const char* v = std::getenv("ZUMBRA_DEBUG_OUTPUT");
+  char const* v = std::getenv("ZUMBRA_DEBUG_OUTPUT");
   return v != nullptr && std::strcmp(v, "1") == 0;
 }
 }  // namespace
 
-void OutputDebugStringA(const char* text) {
+void OutputDebugStringA(char const* text) {
   if (text == nullptr) return;
   std::lock_guard<std::mutex> lock(*SinkMutex());
   if (g_capture != nullptr) {
@@ -43,7 +43,7 @@ DebugOutputCapture::~DebugOutputCapture() {
   if (g_capture == this) g_capture = m_pPrevious;
 }
 
-void DebugOutputCapture::Append(const char* text) {
+void DebugOutputCapture::Append(char const* text) {
   m_texts.emplace_back(text);
 }
 
@@ -55,7 +55,7 @@ std::vector<std::string> DebugOutputCapture::Texts() const {
 std::string DebugOutputCapture::Joined() const {
   std::lock_guard<std::mutex> lock(*SinkMutex());
   std::string all;
-  for (const std::string& t : m_texts) all += t;
+  for (std::string const& t : m_texts) all += t;
   return all;
 }
 

@@ -7,7 +7,7 @@
 namespace Qz {
 
 namespace {
-bool CopyMessage(const char* text, char* buffer, unsigned maxChars) {
+bool CopyMessage(char const* text, char* buffer, unsigned maxChars) {
   if (buffer == nullptr || maxChars == 0) return false;
   std::snprintf(buffer, maxChars, "%s", text);
   return true;
@@ -53,7 +53,7 @@ bool CMemoryException::GetErrorMessage(char* buffer, unsigned maxChars,
 }
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 
-CArchiveException::CArchiveException(int cause, const char* fileName)
+CArchiveException::CArchiveException(int cause, char const* fileName)
     : m_cause(cause), m_strFileName{} {
   if (fileName) std::snprintf(m_strFileName, sizeof m_strFileName, "%s", fileName);
 }
@@ -74,7 +74,7 @@ void AfxThrowInvalidArgException() {
 void AfxThrowMemoryException() {
   throw new CMemoryException();
 }
-void AfxThrowArchiveException(int cause, const char* fileName) {
+void AfxThrowArchiveException(int cause, char const* fileName) {
   throw new CArchiveException(cause, fileName);
 }
 

@@ -12,7 +12,7 @@ CFile::~CFile() {
   Close();
 }
 
-bool CFile::Open(const char* path, UINT flags) {
+bool CFile::Open(char const* path, UINT flags) {
   Close();
   if (path == nullptr || *path == '\0') return false;
   int mode = O_RDONLY;
@@ -21,7 +21,7 @@ bool CFile::Open(const char* path, UINT flags) {
   } else if (flags & modeWrite) {
     mode = O_WRONLY;
   }
-  const bool truncate = (flags & modeCreate) && !(flags & modeNoTruncate);
+  bool const truncate = (flags & modeCreate) && !(flags & modeNoTruncate);
   if (flags & modeCreate) mode |= O_CREAT;
   // Not O_TRUNC: the file is emptied only once the lock below is held, so that an open
   // refused because someone else holds the file leaves its contents alone.
@@ -56,10 +56,10 @@ UINT CFile::Read(void* buffer, UINT count) {
   return done;
 }
 
-bool CFile::Write(const void* buffer, UINT count) {
+bool CFile::Write(void const* buffer, UINT count) {
   if (m_fd < 0 || (buffer == nullptr && count != 0)) return false;
   UINT done = 0;
-  const auto* p = static_cast<const char*>(buffer);
+  auto const* p = static_cast<char const*>(buffer);
   while (done < count) {
     ssize_t n = ::write(m_fd, p + done, count - done);
     if (n < 0 && errno == EINTR) continue;

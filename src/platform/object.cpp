@@ -2,8 +2,8 @@
 
 namespace Qz {
 
-bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
-  for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
+bool CRuntimeClass::IsDerivedFrom(CRuntimeClass const* base) const {
+  for (CRuntimeClass const* c = this; c != nullptr; c = c->m_pBaseClass) {
     if (c == base) return true;
   }
   return false;
@@ -18,11 +18,11 @@ CObject::~CObject() = default;
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr,
                                              nullptr};
 
-const CRuntimeClass* CObject::GetRuntimeClass() const {
+CRuntimeClass const* CObject::GetRuntimeClass() const {
   return &classCObject;
 }
 
-bool CObject::IsKindOf(const CRuntimeClass* cls) const {
+bool CObject::IsKindOf(CRuntimeClass const* cls) const {
   return GetRuntimeClass()->IsDerivedFrom(cls);
 }
 

@@ -5,11 +5,11 @@
 
 namespace Qz {
 
-Triangle3D Mat3::Transform(const Triangle2D& t) const {
+Triangle3D Mat3::Transform(Triangle2D const& t) const {
   return Triangle3D(Transform(t.m_pt[0]), Transform(t.m_pt[1]), Transform(t.m_pt[2]));
 }
 
-void Mat3::ComputeTransform2Dto3dTriangle(const Triangle3D& T, const Triangle2D& t) {
+void Mat3::ComputeTransform2Dto3dTriangle(Triangle3D const& T, Triangle2D const& t) {
   Mat3 p;
   for (int k = 0; k < 3; ++k) {
     E(0, k) = T.m_pt[k].x;

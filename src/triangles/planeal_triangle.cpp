@@ -22,7 +22,7 @@ int PlanealLoc::GetIntersectionTriangleEdge(Triangle3D& t, SMat& pt, bool* onBou
     double u = 0;
     if (!side.IntersectPlane(m_point, n, x, &u, kTol)) continue;
     if (u < -kTol || u >= side.length + kTol) continue;
-    const double d = (x - m_point).Prod(m_spread);
+    double const d = (x - m_point).Prod(m_spread);
     if ((d > kTol) != positive) continue;
     pt = x;
     if (onBoundary) *onBoundary = std::fabs(d) < kTol;

@@ -89,7 +89,7 @@ unsigned char SimplIntersInfo::GetSideAlong() const {
     if (m_pt[k].m_nLocn == SimplPointBase::eSpSide)
       return static_cast<unsigned char>(m_pt[k].m_nIndex);
   // Two corners: the side joining them starts at the one the other follows.
-  const int a = m_pt[0].m_nIndex, b = m_pt[1].m_nIndex;
+  int const a = m_pt[0].m_nIndex, b = m_pt[1].m_nIndex;
   if (a < 0 || a > 2 || b < 0 || b > 2 || a == b) return 255;
   return static_cast<unsigned char>((a + 1) % 3 == b ? a : b);
 }
@@ -109,8 +109,8 @@ double SimplIntersInfo::GetMinAngleSideEstim(unsigned char* index, double& ratio
   unsigned char k = 0;
   for (unsigned char i = 1; i < 3; ++i)
     if (m_aSideEstim[i] < m_aSideEstim[k]) k = i;
-  const double least = m_aSideEstim[k];
-  const double g = std::fmin(m_aSideEstim[(k + 1) % 3], m_aSideEstim[(k + 2) % 3]);
+  double const least = m_aSideEstim[k];
+  double const g = std::fmin(m_aSideEstim[(k + 1) % 3], m_aSideEstim[(k + 2) % 3]);
   ratio = g < kTol ? 0 : (g - least) / g;
   if (index) *index = k;
   return least;

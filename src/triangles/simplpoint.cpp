@@ -40,7 +40,7 @@ SimplPointBase::ELocn SimplPointBase::IntToLocn(int n) {
 }
 
 SimplPointBase::ELocn SimplPointBase::Location2DTo3D(Tri2DPoint::ELocn loc) {
-  const int v = static_cast<int>(loc);
+  int const v = static_cast<int>(loc);
   return v >= 0 && v <= 5 ? static_cast<ELocn>(v) : eSpUndefined;
 }
 
@@ -155,7 +155,7 @@ bool SimplPoint::StickGeometry(Triangle3D& /*t*/, double* const cornerTol) {
   for (int i = 0; i < 3 && k < 0; ++i)
     if (within(i)) k = i;
   if (k < 0) return false;
-  const int f = Next(k), b = Prev(k);
+  int const f = Next(k), b = Prev(k);
   if (within(f)) {
     if (m_aSideDist[f] < m_aSideDist[k]) k = f;
   } else if (within(b)) {
@@ -176,10 +176,10 @@ bool SimplPoint::StickToSide(unsigned char i, Triangle3D& /*t*/) {
 
 bool SimplPoint::StickToSideModify(unsigned char i, Triangle3D& t) {
   if (i > 2) return false;
-  const SMat& a = t.m_pt[i];
-  const SMat& b = t.m_pt[Next(i)];
+  SMat const& a = t.m_pt[i];
+  SMat const& b = t.m_pt[Next(i)];
   SMat e = b - a;
-  const double len = e.Norm();
+  double const len = e.Norm();
   double g = 0;
   if (e.Normalize(kTol)) {
     g = (m_pt - a).Prod(e);
@@ -191,7 +191,7 @@ bool SimplPoint::StickToSideModify(unsigned char i, Triangle3D& t) {
   m_bBarValid = false;
   if (g < m_dCapture || len - g < m_dCapture) {
     if (m_nLocn == eSpCorner) return false;
-    const bool atStart = g < m_dCapture;
+    bool const atStart = g < m_dCapture;
     m_nLocn = eSpCorner;
     m_nIndex = atStart ? i : Next(i);
     m_pt = atStart ? a : b;
@@ -225,18 +225,18 @@ double SimplPoint::CalcDistToSide(unsigned char i, Triangle3D& t) {
 }
 
 unsigned char SimplPoint::GetNearestSide(unsigned char i, Triangle3D& t, bool forward) {
-  const int s = i % 3;
-  const int f = forward ? Next(s) : Prev(s);
+  int const s = i % 3;
+  int const f = forward ? Next(s) : Prev(s);
   if (m_aSideDist[s] < 0 || m_aSideDist[f] < 0) {
     // Without both side distances the corners decide first: i, unless corner f is known
     // and nearer than half of another known corner distance.
-    const int r = 3 - s - f;
-    const double cf = m_aCornerDist[f], ci = m_aCornerDist[s], cr = m_aCornerDist[r];
+    int const r = 3 - s - f;
+    double const cf = m_aCornerDist[f], ci = m_aCornerDist[s], cr = m_aCornerDist[r];
     if (cf < 0 || ((ci < 0 || !(cf < 0.5 * ci)) && (cr < 0 || !(cf < 0.5 * cr))))
       return static_cast<unsigned char>(s);
   }
-  const double ds = CalcDistToSide(static_cast<unsigned char>(s), t);
-  const double df = CalcDistToSide(static_cast<unsigned char>(f), t);
+  double const ds = CalcDistToSide(static_cast<unsigned char>(s), t);
+  double const df = CalcDistToSide(static_cast<unsigned char>(f), t);
   return static_cast<unsigned char>(df < ds ? f : s);
 }
 
@@ -244,7 +244,7 @@ unsigned char SimplPoint::CalcNearestSide(Triangle3D& t) {
   unsigned char k = 0;
   double best = CalcDistToSide(0, t);
   for (unsigned char i = 1; i < 3; ++i) {
-    const double d = CalcDistToSide(i, t);
+    double const d = CalcDistToSide(i, t);
     if (d < best) best = d, k = i;
   }
   return k;

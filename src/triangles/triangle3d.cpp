@@ -71,7 +71,7 @@ bool Triangle3D::IsSame(Triangle3D& t, double /*tol*/) const {
 }
 
 void Triangle3D::Rotate(int k) {
-  const int s = Wrap(k);
+  int const s = Wrap(k);
   if (s == 0) return;
   const SMat old[3] = {m_pt[0], m_pt[1], m_pt[2]};
   for (int i = 0; i < 3; ++i) m_pt[i] = old[(s + i) % 3];
@@ -129,7 +129,7 @@ bool Triangle3D::GetSide(unsigned char i, Segment& s, bool reverse) const {
 bool Triangle3D::GetSide(unsigned char a, unsigned char b, Segment& s, bool reverse) const {
   if (a > 2 || b > 2 || a == b) return false;
   // The side that joins two vertices starts at the one the other follows.
-  const unsigned char c = Next(a) == b ? a : b;
+  unsigned char const c = Next(a) == b ? a : b;
   return GetSide(c, s, reverse);
 }
 
@@ -150,7 +150,7 @@ unsigned char Triangle3D::FindLongestSide() const {
   unsigned char k = 0;
   double best = GetSideLength(0);
   for (unsigned char i = 1; i < 3; ++i) {
-    const double l = GetSideLength(i);
+    double const l = GetSideLength(i);
     if (l > best) best = l, k = i;
   }
   return k;
@@ -178,7 +178,7 @@ double Triangle3D::GetAngle(SMat const& p) const {
   SMat n;
   n.CrossProd(e1, e2);
   if (e1.Norm() < kTol || e2.Norm() < kTol || !n.Normalize(0)) return e2.Prod(e1) > -kTol ? 0 : kPi;
-  const double theta = e2.Angle(e1, kTol);
+  double const theta = e2.Angle(e1, kTol);
   const SMat w = p - m_pt[0];
   SMat a, b;
   a.CrossProd(e2, n);
@@ -271,11 +271,11 @@ void Triangle3D::To2D(Frame& f, Triangle2D& t) const {
 bool Triangle3D::To2D(Triangle2D& t) const {
   t.m_pt[0].Set(0, 0);
   SMat u = m_pt[1] - m_pt[0];
-  const double len = u.Norm();
+  double const len = u.Norm();
   if (len < kTol) return false;
   u /= len;
   const SMat w = m_pt[2] - m_pt[0];
-  const double h = w.Prod(u);
+  double const h = w.Prod(u);
   t.m_pt[1].Set(len, 0);
   t.m_pt[2].Set(h, (w - h * u).Norm());
   return true;
@@ -302,7 +302,7 @@ void Triangle3D::GetBaricentrCoords(SMat const& p, double* const b) const {
   if (!b) return;
   Ray r;
   GetNormal(r);
-  const SMat& n = r.direction;
+  SMat const& n = r.direction;
   for (int i = 0; i < 3; ++i) {
     SMat q[3] = {m_pt[0], m_pt[1], m_pt[2]};
     q[i] = p;
@@ -312,7 +312,7 @@ void Triangle3D::GetBaricentrCoords(SMat const& p, double* const b) const {
     if (m > 1e-4 * kTol && c.Prod(n) < -kTol * m) m = -m;
     b[i] = m;
   }
-  const double sum = b[0] + b[1] + b[2];
+  double const sum = b[0] + b[1] + b[2];
   if (sum >= kTol)
     for (int i = 0; i < 3; ++i) b[i] /= sum;
 }

@@ -20,7 +20,7 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
     // Nobody reads a location: the foot over the inside, or else the nearest side; the
     // normal need not be of unit length for that.
     if (!AreaNormal(n) || !OverInside(p, n)) return DistSidesOnly(p, nearest);
-    const double nn = n.SquareNorm(), h = n.Prod(p - m_pt[0]);
+    double const nn = n.SquareNorm(), h = n.Prod(p - m_pt[0]);
     if (nearest) *nearest = p - (h / nn) * n;
     return std::fabs(h) / std::sqrt(nn);
   }
@@ -31,30 +31,30 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
   // written, so that one triangle may be measured from several threads.
   if (!QueryNormal(normal, false, n)) {
     // Collinear or equal vertices: the three sides cover the triangle.
-    const double d = GetDistSides(p, &r);
+    double const d = GetDistSides(p, &r);
     if (nearest) *nearest = r.m_pt;
     return d;
   }
   SMat c;
   c.CrossProd(m_pt[0], m_pt[1], m_pt[2]);
   if (c.Prod(n) < 0) n.SwapDirection();
-  const double h = n.Prod(p - m_pt[0]);
+  double const h = n.Prod(p - m_pt[0]);
   const SMat foot = p - h * n;
-  const double d = std::fabs(h);
+  double const d = std::fabs(h);
 
   r.m_pt = p;
-  const bool insideTest = r.m_bInsideTest;
+  bool const insideTest = r.m_bInsideTest;
   r.m_bInsideTest = false;
-  const bool located = PrizmLocate(r, r.m_dTol, n);
+  bool const located = PrizmLocate(r, r.m_dTol, n);
   r.m_bInsideTest = insideTest;
   r.m_pt = foot;
-  const int loc = located ? r.m_nLocn : SimplPointBase::eSpUndefined;
+  int const loc = located ? r.m_nLocn : SimplPointBase::eSpUndefined;
   if (loc == SimplPointBase::eSpInside) {
     if (nearest) *nearest = foot;
     return d;
   }
   // Over the prism's boundary, when the caller asks only inside or not: recorded on a side.
-  const bool boundary =
+  bool const boundary =
       insideTest && (loc == SimplPointBase::eSpSide || loc == SimplPointBase::eSpCorner);
   if (loc != SimplPointBase::eSpOutside && OverInside(p, n)) {
     // Within the band of a side plane, or on a triangle thinner than the band, but over
@@ -67,7 +67,7 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
   // Outside the prism, or over its boundary with the foot not inside: the nearest point lies
   // on a side. The band does not make the foot the answer there: at the sharp corner of a
   // sliver the bands of its two nearly parallel side planes reach far beyond the vertex.
-  const double m = GetDistSides(p, &r);
+  double const m = GetDistSides(p, &r);
   if (boundary) r.m_nLocn = SimplPointBase::eSpSide;
   if (nearest) *nearest = r.m_pt;
   return m;
@@ -78,7 +78,7 @@ double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
   for (int i = 0; i < 3; ++i) {
     SMat q;
     double u = 0;
-    const double m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
+    double const m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
     if (m < best) {
       best = m;
       if (nearest) *nearest = q;
@@ -95,13 +95,13 @@ double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
   for (int i = 0; i < 3; ++i) {
     SMat q;
     double along = 0;
-    const double m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, along);
+    double const m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, along);
     if (!(m < best)) continue;
     best = m, k = i, nearest = q, u = along;
   }
   if (k < 0) return kNoValue;
   if (rec) {
-    const double t = u * m_pt[k].Dist(m_pt[Next(k)]);
+    double const t = u * m_pt[k].Dist(m_pt[Next(k)]);
     rec->m_nIndex = k;
     rec->m_pt = nearest;
     rec->m_dSidePosn = t;
@@ -113,7 +113,7 @@ double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
 double Triangle3D::SnapToSides(SMat& p, double tol, SimplPoint* rec) const {
   SimplPoint local;
   SimplPoint& r = rec ? *rec : local;
-  const double d = GetDistSides(p, &r);
+  double const d = GetDistSides(p, &r);
   if (d < tol) p = r.m_pt;
   return d;
 }
@@ -122,7 +122,7 @@ double Triangle3D::GetDistVertex(SMat& p, int* index) const {
   double best = kNoValue;
   int k = -1;
   for (int i = 0; i < 3; ++i) {
-    const double d = p.Dist(m_pt[i]);
+    double const d = p.Dist(m_pt[i]);
     if (d < best) best = d, k = i;
   }
   if (index) *index = k;
@@ -165,10 +165,10 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   // to measure, and a point on the boundary is measured exactly by the side scan. A band
   // would let a segment that passes a hair outside a thin triangle count as piercing it.
 
-  const SMat& p = s.origin;
+  SMat const& p = s.origin;
   if (!(s.length >= kTol)) {
     SMat q;
-    const double d = Dist(p, &q);
+    double const d = Dist(p, &q);
     offer(q, p, d);
     return result();
   }
@@ -196,7 +196,7 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
         Plane plane;
         plane.origin = m_pt[0];
         plane.direction = n;
-        const double e = plane.Dist(s, pc);
+        double const e = plane.Dist(s, pc);
         const SMat foot = *pc.Pt(true), end = *pc.Pt(false);
         if (e < ctx.m_dMinDist && OverInside(foot, n)) {
           ctx.CopyResults(pc);
@@ -209,15 +209,15 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
       // Parallel to the plane. Within the touching tolerance of it, a segment that meets
       // the boundary touches the triangle; the pair is measured all the same, so that
       // the distance is the true one.
-      const double h = std::fabs(n.Prod(p - m_pt[0]));
+      double const h = std::fabs(n.Prod(p - m_pt[0]));
       if (h < ctx.m_dTol) {
         SimplIntersInfo info;
         // A meeting point within the tolerances of the segment's end may lie a hair off
         // it: the pair is offered and the other candidates still looked at.
         if (CalcIntersectionCoplanarSegm(s, info, n.GetBuffer()) >= 1) {
-          const SMat& onTri = info.m_pt[0].m_pt;
+          SMat const& onTri = info.m_pt[0].m_pt;
           SMat onSeg;
-          const double d = s.Dist(onTri, &onSeg, nullptr);
+          double const d = s.Dist(onTri, &onSeg, nullptr);
           offer(onTri, onSeg, d);
           if (d == 0) return result();
         }
@@ -225,8 +225,8 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
       // Both ends of a parallel segment may lie over the triangle; each is measured to the
       // plane (in the plane, a segment wholly inside the triangle is at its own height).
       const SMat ends[2] = {p, s.GetQ()};
-      for (const SMat& e : ends) {
-        const double he = n.Prod(e - m_pt[0]);
+      for (SMat const& e : ends) {
+        double const he = n.Prod(e - m_pt[0]);
         const SMat foot = e - he * n;
         if (OverInside(foot, n)) offer(foot, e, std::fabs(he));
       }
@@ -238,7 +238,7 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   for (int i = 0; i < 3; ++i) {
     const Segment side(m_pt[i], m_pt[Next(i)]);
     SMat y, z;
-    const double d = side.DistSegm(s, &y, &z);
+    double const d = side.DistSegm(s, &y, &z);
     offer(y, z, d);
   }
   return result();

@@ -105,7 +105,7 @@ int Triangle3D::CalcIntersection(Ray& line, SimplIntersInfo& info, double* norma
 
 int Triangle3D::CalcIntersection(Ray& line, SMat* const pts, int& coplanar, double* params) const {
   SimplIntersInfo rec(kTol);
-  const int n = CalcIntersection(line, rec, nullptr);
+  int const n = CalcIntersection(line, rec, nullptr);
   coplanar = rec.m_nStatus == SimplIntersInfo::eStCoplanar ? 1 : 0;
   if (pts) {
     if (n >= 1) pts[0] = rec.m_pt[0].m_pt;
@@ -128,16 +128,16 @@ int Triangle3D::CalcIntersectionCoplanar(Ray& line, SimplIntersInfo& info, doubl
   auto param = [&line](SMat const& p) { return (p - line.origin).Prod(line.direction); };
   int hits = 0;
   for (int i = 0; i < 3; ++i) {
-    const SMat& a = m_pt[i];
-    const SMat& b = m_pt[Next(i)];
+    SMat const& a = m_pt[i];
+    SMat const& b = m_pt[Next(i)];
     Segment side;
     side.origin = a;
     if (!side.SetQ(b)) continue;  // a side without length is a vertex the others report
     if (side.direction.IsCollinear(l.direction, kTol)) {
       if (side.Ray::GetPointLocation(l.origin, kTol) >= 4) continue;
       // The line runs along side i: its two ends, in the order of the line.
-      const bool agree = side.direction.Prod(l.direction) > 0;
-      const int first = agree ? i : Next(i), second = agree ? Next(i) : i;
+      bool const agree = side.direction.Prod(l.direction) > 0;
+      int const first = agree ? i : Next(i), second = agree ? Next(i) : i;
       SimplPoint& p0 = info.m_pt[0];
       SimplPoint& p1 = info.m_pt[1];
       p0.m_pt = m_pt[first];
@@ -157,7 +157,7 @@ int Triangle3D::CalcIntersectionCoplanar(Ray& line, SimplIntersInfo& info, doubl
     SMat x, y;
     double t[2] = {0, 0};
     Ray::ELinePosn posn = Ray::ePosnNotSet;
-    const double sq = static_cast<Ray const&>(side).SquareDist(l, &x, &y, t, &posn);
+    double const sq = static_cast<Ray const&>(side).SquareDist(l, &x, &y, t, &posn);
     if (posn != Ray::ePosnSkew && posn != Ray::ePosnIntersect) continue;
     if (!(std::sqrt(sq) <= kTol)) continue;
     double s = t[0];
@@ -196,8 +196,8 @@ namespace {
 // lies on the segment; two that coincide (both inner and closer than tol, or at the same
 // end) count once. Point 1 moves into slot 0 when only it counts.
 int CountOnSegment(SimplIntersInfo& info, int c, double tol) {
-  const bool on0 = c >= 1 && OnSegment(info.m_lp[0].m_eLocn);
-  const bool on1 = c == 2 && OnSegment(info.m_lp[1].m_eLocn);
+  bool const on0 = c >= 1 && OnSegment(info.m_lp[0].m_eLocn);
+  bool const on1 = c == 2 && OnSegment(info.m_lp[1].m_eLocn);
   if (c <= 1 || !on1) return on0 ? 1 : 0;
   if (!on0) {
     info.m_pt[0] = info.m_pt[1];
@@ -216,12 +216,12 @@ int CountOnSegment(SimplIntersInfo& info, int c, double tol) {
 
 int Triangle3D::CalcIntersectionCoplanarSegm(Segment& s, SimplIntersInfo& info,
                                              double* normal) const {
-  const int c = CalcIntersectionCoplanar(s, info, normal);
+  int const c = CalcIntersectionCoplanar(s, info, normal);
   info.m_lp[0].m_eLocn = info.m_lp[1].m_eLocn = Segment::eSegNone;
-  const double tol = info.m_dTol;
+  double const tol = info.m_dTol;
   if (c >= 1) info.m_lp[0].m_eLocn = CodeOnSegment(info.m_lp[0].m_dParam, s.length, 2 * tol);
   if (c == 2) info.m_lp[1].m_eLocn = CodeOnSegment(info.m_lp[1].m_dParam, s.length, tol);
-  const int count = CountOnSegment(info, c, tol);
+  int const count = CountOnSegment(info, c, tol);
   info.m_nCount = static_cast<std::uint8_t>(count);
   if (count) info.m_lp[0].m_dLength = info.m_lp[1].m_dLength = s.length;
   return count;
@@ -244,7 +244,7 @@ int Triangle3D::CalcIntersectionSegment(Segment& s, SimplIntersInfo& info, doubl
     info.m_bAlongSide = false;
     SimplPoint e(s.origin);
     e.CopyInMembers(info.m_pt[0]);
-    const int hit = GetPointLocation2(e, normal) <= SimplPointBase::eSpBoundary ? 1 : 0;
+    int const hit = GetPointLocation2(e, normal) <= SimplPointBase::eSpBoundary ? 1 : 0;
     info.m_nCount = static_cast<std::uint8_t>(hit);
     if (hit) {
       info.m_pt[0].Copy(e);
@@ -254,16 +254,16 @@ int Triangle3D::CalcIntersectionSegment(Segment& s, SimplIntersInfo& info, doubl
     }
     return hit;
   }
-  const int n = CalcIntersection(s, info, normal);
+  int const n = CalcIntersection(s, info, normal);
   if (n <= 0 || !info.m_bSegment) return n;
-  const double tol = info.m_dTol;
+  double const tol = info.m_dTol;
   if (n == 2 && !info.m_bSkipCoplanar) {
     // A line point beyond the segment is replaced by the segment's nearer end when that
     // end lies on the triangle: an in-plane segment inside the triangle meets it there.
     for (int k = 0; k < 2; ++k) {
       const Segment::ELocn c = CodeOnSegment(info.m_lp[k].m_dParam, s.length, tol);
       if (c != Segment::eSegBefore && c != Segment::eSegAfter) continue;
-      const bool atStart = c == Segment::eSegBefore;
+      bool const atStart = c == Segment::eSegBefore;
       SimplPoint e(atStart ? s.origin : q);
       e.CopyInMembers(info.m_pt[k]);
       if (GetPointLocation2(e, normal) <= SimplPointBase::eSpBoundary) {
@@ -279,7 +279,7 @@ int Triangle3D::CalcIntersectionSegment(Segment& s, SimplIntersInfo& info, doubl
     info.m_lp[0].m_eLocn = CodeOnSegment(info.m_lp[0].m_dParam, s.length, 2 * tol);
   if (n == 2 && !info.m_bSkipCoplanar && info.m_lp[1].m_eLocn == Segment::eSegNone)
     info.m_lp[1].m_eLocn = CodeOnSegment(info.m_lp[1].m_dParam, s.length, tol);
-  const int count = CountOnSegment(info, n, tol);
+  int const count = CountOnSegment(info, n, tol);
   info.m_nCount = static_cast<std::uint8_t>(count);
   if (count == 0) return 0;
   info.m_lp[0].m_dLength = info.m_lp[1].m_dLength = s.length;

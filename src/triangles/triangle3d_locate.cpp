@@ -33,11 +33,11 @@ bool Triangle3D::AreaNormal(SMat& n) const {
   // largest angle has a sine below 1e-10 are collinear for this purpose: rounding alone
   // would decide the direction of the normal, and the sides cover the triangle.
   const SMat e[3] = {m_pt[1] - m_pt[0], m_pt[2] - m_pt[1], m_pt[0] - m_pt[2]};
-  const double l[3] = {e[0].SquareNorm(), e[1].SquareNorm(), e[2].SquareNorm()};
-  const int longest = l[1] > l[0] ? (l[2] > l[1] ? 2 : 1) : (l[2] > l[0] ? 2 : 0);
-  const int k = Prev(longest);    // the opposite vertex, where sides k - 1 and k meet
+  double const l[3] = {e[0].SquareNorm(), e[1].SquareNorm(), e[2].SquareNorm()};
+  int const longest = l[1] > l[0] ? (l[2] > l[1] ? 2 : 1) : (l[2] > l[0] ? 2 : 0);
+  int const k = Prev(longest);    // the opposite vertex, where sides k - 1 and k meet
   n.CrossProd(e[Prev(k)], e[k]);  // along (P1 - P0) x (P2 - P0)
-  const double nn = n.SquareNorm();
+  double const nn = n.SquareNorm();
   if (!(nn > kTol * kTol * l[Prev(k)] * l[k])) return false;
   // GetNormal(..., 1e-10) decides which triangles have a normal at all; most pass its first
   // test (the product longer than 1e-10), which this product answers as well.
@@ -169,7 +169,7 @@ bool Triangle3D::PrizmLocate(SimplPoint& rec, double tol, SMat const& n) const {
     return true;
   }
   if (count == 1) {
-    const int k = touched[0] ? 0 : (touched[1] ? 1 : 2);
+    int const k = touched[0] ? 0 : (touched[1] ? 1 : 2);
     rec.m_nLocn = SimplPointBase::eSpSide;
     rec.m_nIndex = k;
     if (rec.m_bSidePosn) {
@@ -180,7 +180,7 @@ bool Triangle3D::PrizmLocate(SimplPoint& rec, double tol, SMat const& n) const {
     return true;
   }
   // Two sides touched: the corner they share, the vertex after the untouched side's end.
-  const int k = !touched[0] ? 0 : (!touched[1] ? 1 : 2);
+  int const k = !touched[0] ? 0 : (!touched[1] ? 1 : 2);
   rec.m_nLocn = SimplPointBase::eSpCorner;
   rec.m_nIndex = (k + 2) % 3;
   return true;
@@ -247,7 +247,7 @@ Plane::ELocn Triangle3D::ToLocn3D(Plane::ESegmLocn loc) {
 }
 
 Plane::ELocn Triangle3D::To3DLocn(Corner2D::ELocn loc) {
-  const int v = static_cast<int>(loc);
+  int const v = static_cast<int>(loc);
   if (v == 1) return Plane::ePlAbove;
   if (v >= 2 && v <= 5) return Plane::ePlOn;
   if (v == 6) return Plane::ePlBelow;

@@ -28,7 +28,7 @@ inline bool Counts(double const* n) {
 // roots on purpose: a point distance measures three sides and needs one root, the nearest's.
 inline double NearestOnSideSq(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& u) {
   const SMat e = b - a;
-  const double l2 = e.SquareNorm();
+  double const l2 = e.SquareNorm();
   u = l2 > 0 ? (p - a).Prod(e) / l2 : 0;
   if (!(u > 0)) {
     u = 0;
@@ -46,7 +46,7 @@ inline double NearestOnSideSq(SMat const& a, SMat const& b, SMat const& p, SMat&
 // from a along the side.
 inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& t) {
   double u = 0;
-  const double d2 = NearestOnSideSq(a, b, p, q, u);
+  double const d2 = NearestOnSideSq(a, b, p, q, u);
   t = u * a.Dist(b);
   return std::sqrt(d2);
 }

@@ -9,7 +9,7 @@
 using namespace Qz;
 
 TEST(PCExBaseTest, RoundTripThroughFileAndString) {
-  const double o[3] = {1.0 / 3.0, -2e-300, 123456789.125};
+  double const o[3] = {1.0 / 3.0, -2e-300, 123456789.125};
   PCExBase out(PCExBase::eStoring);
   ASSERT_TRUE(out.PushElement("Fr"));
   ASSERT_TRUE(out.PushData("O", o, 3));
@@ -86,14 +86,14 @@ TEST(ModuleRegistryTest, RequestsReachTheAttachedService) {
 TEST(SphereServicesTest, CombineInterpolatesOnTheGreatArc) {
   const GUID any = {1, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1}};
   DynaModule caller(&any, DynaModule::eConfigKernel);
-  const double a[3] = {2, 0, 0}, b[3] = {0, 0, 3};
+  double const a[3] = {2, 0, 0}, b[3] = {0, 0, 3};
   struct Row {
     double t;
     double want[3];
   };
-  const double h = std::sqrt(0.5);
+  double const h = std::sqrt(0.5);
   const Row rows[] = {{0.0, {1, 0, 0}}, {1.0, {0, 0, 1}}, {0.5, {h, 0, h}}};
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     double out[3] = {9, 9, 9};
     QC q(&DMID_GLOBE);
     q.SetCommand(kGlobeGroupVectors, kGlobeCommandCombine, 1);
@@ -105,7 +105,7 @@ TEST(SphereServicesTest, CombineInterpolatesOnTheGreatArc) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], r.want[i], 1e-15) << r.t;
   }
   double out[3] = {9, 9, 9};
-  const double opposite[3] = {-1, 0, 0}, zero[3] = {0, 0, 0};
+  double const opposite[3] = {-1, 0, 0}, zero[3] = {0, 0, 0};
   EXPECT_FALSE(SphereCombine(a, opposite, 0.5, out));
   EXPECT_FALSE(SphereCombine(a, zero, 0.5, out));
   EXPECT_EQ(out[0], 9);
@@ -128,7 +128,7 @@ TEST(RangeTest, PointAndRangeLocations) {
   EXPECT_EQ(Range().GetPointLocation(0, 1), Range::eLocUndefined);
 
   struct R {
-    const char* why;
+    char const* why;
     double b0, b1;
     Range::ERangeLocn want;
   };

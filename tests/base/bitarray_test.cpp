@@ -68,10 +68,10 @@ TEST(HvBitArray, OwnershipCopiesAndMoves) {
   unsigned char out[4] = {};
   moved.CopyTo(out);
   EXPECT_EQ(0, std::memcmp(out, bytes, 4));
-  const unsigned char in[4] = {1, 2, 3, 4};
+  unsigned char const in[4] = {1, 2, 3, 4};
   moved.Copy(in);
   EXPECT_EQ(moved.GetData()[3], 4);
-  moved.Copy(static_cast<const unsigned char*>(nullptr));
+  moved.Copy(static_cast<unsigned char const*>(nullptr));
   moved.CopyTo(nullptr);
 
   EXPECT_TRUE(moved.Reshape(16));

@@ -12,7 +12,7 @@ TEST(CAISimpArr, CheckedPositions) {
   EXPECT_TRUE(r[0].In(1.5));
   EXPECT_FALSE(r[1].In(0));
   EXPECT_TRUE(QzTest::Raises([&] { r[2]; }, RUNTIME_CLASS(CInvalidArgException)));
-  const double x[2] = {1.0, 1e300};
+  double const x[2] = {1.0, 1e300};
   r.SetFull();
   EXPECT_TRUE(r.In(x));
 }

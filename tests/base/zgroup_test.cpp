@@ -8,7 +8,7 @@ TEST(ZGroup, ResiduesAndSteps) {
   };
   const Row rows[] = {{4, 5, 1, 1}, {4, -1, 3, -1}, {4, -8, 0, 0}, {3, 2, 2, -1},
                       {6, 3, 3, 3}, {1, 9, 0, 0},   {0, 5, 0, 0},  {-2, 5, 0, 0}};
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     EXPECT_EQ(Qz::ZGroup::Factorize(r.n, r.i), r.want) << r.n << " " << r.i;
     EXPECT_EQ(Qz::ZGroup::GetMin(r.n, r.i), r.min) << r.n << " " << r.i;
   }

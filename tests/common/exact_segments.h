@@ -32,10 +32,10 @@ Q Clamp01(Q const& t) {
 // Squared distance from p to the closed segment a b (its point a when a == b).
 template <class Q>
 Q SqDist(QVecT<Q> const& p, QVecT<Q> const& a, QVecT<Q> const& b) {
-  const QVecT<Q> e = b - a;
+  QVecT<Q> const e = b - a;
   const Q l2 = e.Dot(e);
   const Q t = l2 == 0 ? Q(0) : Clamp01(Q((p - a).Dot(e) / l2));
-  const QVecT<Q> d = p - (a + e * t);
+  QVecT<Q> const d = p - (a + e * t);
   return d.Dot(d);
 }
 
@@ -45,13 +45,13 @@ template <class Q>
 Q SqDist(QVecT<Q> const& a0, QVecT<Q> const& a1, QVecT<Q> const& b0, QVecT<Q> const& b1) {
   Q best =
       std::min({SqDist(a0, b0, b1), SqDist(a1, b0, b1), SqDist(b0, a0, a1), SqDist(b1, a0, a1)});
-  const QVecT<Q> d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
+  QVecT<Q> const d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
   const Q a = d1.Dot(d1), b = d1.Dot(d2), c = d2.Dot(d2), d = d1.Dot(r), e = d2.Dot(r);
   const Q den = a * c - b * b;
   if (den != 0) {
     const Q s = (b * e - c * d) / den, t = (a * e - b * d) / den;
     if (s >= 0 && s <= 1 && t >= 0 && t <= 1) {
-      const QVecT<Q> w = (a0 + d1 * s) - (b0 + d2 * t);
+      QVecT<Q> const w = (a0 + d1 * s) - (b0 + d2 * t);
       best = std::min(best, Q(w.Dot(w)));
     }
   }

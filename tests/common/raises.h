@@ -10,7 +10,7 @@
 namespace QzTest {
 
 // True when f throws a CException* of class `cls` (or derived); the exception is freed.
-inline bool Raises(const std::function<void()>& f, const Qz::CRuntimeClass* cls) {
+inline bool Raises(std::function<void()> const& f, Qz::CRuntimeClass const* cls) {
   try {
     f();
   } catch (Qz::CException* e) {
@@ -22,7 +22,7 @@ inline bool Raises(const std::function<void()>& f, const Qz::CRuntimeClass* cls)
 }
 
 // The message of the MatrExeption* that f throws ("" when it throws none); it is freed.
-inline std::string MatrMessage(const std::function<void()>& f) {
+inline std::string MatrMessage(std::function<void()> const& f) {
   try {
     f();
   } catch (Qz::MatrExeption* e) {
@@ -34,11 +34,11 @@ inline std::string MatrMessage(const std::function<void()>& f) {
 }
 
 // The code of the MatrExeption* that f throws (0 when it throws none); it is freed.
-inline unsigned MatrCode(const std::function<void()>& f) {
+inline unsigned MatrCode(std::function<void()> const& f) {
   try {
     f();
   } catch (Qz::MatrExeption* e) {
-    const unsigned c = e->GetCode();
+    unsigned const c = e->GetCode();
     e->Delete();
     return c;
   }

@@ -57,7 +57,7 @@ inline ::testing::AssertionResult NearAbs(Qz::SMat const& got, Qz::SMat const& w
                                        << ", largest difference " << Full(d) << " > " << Full(tol);
 }
 inline ::testing::AssertionResult NearRel(Qz::SMat const& got, Qz::SMat const& want, double tol) {
-  const double scale =
+  double const scale =
       std::fmax(1.0, std::fmax(std::fabs(want.x), std::fmax(std::fabs(want.y), std::fabs(want.z))));
   return NearAbs(got, want, tol * scale);
 }
@@ -107,7 +107,7 @@ class Rng {
 
  private:
   static std::uint64_t SeedOr(std::uint64_t seed) {
-    const char* s = std::getenv("ZUMBRA_SEED");
+    char const* s = std::getenv("ZUMBRA_SEED");
     if (s == nullptr || *s == '\0') return seed;
     return std::strtoull(s, nullptr, 0);
   }

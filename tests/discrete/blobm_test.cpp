@@ -16,7 +16,7 @@ using Qz::MatrZ2;
 
 namespace {
 
-bool Bit(const Blob& b, std::int64_t k) {
+bool Bit(Blob const& b, std::int64_t k) {
   return (b.GetData()[k >> 3] >> (k & 7)) & 1;
 }
 
@@ -45,14 +45,14 @@ TEST(BlobM, BitsAndCopies) {
 TEST(BlobM, InjectUpperMatrBuildsTheUnitUpperTriangle) {
   QzTest::Rng rng(2);
   for (int n : {1, 2, 5, 16, 45}) {
-    const int u = n * (n - 1) / 2;
+    int const u = n * (n - 1) / 2;
     Blob stored = RandomBlob((u + 7) / 8, rng);
     MatrZ2 m = QzTest::Dense::Random(n, n, rng).ToZ2();
     BlobM(&stored).InjectUpperMatr(m);
     int k = 0;
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
-        const int want = j == i ? 1 : (j > i ? Bit(stored, k++) : 0);
+        int const want = j == i ? 1 : (j > i ? Bit(stored, k++) : 0);
         ASSERT_EQ(m.GetElem(i, j), want) << n << ": " << i << "," << j;
       }
   }
@@ -75,7 +75,7 @@ TEST(BlobM, InjectSpreadsBitsEvenly) {
   struct Case {
     std::int64_t s, d;
   };
-  for (const Case& c : {Case{4, 4}, Case{3, 7}, Case{5, 15}, Case{1, 1000}, Case{7, 8}}) {
+  for (Case const& c : {Case{4, 4}, Case{3, 7}, Case{5, 15}, Case{1, 1000}, Case{7, 8}}) {
     Blob src = RandomBlob(c.s, rng), dst = RandomBlob(c.d, rng);
     const Blob before = dst;
     BlobM(&dst).Inject(src);

@@ -16,12 +16,12 @@ using QzTest::Dense;
 
 namespace {
 
-std::vector<short> RowOf(const MatSparce& m, short i) {
-  const MatSparce::Row& r = m.GetRow(i);
+std::vector<short> RowOf(MatSparce const& m, short i) {
+  MatSparce::Row const& r = m.GetRow(i);
   return std::vector<short>(r.begin(), r.end());
 }
 
-Dense DenseOf(const MatSparce& s) {
+Dense DenseOf(MatSparce const& s) {
   MatrZ2 z(s.GetRows(), s.GetCols());
   s.CopyTo(z);
   return Dense::Of(z);
@@ -99,7 +99,7 @@ TEST(MatSparce, ProductMatchesDenseProduct) {
   const Case cases[] = {{1, 1, 1, 1.0},    {5, 7, 3, 0.4},      {64, 64, 64, 0.05},
                         {64, 64, 64, 0.5}, {100, 37, 130, 0.1}, {200, 200, 200, 0.02},
                         {3, 300, 2, 0.3},  {10, 10, 10, 0.0}};
-  for (const Case& c : cases) {
+  for (Case const& c : cases) {
     Dense a = Dense::Random(c.n, c.m, rng, c.density), b = Dense::Random(c.m, c.p, rng, c.density);
     const Dense want = QzTest::Mul(a, b);
     MatSparce sa = a.ToSparse(), sb = b.ToSparse(), prod;
@@ -200,8 +200,8 @@ TEST(MatSparce, BridgesToDenseBitMatrices) {
   s.CopyTo(z);
   for (int i = 0; i < 75; ++i)
     for (int j = 0; j < 100; ++j) {
-      const bool in = i >= 2 && i < 72 && j >= 5 && j < 95;
-      const int want = in ? d.at(i - 2, j - 5) : (i == 72 && j == 99 ? 1 : 0);
+      bool const in = i >= 2 && i < 72 && j >= 5 && j < 95;
+      int const want = in ? d.at(i - 2, j - 5) : (i == 72 && j == 99 ? 1 : 0);
       ASSERT_EQ(z.GetElem(i, j), want) << i << "," << j;
     }
   for (auto [r, c] : {std::pair<short, short>{6, 5}, {2, 11}, {-1, 0}}) {

@@ -31,7 +31,7 @@ TEST(N3, ComponentWiseRelations) {
                       {{1, 2, 3}, {1, 3, 4}, false, true, false, false},
                       {{1, 5, 3}, {2, 3, 4}, false, false, false, false},
                       {{3, 3, 3}, {3, 3, 3}, false, true, false, true}};
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     EXPECT_EQ(r.a < r.b, r.lt);
     EXPECT_EQ(r.a <= r.b, r.le);
     EXPECT_EQ(r.b > r.a, r.lt);
@@ -56,9 +56,9 @@ TEST(N3, ArithmeticAndConversions) {
   EXPECT_EQ(a[1], 7);
   EXPECT_TRUE(QzTest::Raises([&] { a[3] = 1; }, RUNTIME_CLASS(CInvalidArgException)));
 
-  const int raw[3] = {4, 5, 6};
+  int const raw[3] = {4, 5, 6};
   EXPECT_TRUE(N3(raw) == N3(4, 5, 6));
-  EXPECT_TRUE(N3(static_cast<const int*>(nullptr)) == N3());
+  EXPECT_TRUE(N3(static_cast<int const*>(nullptr)) == N3());
   Qz::WbN3 w{7, 8, 9};
   N3 b(w);
   EXPECT_TRUE(b == N3(7, 8, 9));
@@ -68,7 +68,7 @@ TEST(N3, ArithmeticAndConversions) {
   int out[3] = {0, 0, 0};
   b.CopyTo(out);
   b.CopyTo(static_cast<int*>(nullptr));
-  b.Copy(static_cast<const int*>(nullptr));
+  b.Copy(static_cast<int const*>(nullptr));
   EXPECT_EQ(out[2], 1);
   EXPECT_FALSE(b.IsNextTo(N3(1, 1, 2)));
   EXPECT_EQ(b.DistM(N3(9, 9, 9)), 0);
@@ -252,18 +252,18 @@ TEST(Tensor3PtrSparse, NoSecondDimensionMeansNoFirst) {
 
 TEST(Tensor3PtrSparse, AgreesWithAMapUnderRandomUse) {
   QzTest::Rng rng(13);
-  const int d0 = 7, d1 = 5, d2 = 11;
+  int const d0 = 7, d1 = 5, d2 = 11;
   Tensor3PtrSparse t(d0, d1, d2);
   std::map<std::tuple<int, int, int>, std::int64_t> oracle;
   for (int step = 0; step < 3000; ++step) {
-    const int i = static_cast<int>(rng() % d0), j = static_cast<int>(rng() % d1),
+    int const i = static_cast<int>(rng() % d0), j = static_cast<int>(rng() % d1),
               k = static_cast<int>(rng() % d2);
     const std::int64_t v = static_cast<std::int64_t>(rng()) << 20;
     t.Set(N3(i, j, k), v);  // a stored index takes the new value
     oracle[{i, j, k}] = v;
     if (step % 500 == 499) t.MakeCompressed();
     if (step % 97 == 0) {
-      const int a = static_cast<int>(rng() % d0), b = static_cast<int>(rng() % d1),
+      int const a = static_cast<int>(rng() % d0), b = static_cast<int>(rng() % d1),
                 c = static_cast<int>(rng() % d2);
       auto it = oracle.find({a, b, c});
       ASSERT_EQ(t.Get(a, b, c), it == oracle.end() ? 0 : it->second);

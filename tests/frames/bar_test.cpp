@@ -106,7 +106,7 @@ TEST(BiVectorSector, VectorLocationAndRange) {
 TEST(BiVectorSector, LocationOfAnotherSector) {
   BiVector a = Sector(0, 90);
   struct Row {
-    const char* why;
+    char const* why;
     double from, to;
     BiVector::EBiVectorLocn want;
   };
@@ -131,13 +131,13 @@ TEST(BiVectorSector, LocationOfAnotherSector) {
 
 TEST(BiVectorSector, ReverseIsAnInvolution) {
   EXPECT_EQ(BiVector::Reverse(BiVector::EBiVectorLocn(6)), 6);
-  const int pairs[][2] = {{2, 3}, {4, 5}, {7, 10}, {8, 9}, {11, 12}};
+  int const pairs[][2] = {{2, 3}, {4, 5}, {7, 10}, {8, 9}, {11, 12}};
   for (auto const& p : pairs) {
     EXPECT_EQ(BiVector::Reverse(BiVector::EBiVectorLocn(p[0])), p[1]);
     EXPECT_EQ(BiVector::Reverse(BiVector::EBiVectorLocn(p[1])), p[0]);
   }
   for (int x = 0; x <= 13; ++x) {
-    const auto v = BiVector::EBiVectorLocn(x);
+    auto const v = BiVector::EBiVectorLocn(x);
     EXPECT_EQ(BiVector::Reverse(BiVector::Reverse(v)), v) << x;
   }
 }
@@ -145,7 +145,7 @@ TEST(BiVectorSector, ReverseIsAnInvolution) {
 TEST(BiVectorSector, StripProxyLocation) {
   BiVector a = Sector(0, 90);
   struct Row {
-    const char* why;
+    char const* why;
     double from, to;
     BiVector::EBiSegmLocn want;
   };

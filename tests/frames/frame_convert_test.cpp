@@ -152,7 +152,7 @@ TEST(FrameCompose, ProductQuotientAndInverse) {
     EXPECT_FRAME_NEAR(h, g, 1e-11);
 
     Frame inv = f;
-    const auto stamp = inv.GetTimeModified();
+    auto const stamp = inv.GetTimeModified();
     inv.Invert();
     EXPECT_GT(inv.GetTimeModified(), stamp);
     EXPECT_FRAME_NEAR(inv, FromIso(Iso(f).inverse()), 1e-12);
@@ -383,7 +383,7 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
 
 TEST(FrameOrientation, RotationNearZeroAndHalfTurn) {
   struct Row {
-    const char* why;
+    char const* why;
     double angle;
   };
   const Row rows[] = {
@@ -393,7 +393,7 @@ TEST(FrameOrientation, RotationNearZeroAndHalfTurn) {
       {"ordinary", 1.0},
   };
   const SMat axes[] = {SMat(0, 0, 1), SMat(1, 2, 3), SMat(-1, 0.5, 0.2)};
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     for (SMat axis : axes) {
       axis.Normalize(0);
       for (double sign : {1.0, -1.0}) {
@@ -442,7 +442,7 @@ TEST(FrameOrientation, QuaternionAndOrientationDistance) {
     SCOPED_TRACE("f " + f.ToString() + "g " + g.ToString());
     const Eigen::Quaterniond qf(Iso(f).linear()), qg(Iso(g).linear());
     EXPECT_NEAR(f.GetOrientationsDistance(g), qf.angularDistance(qg), 1e-9);
-    const double self = f.GetOrientationsDistance(f);
+    double const self = f.GetOrientationsDistance(f);
     EXPECT_FALSE(std::isnan(self)) << "frame " << k;
     EXPECT_NEAR(self, 0, 1e-7);
     const Qz::H h = f.GetOrientationQuaternion();

@@ -78,7 +78,7 @@ TEST(FrameConstruction, CopiesTakeGeometryOnly) {
 
   Frame target;
   target.Push();
-  const auto before = target.GetTimeModified();
+  auto const before = target.GetTimeModified();
   target = f;
   EXPECT_TRUE(target == f);
   EXPECT_EQ(target.GetStackCount(), 1);  // the target's own history stays
@@ -96,7 +96,7 @@ TEST(FrameConstruction, CopiesTakeGeometryOnly) {
 TEST(FrameStack, CapacityDoublesFromOne) {
   Frame f;
   EXPECT_EQ(f.GetStackSize(), -1);
-  const int expected[] = {1, 2, 4, 4, 8};
+  int const expected[] = {1, 2, 4, 4, 8};
   for (int k = 0; k < 5; ++k) {
     f.SetOrigin(k, 0, 0);
     f.Push();
@@ -120,7 +120,7 @@ TEST(FrameStack, PopRestoresGeometryAndStamp) {
   RandomFrames rnd;
   Frame f = rnd.Next();
   const Frame saved = f;
-  const auto stamp = f.GetTimeModified();
+  auto const stamp = f.GetTimeModified();
   f.Push();
   f.Translate(1, 2, 3);
   f.Rotate(0.5, 2);
@@ -237,7 +237,7 @@ TEST(FrameAxes, SetAxisStampsOnlyOnChange) {
 
 TEST(FrameAxes, InitRules) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat a0, a1, a2;
     int first, second;
     bool rightHanded, ok;
@@ -254,7 +254,7 @@ TEST(FrameAxes, InitRules) {
       {"equal indices", X, Y, Z, 1, 1, true, false, X, Y, Z},
       {"parallel second", X, SMat(3, 0, 0), Z, 0, 1, true, false, X, SMat(3, 0, 0), Z},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Frame f = WithAxes(r.a0, r.a1, r.a2);
     EXPECT_EQ(f.Init(r.first, r.second, r.rightHanded), r.ok) << r.why;
     EXPECT_VEC_NEAR(f.axes[0], r.w0, 1e-15) << r.why;
@@ -441,7 +441,7 @@ TEST(FrameStd, StandardOrientations) {
 
 TEST(FrameCompare, IdentityValidityAndSameness) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat origin;
     bool identity;
   };
@@ -449,7 +449,7 @@ TEST(FrameCompare, IdentityValidityAndSameness) {
       {"origin squared 4e-8 is within 1e-7", SMat(0.0002, 0, 0), true},
       {"origin squared 1.6e-7 is not", SMat(0.0004, 0, 0), false},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Frame f;
     f.SetOrigin(r.origin);
     EXPECT_EQ(f.IsIdentity(), r.identity) << r.why;
@@ -510,7 +510,7 @@ TEST(FrameMotion, RotationsMatchEigen) {
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
     SCOPED_TRACE("f " + f.ToString());
-    const double angle = rnd.Uniform(-3, 3);
+    double const angle = rnd.Uniform(-3, 3);
     const Eigen::Isometry3d t = Iso(f);
 
     // About its own axis i: the rotation applied on the right, in local coordinates.
@@ -556,7 +556,7 @@ TEST(FrameMotion, RotationsMatchEigen) {
 TEST(FrameMotion, RotateByRotationNormalisesItsAxis) {
   Frame f;
   f.Rotate(Qz::Rotation(0, 0, 2, Qz::kQuarterPi));
-  const double h = std::sqrt(0.5);
+  double const h = std::sqrt(0.5);
   EXPECT_VEC_NEAR(f.axes[0], SMat(h, h, 0), 1e-12);
   EXPECT_VEC_NEAR(f.axes[1], SMat(-h, h, 0), 1e-12);
 
@@ -582,7 +582,7 @@ TEST(FrameMotion, RotateLocAboutLineUsesThePreMotionFrame) {
     const Frame f = rnd.Next();
     SCOPED_TRACE("f " + f.ToString());
     const Ray local(rnd.Point(), rnd.Point());
-    const double angle = rnd.Uniform(-3, 3);
+    double const angle = rnd.Uniform(-3, 3);
     Ray global = local;
     f.ToGlobal(global);
 
@@ -606,7 +606,7 @@ TEST(FrameMotion, RotateGlobalMovesTheFrameRigidly) {
   for (int i = 0; i < 3; ++i) {
     const Frame f = rnd.Next();
     SCOPED_TRACE("f " + f.ToString());
-    const double angle = rnd.Uniform(-3, 3);
+    double const angle = rnd.Uniform(-3, 3);
     Frame g = f;
     g.RotateGlobal(i, angle);
     for (int k = 0; k < 5; ++k) {

@@ -65,7 +65,7 @@ Frame Loaded(std::string const& xml, Frame into) {
 
 TEST(FrameXml, RoundTripThroughAFile) {
   RandomFrames rnd(30);
-  const auto path = (std::filesystem::temp_directory_path() / "zumbra_frame_xml_test.xml").string();
+  auto const path = (std::filesystem::temp_directory_path() / "zumbra_frame_xml_test.xml").string();
   for (int k = 0; k < 10; ++k) {
     Frame f = rnd.Next();
     SCOPED_TRACE("f " + f.ToString());
@@ -123,8 +123,8 @@ TEST(FrameXml, LoadingPartsAndMalformedElements) {
   EXPECT_VEC_NEAR(h.axes[2], SMat(0, -1, 0), 0);
 
   struct Row {
-    const char* why;
-    const char* xml;
+    char const* why;
+    char const* xml;
   };
   const Row rows[] = {
       {"short axis", "<Zumbra><Fr><O>1 2 3</O><A0>1 2</A0><A1>0 1 0</A1></Fr></Zumbra>"},
@@ -133,7 +133,7 @@ TEST(FrameXml, LoadingPartsAndMalformedElements) {
       {"zero axes", "<Zumbra><Fr><O>1 2 3</O><A0>0 0 0</A0><A1>0 0 0</A1></Fr></Zumbra>"},
       {"infinite axis", "<Zumbra><Fr><O>1 2 3</O><A0>inf 0 0</A0></Fr></Zumbra>"},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Frame x = Loaded(r.xml, rnd.Next());
     EXPECT_VEC_NEAR(x.origin, SMat(1, 2, 3), 0) << r.why;
     EXPECT_TRUE(x.IsValid()) << r.why << "\n" << x.ToString();
@@ -155,29 +155,29 @@ TEST(FrameDump, WhatTheViewerReceives) {
   f.Rotate(Qz::kHalfPi, 2);
   {
     Qz::RecordingViewer viewer;
-    const int depth = Qz::theStatePlanix.GetPushDepth();
+    int const depth = Qz::theStatePlanix.GetPushDepth();
     f.Dump(2, true, false);
     ASSERT_EQ(viewer.Shows().size(), 1u);
-    const auto& show = viewer.Shows().back();
+    auto const& show = viewer.Shows().back();
     EXPECT_EQ(show.owner, reinterpret_cast<std::uintptr_t>(&f));
     EXPECT_EQ(show.flag, -1);
     EXPECT_EQ(show.mode, 0);
     EXPECT_TRUE(show.push3D);
     EXPECT_EQ(Qz::theStatePlanix.GetPushDepth(), depth);
 
-    const Qz::RecordingSection* s = viewer.LastShown();
+    Qz::RecordingSection const* s = viewer.LastShown();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Kind(), Qz::kSectionLines);
     ASSERT_EQ(s->Points().size(), 4u);
     const SMat want[4] = {f.origin, f.origin + 2 * f.axes[0], f.origin + 2 * f.axes[1],
                           f.origin + 2 * f.axes[2]};
     for (int k = 0; k < 4; ++k) {
-      const auto& p = s->Points()[k];
+      auto const& p = s->Points()[k];
       EXPECT_VEC_NEAR(SMat(p[0], p[1], p[2]), want[k], 1e-15) << k;
     }
     EXPECT_EQ(s->Indices(), (std::vector<Qz::LONG>{0, 1, -1, 0, 2, -1, 0, 3, -1}));
     ASSERT_EQ(s->Colors().size(), 4u);
-    const double colors[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double const colors[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int k = 0; k < 4; ++k)
       for (int c = 0; c < 3; ++c) EXPECT_EQ(s->Colors()[k][c], colors[k][c]);
     EXPECT_EQ(s->ColorMode(), -1);
@@ -195,9 +195,9 @@ TEST(FrameDump, WhatTheViewerReceives) {
 }
 
 TEST(FrameDump, MissingInterfacesGiveNoSection) {
-  const Qz::GUID* hidden[] = {&Qz::IID_IGeometry, &Qz::IID_IPointSet, &Qz::IID_IIndexList,
+  Qz::GUID const* hidden[] = {&Qz::IID_IGeometry, &Qz::IID_IPointSet, &Qz::IID_IIndexList,
                               &Qz::IID_IVertexColors};
-  for (const Qz::GUID* iid : hidden) {
+  for (Qz::GUID const* iid : hidden) {
     Qz::RecordingViewer viewer;
     viewer.HideInterface(*iid);
     Frame f;

@@ -42,10 +42,10 @@ struct RandomRotations {
 };
 
 // Equal as orientations: q or -q.
-::testing::AssertionResult SameOrientation(const H& a, const Eigen::Quaterniond& b, double tol) {
-  const double plus = std::fabs(a.w - b.w()) + std::fabs(a.x - b.x()) + std::fabs(a.y - b.y()) +
+::testing::AssertionResult SameOrientation(const H& a, Eigen::Quaterniond const& b, double tol) {
+  double const plus = std::fabs(a.w - b.w()) + std::fabs(a.x - b.x()) + std::fabs(a.y - b.y()) +
                       std::fabs(a.z - b.z());
-  const double minus = std::fabs(a.w + b.w()) + std::fabs(a.x + b.x()) + std::fabs(a.y + b.y()) +
+  double const minus = std::fabs(a.w + b.w()) + std::fabs(a.x + b.x()) + std::fabs(a.y + b.y()) +
                        std::fabs(a.z + b.z());
   if (std::min(plus, minus) <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
@@ -53,14 +53,14 @@ struct RandomRotations {
          << b.x() << ", " << b.y() << ", " << b.z() << ")";
 }
 
-void ExpectH(const H& q, double w, double x, double y, double z, double tol, const char* why) {
+void ExpectH(const H& q, double w, double x, double y, double z, double tol, char const* why) {
   EXPECT_NEAR(q.w, w, tol) << why;
   EXPECT_NEAR(q.x, x, tol) << why;
   EXPECT_NEAR(q.y, y, tol) << why;
   EXPECT_NEAR(q.z, z, tol) << why;
 }
 
-const double kS = std::sqrt(0.5);
+double const kS = std::sqrt(0.5);
 
 }  // namespace
 
@@ -68,7 +68,7 @@ TEST(H, Construction) {
   double p[4] = {1, 2, 3, 4};
   Qz::Z a(1, 2), b(3, 4), ra, rb;
   struct Row {
-    const char* why;
+    char const* why;
     H q;
     double w, x, y, z;
   };
@@ -80,12 +80,12 @@ TEST(H, Construction) {
       {"array", H(p), 1, 2, 3, 4},
       {"first two of an array", H(p, 2), 1, 2, 0, 0},
       {"count above four", H(p, 9), 1, 2, 3, 4},
-      {"null array", H(static_cast<const double*>(nullptr)), 0, 0, 0, 0},
+      {"null array", H(static_cast<double const*>(nullptr)), 0, 0, 0, 0},
       {"one complex", H(a), 1, 2, 0, 0},
       {"two complex", H(a, b), 1, 2, 3, 4},
       {"angle and axis", H(Qz::kPi, SMat(0, 1, 0)), std::cos(Qz::kHalfPi), 0, 1, 0},
   };
-  for (const Row& r : rows) ExpectH(r.q, r.w, r.x, r.y, r.z, 1e-15, r.why);
+  for (Row const& r : rows) ExpectH(r.q, r.w, r.x, r.y, r.z, 1e-15, r.why);
 
   H q(a, b);
   q.Get(ra, rb);
@@ -168,7 +168,7 @@ TEST(H, AlgebraAgreesWithEigen) {
 
 TEST(H, Normalise) {
   struct Row {
-    const char* why;
+    char const* why;
     H q;
     double norm, w, x, y, z;
   };
@@ -179,7 +179,7 @@ TEST(H, Normalise) {
       // No direction to keep: it stays zero, without a division by zero.
       {"zero", H(), 0, 0, 0, 0, 0},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     H q = r.q;
     EXPECT_EQ(q.Normalise(), r.norm) << r.why;
     ExpectH(q, r.w, r.x, r.y, r.z, 1e-16, r.why);
@@ -202,7 +202,7 @@ TEST(H, ExpAndLog) {
     const H v(0, t * axis.x, t * axis.y, t * axis.z);
     const H ex = v.Exp();
     EXPECT_NEAR(ex.Norm(), 1, 1e-15) << t;
-    const double tol = 1e-14 + 1e-15 / (std::sin(t) * std::sin(t));
+    double const tol = 1e-14 + 1e-15 / (std::sin(t) * std::sin(t));
     ExpectH(ex.Log(), 0, v.x, v.y, v.z, tol, "Log(Exp(v)) = v");
     // Against Eigen: exp(v) is the rotation by 2t about the axis.
     EXPECT_TRUE(
@@ -236,14 +236,14 @@ TEST(H, RotationMatrices) {
 
   // Half turns take the second branch, one per axis.
   struct Row {
-    const char* why;
+    char const* why;
     MatSq d;
     double x, y, z;
   };
   const Row rows[] = {{"about x", MatSq(1, -1, -1), 1, 0, 0},
                       {"about y", MatSq(-1, 1, -1), 0, 1, 0},
                       {"about z", MatSq(-1, -1, 1), 0, 0, 1}};
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat3 half;
     half = r.d;
     ExpectH(H(half), 0, r.x, r.y, r.z, 0, r.why);
@@ -305,7 +305,7 @@ TEST(H, AngleAndAxisFallbacks) {
 
 TEST(H, EulerAngles) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat axis;
     double angle;
     double roll, pitch, yaw;
@@ -315,7 +315,7 @@ TEST(H, EulerAngles) {
       {"about x is pitch", SMat(1, 0, 0), -1.1, 0, -1.1, 0},
       {"about y is yaw", SMat(0, 1, 0), 0.4, 0, 0, 0.4},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     const H q(r.angle, r.axis);
     for (bool reproject : {true, false}) {
       EXPECT_NEAR(q.GetRoll(reproject), r.roll, 1e-15) << r.why << reproject;
@@ -357,7 +357,7 @@ TEST(Rotation, Records) {
 
 TEST(Rotation, FindRotation) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat from, to;
     bool ok;
     double angle;
@@ -370,7 +370,7 @@ TEST(Rotation, FindRotation) {
       // The cross product passes, but the angle throws on the short vector: caught.
       {"vector below the tolerance", SMat(1e-12, 0, 0), SMat(0, 1, 0), false, 0},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Rotation rot;
     EXPECT_EQ(rot.FindRotation(r.from, r.to), r.ok) << r.why;
     EXPECT_NEAR(rot.angle, r.angle, 1e-14) << r.why;
@@ -404,7 +404,7 @@ TEST(MatSqGetRotation, DocumentedCases) {
   EXPECT_FALSE(id.GetRotation(r));
 
   MatSq quarter(3);  // the rotation by pi/2 about +z
-  const double rows[] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+  double const rows[] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
   for (int k = 0; k < 9; ++k) quarter[k] = rows[k];
   ASSERT_TRUE(quarter.GetRotation(r));
   EXPECT_TRUE(r.Is(0, 0, 1, 1e-15));

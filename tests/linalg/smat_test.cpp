@@ -28,7 +28,7 @@ struct RandomVectors {
   SMat Next() { return SMat(d(gen), d(gen), d(gen)); }
 };
 
-constexpr const char* kZeroLength = MatrErr::kAngleZeroLength;
+constexpr char const* kZeroLength = MatrErr::kAngleZeroLength;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TEST(SMatLayout, IsThreePlainDoubles) {
   static_assert(std::is_trivially_copyable_v<SMat>);
   static_assert(!std::is_polymorphic_v<SMat>);
   SMat arr[2] = {SMat(1, 2, 3), SMat(4, 5, 6)};
-  const double* p = arr[0].GetBuffer();
+  double const* p = arr[0].GetBuffer();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], i + 1);  // n vectors are 3n contiguous doubles
   EXPECT_EQ(SMat().Norm(), 0);
 }
@@ -144,7 +144,7 @@ TEST(SMatNormalize, ToleranceAndLength) {
 
 TEST(SMatTests, LengthComparisonTable) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat v;
     double len;
     bool eq;
@@ -156,7 +156,7 @@ TEST(SMatTests, LengthComparisonTable) {
       {"off by 1e-9", {3, 4, 1e-4}, 5.0, false},
       {"len below 1e-7 counts as zero", {5e-11, 0, 0}, 5e-8, true},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     EXPECT_EQ(r.v == r.len, r.eq) << r.why;
     EXPECT_EQ(r.v != r.len, !r.eq) << r.why;
   }
@@ -190,7 +190,7 @@ TEST(SMatTests, AbsCoordinatesAndAxis) {
 
 TEST(SMatCollinear, AbsoluteAndRatioTests) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat a, b;
     double tol;
     bool want;
@@ -206,7 +206,7 @@ TEST(SMatCollinear, AbsoluteAndRatioTests) {
       {"near-zero vector is collinear with anything", {1e-12, 0, 0}, {0, 1, 0}, 1e-10, true, NAN},
       {"opposite long vectors", {0, 3, 0}, {0, -6, 0}, 1e-10, true, 0},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     double dev = NAN;
     EXPECT_EQ(r.a.IsCollinear(r.b, r.tol, &dev), r.want) << r.why;
     if (std::isnan(r.dev))
@@ -245,7 +245,7 @@ TEST(SMatAngle, MatchesAtan2OnRandomVectors) {
   for (int k = 0; k < 500; ++k) {
     const SMat a = r.Next(), b = r.Next();
     SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b));
-    const double want = std::atan2(ToEigen(a).cross(ToEigen(b)).norm(), ToEigen(a).dot(ToEigen(b)));
+    double const want = std::atan2(ToEigen(a).cross(ToEigen(b)).norm(), ToEigen(a).dot(ToEigen(b)));
     EXPECT_NEAR(a.Angle(b, kTol), want, 1e-12);
     // Nearly parallel and antiparallel pairs go through the sine.
     const SMat c = a + 1e-7 * b;
@@ -314,7 +314,7 @@ TEST(SMatRotate, AboutAnAxisMatchesEigen) {
   for (int k = 0; k < 200; ++k) {
     const SMat v = r.Next(), axis = r.Next();
     SCOPED_TRACE("v " + QzTest::Full(v) + " " + "axis " + QzTest::Full(axis));
-    const double phi = ang(r.gen);
+    double const phi = ang(r.gen);
     const Eigen::Vector3d want = Eigen::AngleAxisd(phi, ToEigen(axis).normalized()) * ToEigen(v);
     SMat a = v;
     ASSERT_TRUE(a.Rotate(axis, phi));
@@ -333,7 +333,7 @@ TEST(SMatRotate, AboutAnAxisMatchesEigen) {
 TEST(SMatRotate, AboutCoordinateAxes) {
   RandomVectors r;
   const SMat v = r.Next();
-  const double phi = 0.7;
+  double const phi = 0.7;
   // Axis 1 turns the pair (x, z) as a plane rotation: that is -phi about y.
   const Eigen::Vector3d want[3] = {Eigen::AngleAxisd(phi, Eigen::Vector3d::UnitX()) * ToEigen(v),
                                    Eigen::AngleAxisd(-phi, Eigen::Vector3d::UnitY()) * ToEigen(v),
@@ -570,7 +570,7 @@ TEST(SMatDump, RecordsOnePoint) {
                   reinterpret_cast<std::uintptr_t>(&v));
     EXPECT_EQ(s->Name(), want);  // the full address, pointer-sized
     ASSERT_EQ(viewer.Shows().size(), 1u);
-    const auto& show = viewer.Shows()[0];
+    auto const& show = viewer.Shows()[0];
     EXPECT_EQ(show.owner, reinterpret_cast<std::uint64_t>(&v));
     EXPECT_EQ(show.flag, -1);
     EXPECT_EQ(show.mode, 0);
@@ -613,7 +613,7 @@ TEST(SMatCombineS2, AsksTheSphereServices) {
   for (int k = 0; k < 50; ++k) {
     const SMat a = r.Next(), b = r.Next();
     SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b));
-    const double t = 0.3;
+    double const t = 0.3;
     v.CombineS2(a, b, t);
     const Eigen::Quaterniond q = Eigen::Quaterniond::FromTwoVectors(ToEigen(a), ToEigen(b));
     const Eigen::Vector3d want =

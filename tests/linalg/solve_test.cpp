@@ -23,7 +23,7 @@ Mat FromRows(int r, int c, std::initializer_list<double> v) {
 
 using QzTest::ToEigen;
 
-std::vector<double> Elements(const Mat& m) {
+std::vector<double> Elements(Mat const& m) {
   return std::vector<double>(m.GetBuffer(), m.GetBuffer() + m.GetCount());
 }
 
@@ -35,7 +35,7 @@ Mat RandomWellConditioned(int n, QzTest::Rng& rng) {
     Mat m(n, n);
     for (int k = 0; k < n * n; ++k) m[k] = u(rng);
     Eigen::JacobiSVD<Eigen::MatrixXd> svd(ToEigen(m));
-    const auto s = svd.singularValues();
+    auto const s = svd.singularValues();
     if (s(n - 1) > 0 && s(0) / s(n - 1) < 100.0) return m;
   }
 }
@@ -43,7 +43,7 @@ Mat RandomWellConditioned(int n, QzTest::Rng& rng) {
 // Crout's method exactly as its steps read: 1-based, column by column, each element's sum
 // formed where it is used.
 bool LiteralCrout(Mat& m, std::vector<int>& pivots, double& d) {
-  const int n = m.NRows();
+  int const n = m.NRows();
   auto a = [&](int i, int j) -> double& { return m(i, j); };
   std::vector<double> scale(n + 1);
   d = 1.0;
@@ -120,7 +120,7 @@ TEST(LUDecompose, FactorsReproduceThePermutedMatrix) {
 
 TEST(LUDecompose, TiesGoToTheLaterRow) {
   struct Row {
-    const char* why;
+    char const* why;
     Mat m;
     int pivot1;
   };
@@ -129,7 +129,7 @@ TEST(LUDecompose, TiesGoToTheLaterRow) {
       {"three rows, the first two tie", FromRows(3, 3, {1, 0, 0, 1, 1, 0, 0, 0, 1}), 2},
       {"no tie: the larger scaled candidate", FromRows(2, 2, {2, 1, 1, 3}), 1},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat m(r.m);
     int pivots[4] = {};
     double d = 0;
@@ -160,7 +160,7 @@ TEST(LUDecompose, ExactlySingularColumnGetsTheTinyPivot) {
 
 TEST(Det, SmallCases) {
   struct Row {
-    const char* why;
+    char const* why;
     Mat m;
     double want;
   };
@@ -175,7 +175,7 @@ TEST(Det, SmallCases) {
        -1},
       {"non-square has none", FromRows(2, 3, {1, 2, 3, 4, 5, 6}), 0},
   };
-  for (const Row& r : rows) EXPECT_DOUBLE_EQ(r.m.Det(), r.want) << r.why;
+  for (Row const& r : rows) EXPECT_DOUBLE_EQ(r.m.Det(), r.want) << r.why;
 }
 
 TEST(Det, LeavesTheMatrixUnchanged) {
@@ -194,7 +194,7 @@ TEST(Solvers, AgreeWithEigenOnRandomMatrices) {
     for (int trial = 0; trial < 5; ++trial) {
       const Mat a = RandomWellConditioned(n, rng);
       const Eigen::MatrixXd e = ToEigen(a);
-      const double det = e.determinant();
+      double const det = e.determinant();
       EXPECT_NEAR(a.Det(), det, 1e-12 * std::max(1.0, std::fabs(det))) << "n " << n;
 
       Mat copy(a), inv;
@@ -230,7 +230,7 @@ TEST(Solve, ThreeByThreeLeavesItsFactors) {
 
 TEST(Solve, TwoByTwo) {
   struct Row {
-    const char* why;
+    char const* why;
     Mat a;
     double b0, b1, x0, x1;
     bool matrixKept;
@@ -240,7 +240,7 @@ TEST(Solve, TwoByTwo) {
       // Cramer would give 0/0 here; the LU way answers as for the larger sizes.
       {"exactly singular takes LU", FromRows(2, 2, {1, 2, 2, 4}), 1, 2, 1, 0, false},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat a(r.a);
     Mat b = FromRows(2, 1, {r.b0, r.b1});
     ASSERT_TRUE(a.Solve(b)) << r.why;
@@ -252,7 +252,7 @@ TEST(Solve, TwoByTwo) {
 
 TEST(Solve, RefusesWhatItCannotSolveAndChangesNothing) {
   struct Row {
-    const char* why;
+    char const* why;
     Mat a;
     Mat b;
   };
@@ -263,7 +263,7 @@ TEST(Solve, RefusesWhatItCannotSolveAndChangesNothing) {
       {"b shorter than the system", FromRows(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}),
        FromRows(2, 1, {1, 2})},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat a(r.a), b(r.b);
     EXPECT_FALSE(a.Solve(b)) << r.why;
     EXPECT_EQ(Elements(a), Elements(r.a)) << r.why;
@@ -274,7 +274,7 @@ TEST(Solve, RefusesWhatItCannotSolveAndChangesNothing) {
 TEST(GetInverse, KnownAndDegenerateCases) {
   Mat a = FromRows(2, 2, {4, 7, 2, 6}), inv;
   ASSERT_TRUE(a.GetInverse(inv));
-  const double want[] = {0.6, -0.7, -0.2, 0.4};
+  double const want[] = {0.6, -0.7, -0.2, 0.4};
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(inv[k], want[k], 1e-15);
 
   // A zero row: false, and the target is not touched.
@@ -325,7 +325,7 @@ TEST(GetInverse, IntoItselfAndInvert) {
 
 TEST(GetAnySolution, FirstUsableCoefficient) {
   struct Row {
-    const char* why;
+    char const* why;
     Mat c;
     double x;
     bool ok;
@@ -337,7 +337,7 @@ TEST(GetAnySolution, FirstUsableCoefficient) {
       {"none usable", FromRows(1, 3, {0, 0, 0}), 6, false, {1, 0, 0}},
       {"only the first row counts", FromRows(2, 2, {0, 0, 5, 5}), 1, false, {1, 0}},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat out(static_cast<int>(r.want.size()), 1);
     out.SetAll(9.0);
     EXPECT_EQ(r.c.GetAnySolution(r.x, out), r.ok) << r.why;

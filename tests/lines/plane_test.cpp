@@ -98,7 +98,7 @@ TEST(PlaneBuild, DefineFromThreePoints) {
   EXPECT_TRUE(QzTest::NearAbs(p.direction, SMat(0, 0, 1), 1e-15));
 
   struct Row {
-    const char* why;
+    char const* why;
     SMat p1, p2, p3;
   };
   const Row rows[] = {
@@ -150,7 +150,7 @@ TEST(PlaneBuild, FrameAndPlaneIntersection) {
 TEST(PlaneSide, WidenedBand) {
   const Plane p = Horizontal(0);
   struct Row {
-    const char* why;
+    char const* why;
     double z, tol;
     Plane::ELocn want;
   };
@@ -176,7 +176,7 @@ TEST(PlaneSide, LinesAndSegments) {
   EXPECT_EQ(p.GetLocation(tilted), Plane::eLnCrossing);
 
   struct Row {
-    const char* why;
+    char const* why;
     SMat a, b;
     double h;
     Plane::ESegmLocn want;
@@ -308,23 +308,23 @@ TEST(PlaneVectors, RemainingCoordinate) {
 }
 
 TEST(PlaneCodes, Converters) {
-  const int line[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}};
+  int const line[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}};
   for (auto const& r : line) EXPECT_EQ(Plane::ToLineLocation(Plane::ELocn(r[0])), r[1]) << r[0];
-  const int segm[][2] = {{0, 0}, {1, 2}, {2, 3}, {3, 3}, {9, 0}};
+  int const segm[][2] = {{0, 0}, {1, 2}, {2, 3}, {3, 3}, {9, 0}};
   for (auto const& r : segm) EXPECT_EQ(Plane::ToSegmLocn(Plane::ELocn(r[0])), r[1]) << r[0];
-  const int obj[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 5}, {4, 0}};
+  int const obj[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 5}, {4, 0}};
   for (auto const& r : obj) EXPECT_EQ(Plane::ToObjectLocn(Plane::ELocn(r[0])), r[1]) << r[0];
-  const int corner[][2] = {{0, 0}, {1, 5}, {2, 7}, {3, 3}, {4, 3}, {5, 1}, {6, 0}};
+  int const corner[][2] = {{0, 0}, {1, 5}, {2, 7}, {3, 3}, {4, 3}, {5, 1}, {6, 0}};
   for (auto const& r : corner)
     EXPECT_EQ(Plane::ToPlaneLocation(Qz::Corner2D::ECornerLocn(r[0])), r[1]) << r[0];
 
-  const int pairs[][3] = {{0, 1, 0}, {1, 0, 0}, {1, 1, 1}, {3, 3, 5}, {2, 2, 3},
+  int const pairs[][3] = {{0, 1, 0}, {1, 0, 0}, {1, 1, 1}, {3, 3, 5}, {2, 2, 3},
                           {2, 1, 6}, {3, 2, 6}, {1, 3, 7}, {3, 1, 7}};
   for (auto const& r : pairs)
     EXPECT_EQ(Plane::GetSegmLocn(Plane::ELocn(r[0]), Plane::ELocn(r[1])), r[2]) << r[0] << r[1];
 
   Plane p;
-  const int opp[][2] = {{0, 0}, {1, 5}, {5, 1}, {2, 4}, {4, 2}, {3, 3}, {6, 6}, {7, 7}};
+  int const opp[][2] = {{0, 0}, {1, 5}, {5, 1}, {2, 4}, {4, 2}, {3, 3}, {6, 6}, {7, 7}};
   for (auto const& r : opp) EXPECT_EQ(p.GetOppositeLocation(Plane::ESegmLocn(r[0])), r[1]) << r[0];
 }
 

@@ -24,7 +24,7 @@ TEST(Planeal, InitMakesTheVectorsOrthonormal) {
 TEST(Planeal, OrientationAndDirections) {
   const Planeal base;  // edge x, spread y, normal z
   struct Row {
-    const char* why;
+    char const* why;
     SMat spread;
     Planeal::EOrientation want;
   };
@@ -34,7 +34,7 @@ TEST(Planeal, OrientationAndDirections) {
       {"opposite spread", {0, -1, 0}, Planeal::eOrOpposite},
       {"barely turned towards the same side", {0, 2e-5, 1}, Planeal::eOrSame},
   };
-  for (const Row& r : rows)
+  for (Row const& r : rows)
     EXPECT_EQ(base.GetOrientation(Planeal(SMat(1, 0, 0), r.spread)), r.want) << r.why;
 
   EXPECT_EQ(base.GetVectDirection(SMat(0, 0, 2)), Planeal::eDirPositive);
@@ -97,7 +97,7 @@ TEST(PlanealLoc, TriangleEdgeCrossing) {
 TEST(PlanealLoc, SegmentIntersectionUsesTheCarrierPlane) {
   const PlanealLoc h;
   struct Row {
-    const char* why;
+    char const* why;
     SMat p, q;
     bool want;
     SMat at;
@@ -113,7 +113,7 @@ TEST(PlanealLoc, SegmentIntersectionUsesTheCarrierPlane) {
        {1, 1, 0},
        -1},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Segment s(r.p, r.q);
     SMat pt;
     double t = 0;

@@ -25,11 +25,11 @@ bool Exactly(SMat const& a, SMat const& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-std::string TempPath(const char* name) {
+std::string TempPath(char const* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
-Ray LoadFrom(const std::string& xml, Ray start) {
+Ray LoadFrom(std::string const& xml, Ray start) {
   PCExBase ctx(PCExBase::eLoading);
   ctx.LoadString(xml);
   start.PersistXML(ctx);
@@ -78,8 +78,8 @@ TEST(RayXml, ElementLayout) {
 TEST(RayXml, PartialOrBrokenElementsLeaveTheirPartAlone) {
   const Ray start(7, 8, 9, 0, 1, 0);
   struct Row {
-    const char* why;
-    const char* xml;
+    char const* why;
+    char const* xml;
     SMat origin, direction;
   };
   const Row rows[] = {
@@ -107,7 +107,7 @@ TEST(RayXml, PartialOrBrokenElementsLeaveTheirPartAlone) {
       {"not XML at all", "<Zumbra><Ll><Lc><D3>1 2 3", {7, 8, 9}, {0, 1, 0}},
       {"empty text", "", {7, 8, 9}, {0, 1, 0}},
   };
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     const Ray got = LoadFrom(row.xml, start);
     EXPECT_TRUE(Exactly(got.origin, row.origin)) << row.why;
     EXPECT_TRUE(Exactly(got.direction, row.direction)) << row.why;
@@ -140,7 +140,7 @@ SMat At(Qz::RecordingSection::Vec3 const& v) {
   return {v[0], v[1], v[2]};
 }
 
-std::string NameOf(const void* p) {
+std::string NameOf(void const* p) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Ray %08x",
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)));
@@ -175,7 +175,7 @@ TEST(RayDump, StartShiftsTheWholeArrow) {
   Ray r(0, 0, 0, 1, 0, 0);
   Qz::ISection* s = r.CreateDump(2, -1);
   ASSERT_NE(s, nullptr);
-  const auto& pts = viewer.LastCreated()->Points();
+  auto const& pts = viewer.LastCreated()->Points();
   EXPECT_NEAR(pts[0][0], -1, 1e-15);
   EXPECT_NEAR(pts[1][0], 1, 1e-15);
   // The barbs stay just behind the tip.
@@ -189,7 +189,7 @@ TEST(RayDump, DpShowsWithThisRayAsOwner) {
   Ray r(1, 1, 1, 0, 1, 0);
   r.Dp(5, 0);
   ASSERT_EQ(viewer.Shows().size(), 1u);
-  const auto& show = viewer.Shows().back();
+  auto const& show = viewer.Shows().back();
   EXPECT_EQ(show.owner, reinterpret_cast<std::uintptr_t>(&r));
   EXPECT_TRUE(show.push3D);
   EXPECT_EQ(show.pushDepth, 1);
@@ -233,7 +233,7 @@ TEST(RayDump, MissingPiecesEndQuietly) {
     Qz::ISection* s = nullptr;
     EXPECT_NO_THROW(s = zero.CreateDump(3, 0));
     ASSERT_NE(s, nullptr);
-    for (const auto& p : viewer.LastCreated()->Points()) EXPECT_TRUE(Exactly(At(p), SMat(4, 5, 6)));
+    for (auto const& p : viewer.LastCreated()->Points()) EXPECT_TRUE(Exactly(At(p), SMat(4, 5, 6)));
     s->Release();
   }
 }

@@ -174,7 +174,7 @@ TEST(RayConstruction, CopyFromLineInterface) {
 TEST(RayPointLocation, CodesTable) {
   const Ray r(1, 0, 0, 0, 0, 1);  // the line x = 1, y = 0 along z
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     double tol;
     Ray::ELocation want;
@@ -189,7 +189,7 @@ TEST(RayPointLocation, CodesTable) {
       {"off the line, ahead", {3, 0, 1}, 1e-10, Ray::eLocAhead},
       {"a wide tolerance takes a near point onto the line", {1.01, 0, 3}, 0.1, Ray::eLocLineFront},
   };
-  for (const Row& row : rows) EXPECT_EQ(r.GetPointLocation(row.p, row.tol), row.want) << row.why;
+  for (Row const& row : rows) EXPECT_EQ(r.GetPointLocation(row.p, row.tol), row.want) << row.why;
 }
 
 TEST(RayPointQueries, FootOfPerpendicularOnRandomPoints) {
@@ -200,8 +200,8 @@ TEST(RayPointQueries, FootOfPerpendicularOnRandomPoints) {
     SCOPED_TRACE("p " + QzTest::Full(p));
     SMat foot, footEx;
     double t = 0;
-    const double tFoot = r.FindPtToLineProjection(p, &foot);
-    const double d = r.Dist(p, nullptr);
+    double const tFoot = r.FindPtToLineProjection(p, &foot);
+    double const d = r.Dist(p, nullptr);
     EXPECT_NEAR(r.DistEx(p, &footEx, &t), d, 1e-12);
     EXPECT_DOUBLE_EQ(t, tFoot);
     EXPECT_VEC_NEAR(footEx, foot, 1e-12);
@@ -211,7 +211,7 @@ TEST(RayPointQueries, FootOfPerpendicularOnRandomPoints) {
     r.GetPoint(tFoot, onLine);
     EXPECT_VEC_NEAR(onLine, foot, 1e-12);
     EXPECT_NEAR((p - foot).Prod(r.direction), 0, 1e-12);
-    const double want = (ToEigen(p) - ToEigen(r.origin)).cross(ToEigen(r.direction)).norm();
+    double const want = (ToEigen(p) - ToEigen(r.origin)).cross(ToEigen(r.direction)).norm();
     EXPECT_NEAR(d, want, 1e-11);
     EXPECT_NEAR(r.SquareDist(p, nullptr), want * want, 1e-9);
     EXPECT_TRUE(r.Contains(foot, 1e-9));
@@ -250,7 +250,7 @@ TEST(RayPointQueries, AngleToAPoint) {
 TEST(RayPointQueries, IsNormalComparesTheAbsoluteProjection) {
   const Ray r(0, 0, 0, 1, 0, 0);
   struct Row {
-    const char* why;
+    char const* why;
     SMat p1, p2;
     bool want;
   };
@@ -292,11 +292,11 @@ TEST(RayLineDistance, MatchesClosedFormOnRandomLines) {
     SMat pa, pb;
     double t[2] = {kNaN, kNaN};
     Ray::ELinePosn posn = Ray::ePosnNotSet;
-    const double sq = a.SquareDist(b, &pa, &pb, t, &posn);
+    double const sq = a.SquareDist(b, &pa, &pb, t, &posn);
 
     // Closed form: the distance of skew lines is |(o2 - o1) . (d x e)| / |d x e|.
     const Eigen::Vector3d n = ToEigen(a.direction).cross(ToEigen(b.direction));
-    const double want = std::fabs((ToEigen(b.origin) - ToEigen(a.origin)).dot(n)) / n.norm();
+    double const want = std::fabs((ToEigen(b.origin) - ToEigen(a.origin)).dot(n)) / n.norm();
     EXPECT_NEAR(std::sqrt(sq), want, 1e-9) << i;
     EXPECT_NEAR(a.Dist(b), want, 1e-9);
     EXPECT_EQ(posn, want * want > 1e-10 ? Ray::ePosnSkew : Ray::ePosnIntersect);
@@ -363,13 +363,13 @@ TEST(RayLineDistance, MeetingLinesGiveTheirParameters) {
 TEST(RayLineDistance, RefusedPlaneFallsBackToTheParallelAnswer) {
   // The cross product passes (|d x e| = 1e-8) while the common-perpendicular plane is met at
   // n . d = 1e-12, below the tolerance: the nearest points must still be written.
-  const double s = 1e-12, c = std::sqrt(1 - s * s);
+  double const s = 1e-12, c = std::sqrt(1 - s * s);
   const Ray a(1, 1, 1, 1, 0, 0);
   const Ray b = RawLine({1, 4, 1}, {1e4 * c, 1e4 * s, 0});
   SMat pa(kNaN, kNaN, kNaN), pb(kNaN, kNaN, kNaN);
   double t[2] = {-7, -7};
   Ray::ELinePosn posn = Ray::ePosnNotSet;
-  const double sq = a.SquareDist(b, &pa, &pb, t, &posn);
+  double const sq = a.SquareDist(b, &pa, &pb, t, &posn);
   EXPECT_TRUE(std::isfinite(sq));
   EXPECT_EQ(posn, Ray::ePosnParallel);
   EXPECT_VEC_NEAR(pa, a.origin, 0);
@@ -386,7 +386,7 @@ TEST(RayLineDistance, HugeCoordinatesNeverGiveNaN) {
   SMat pa, pb;
   double t[2] = {0, 0};
   Ray::ELinePosn posn = Ray::ePosnNotSet;
-  const double sq = a.SquareDist(b, &pa, &pb, t, &posn);
+  double const sq = a.SquareDist(b, &pa, &pb, t, &posn);
   EXPECT_FALSE(std::isnan(sq));
   EXPECT_TRUE(pa.IsFinite());
   EXPECT_TRUE(pb.IsFinite());
@@ -410,7 +410,7 @@ TEST(RayLineDistance, ZeroDirectionsAreAnsweredAsParallel) {
 TEST(RayLinePosition, OrientationAndIntersectTable) {
   const Ray x(0, 0, 0, 1, 0, 0);
   struct Row {
-    const char* why;
+    char const* why;
     Ray other;
     double tol;
     Ray::ELinePosn orientation, intesect;
@@ -426,7 +426,7 @@ TEST(RayLinePosition, OrientationAndIntersectTable) {
       {"meeting", Ray(4, -1, 0, 0, 1, 0), 1e-10, Ray::ePosnIntersect, Ray::ePosnIntersect},
       {"skew", Ray(4, -1, 1, 0, 1, 0), 1e-10, Ray::ePosnSkew, Ray::ePosnSkew},
   };
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     EXPECT_EQ(x.GetLineOrientation(row.other, row.tol), row.orientation) << row.why;
     SMat onThis(-9, -9, -9);
     double t[2] = {-9, -9}, dist = -9;
@@ -446,7 +446,7 @@ TEST(RayLinePosition, OrientationAndIntersectTable) {
 TEST(RayLinePosition, PredicatesTable) {
   const Ray x(0, 0, 0, 1, 0, 0);
   struct Row {
-    const char* why;
+    char const* why;
     Ray other;
     bool collinear, coinside, complanar, incident, same;
   };
@@ -461,7 +461,7 @@ TEST(RayLinePosition, PredicatesTable) {
        false},
       {"oblique in the same plane", Ray(5, 1, 0, 1, 1, 0), false, false, true, false, false},
   };
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     EXPECT_EQ(x.IsCollinear(row.other), row.collinear) << row.why;
     EXPECT_EQ(x.IsCoinside(row.other), row.coinside) << row.why;
     EXPECT_EQ(x.IsComplanar(row.other), row.complanar) << row.why;
@@ -477,11 +477,11 @@ TEST(RayLinePosition, PredicatesTable) {
 TEST(RayConical, MarkersForDegenerateAngles) {
   const Ray x(0, 0, 0, 1, 0, 0);
   struct Row {
-    const char* why;
+    char const* why;
     Ray other;
     double angle, want;
   };
-  const double deg = Qz::kPi / 180;
+  double const deg = Qz::kPi / 180;
   const Row rows[] = {
       {"perpendicular", Ray(0, 0, 1, 0, 1, 0), 0.3, 1e307},
       {"parallel", Ray(0, 0, 1, 1, 0, 0), 0.3, 1e307},
@@ -501,10 +501,10 @@ TEST(RayConical, MarkersForDegenerateAngles) {
       {"30 degrees asked exactly 60", Ray(0, 0, 1, std::cos(30 * deg), std::sin(30 * deg), 0),
        60 * deg, -1},
   };
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     SMat p(-9, -9, -9), q(-9, -9, -9);
     double t[2] = {-9, -9};
-    const double got = x.DistConical(row.other, row.angle, &p, &q, t);
+    double const got = x.DistConical(row.other, row.angle, &p, &q, t);
     EXPECT_EQ(got, row.want) << row.why;
     EXPECT_EQ(p.x, -9) << row.why << ": nothing written for a marker";
     EXPECT_EQ(t[0], -9) << row.why;
@@ -518,12 +518,12 @@ TEST(RayConical, SegmentIsNormalToTheOtherLineAtTheAngle) {
   int found = 0;
   for (int i = 0; i < 300; ++i) {
     const Ray a = rnd.Line(), b = rnd.Line();
-    const double angle = rnd.Uniform(0.05, Qz::kPi - 0.05);
+    double const angle = rnd.Uniform(0.05, Qz::kPi - 0.05);
     SMat p, q;
     double t[2];
-    const double len = a.DistConical(b, angle, &p, &q, t);
+    double const len = a.DistConical(b, angle, &p, &q, t);
     ASSERT_FALSE(std::isnan(len));
-    const double theta = a.direction.GetAngleLines(b.direction);
+    double const theta = a.direction.GetAngleLines(b.direction);
     if (std::fabs(std::cos(angle)) >= std::sin(theta)) {
       EXPECT_EQ(len, -1) << i;
       continue;
@@ -573,7 +573,7 @@ TEST(RayConical, FromAPoint) {
   EXPECT_NEAR(r.DistConical(p, Qz::kHalfPi, &apex), 3, 1e-15);
   EXPECT_VEC_NEAR(apex, SMat(0, 0, 5), 1e-15);
   for (double angle : {0.3, 0.9, 2.0, 2.9}) {
-    const double len = r.DistConical(p, angle, &apex);
+    double const len = r.DistConical(p, angle, &apex);
     EXPECT_NEAR(apex.x, 0, 1e-15);
     EXPECT_NEAR(apex.y, 0, 1e-15);
     EXPECT_NEAR(apex.Dist(p), len, 1e-12) << angle;
@@ -607,7 +607,7 @@ TEST(RayPlane, IntersectPlane) {
 
 TEST(RayPlane, IntersectPlanesRejectsNearlyParallelNormals) {
   struct Row {
-    const char* why;
+    char const* why;
     Ray a, b;
   };
   const Row rows[] = {
@@ -619,7 +619,7 @@ TEST(RayPlane, IntersectPlanesRejectsNearlyParallelNormals) {
       // 1 - c = 5e-9 passes, but the line of planes this far out is beyond the range.
       {"far apart, nearly parallel", Ray(0, 0, 1e306, 0, 0, 1), Ray(0, 0, -1e306, 0, 1e-4, 1)},
   };
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     Ray r(7, 8, 9, 0, 1, 0);
     r.kind = 4;
     const Ray before = r;
@@ -695,7 +695,7 @@ TEST(RayMotion, RotatePointMatchesEigenAngleAxis) {
     r.direction *= rnd.Uniform(0.1, 10);  // any length: a unit copy is used
     const SMat p = rnd.Point();
     SCOPED_TRACE("p " + QzTest::Full(p));
-    const double angle = rnd.Uniform(-7, 7);
+    double const angle = rnd.Uniform(-7, 7);
     SMat q = p;
     r.RotatePoint(q, angle);
     const Eigen::AngleAxisd rot(angle, ToEigen(r.direction).normalized());

@@ -28,7 +28,7 @@ namespace {
 
 // Minimum of a convex function on [lo, hi] by golden-section search down to a parameter
 // interval of 1e-14.
-double ConvexMin(const std::function<double(double)>& f, double lo, double hi) {
+double ConvexMin(std::function<double(double)> const& f, double lo, double hi) {
   return QzTest::GoldenMin(f, lo, hi);
 }
 
@@ -82,7 +82,7 @@ struct SegPair {
 std::vector<SegPair> MakePairs() {
   QzTest::Rng g(20240611);
   std::vector<SegPair> out;
-  const double tiny[] = {0, 1e-13, 5e-11, 2e-10, 1e-7};
+  double const tiny[] = {0, 1e-13, 5e-11, 2e-10, 1e-7};
   for (int i = 0; i < 400; ++i) {
     out.push_back({"general", g.Point(), g.Point(), g.Point(), g.Point()});
   }
@@ -98,16 +98,16 @@ std::vector<SegPair> MakePairs() {
     // Parallel (same or opposite way), at any offset along and across.
     const SMat a0 = g.Point(), u = g.Unit();
     SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "u " + QzTest::Full(u));
-    const double la = g.U(0.5, 10), lb = g.U(0.5, 10);
-    const double across = i % 4 == 0 ? 0.0 : g.U(0, 5);
+    double const la = g.U(0.5, 10), lb = g.U(0.5, 10);
+    double const across = i % 4 == 0 ? 0.0 : g.U(0, 5);
     const SMat b0 = a0 + g.U(-12, 12) * u + across * g.Ortho(u);
-    const double sign = i % 2 ? 1.0 : -1.0;
+    double const sign = i % 2 ? 1.0 : -1.0;
     out.push_back({"parallel", a0, a0 + la * u, b0, b0 + (sign * lb) * u});
   }
   for (int i = 0; i < 200; ++i) {
     // Nearly parallel: the other's direction turned by 1e-13 to 1e-5.
     const SMat a0 = g.Point(), u = g.Unit(), w = g.Ortho(u);
-    const double eps = std::pow(10.0, g.U(-13, -5));
+    double const eps = std::pow(10.0, g.U(-13, -5));
     SMat v = u + eps * w;
     v.Normalize();
     const SMat b0 = a0 + g.U(-12, 12) * u + g.U(0, 3) * g.Ortho(u);
@@ -125,11 +125,11 @@ std::vector<SegPair> MakePairs() {
     // ends, so the answer is 0 or nearly so.
     const SMat a0 = g.Point(), a1 = g.Point();
     SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "a1 " + QzTest::Full(a1));
-    const double s = i % 3 == 0 ? double(g.Pick(2)) : g.U(0, 1);
+    double const s = i % 3 == 0 ? double(g.Pick(2)) : g.U(0, 1);
     const SMat x = Lerp(a0, a1, s) + g.U(0, 1e-9) * g.Unit();
     const SMat u = g.Unit();
     SCOPED_TRACE("u " + QzTest::Full(u));
-    const double t = i % 5 == 0 ? 0.0 : g.U(-5, 0);
+    double const t = i % 5 == 0 ? 0.0 : g.U(-5, 0);
     out.push_back({"crossing", a0, a1, x + t * u, x + (t + g.U(0.5, 10)) * u});
   }
   for (int i = 0; i < 100; ++i) {
@@ -169,14 +169,14 @@ TEST(SegmentDistanceOracle, SegmentToSegment) {
                             " " + QzTest::Full(c.a1) + " to " + QzTest::Full(c.b0) + " " +
                             QzTest::Full(c.b1);
     const Segment a(c.a0, c.a1), b(c.b0, c.b1);
-    const double want = OracleSegSeg(a.origin, a.length < Qz::kTol ? a.origin : a.GetQ(), b.origin,
+    double const want = OracleSegSeg(a.origin, a.length < Qz::kTol ? a.origin : a.GetQ(), b.origin,
                                      b.length < Qz::kTol ? b.origin : b.GetQ());
-    const double tol = 1e-9 * Scale({c.a0, c.a1, c.b0, c.b1});
+    double const tol = 1e-9 * Scale({c.a0, c.a1, c.b0, c.b1});
 
     SMat pa, pb;
     SegmentPoint rec[2];
     rec[1].m_bParallel = n % 2 == 0;  // a caller's shortcut flag must not change the answer
-    const double d = a.DistSegm(b, &pa, &pb, rec);
+    double const d = a.DistSegm(b, &pa, &pb, rec);
     ASSERT_NEAR(d, want, tol) << why;
     EXPECT_NEAR(pa.Dist(pb), d, tol) << why;
     EXPECT_LE(OffSegment(pa, a), tol) << why;
@@ -188,7 +188,7 @@ TEST(SegmentDistanceOracle, SegmentToSegment) {
     EXPECT_NEAR(a.DistSegm(b), d, 0) << why << " (no outputs)";
 
     SMat qa, qb;
-    const double d2 = a.SquareDistSegment(b, &qa, &qb);
+    double const d2 = a.SquareDistSegment(b, &qa, &qb);
     EXPECT_NEAR(std::sqrt(d2), want, tol) << why;
     EXPECT_NEAR(qa.DistSquare(qb), d2, tol * tol + 1e-12 * d2) << why;
     EXPECT_LE(OffSegment(qa, a), tol) << why;
@@ -198,11 +198,11 @@ TEST(SegmentDistanceOracle, SegmentToSegment) {
 
 TEST(SegmentDistanceOracle, PointToSegment) {
   QzTest::Rng g(777);
-  const double lengths[] = {0, 1e-12, 5e-11, 3e-10, 1e-3, 1, 7};
+  double const lengths[] = {0, 1e-12, 5e-11, 3e-10, 1e-3, 1, 7};
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point(), u = g.Unit();
     SCOPED_TRACE("p0 " + QzTest::Full(p0) + " " + "u " + QzTest::Full(u));
-    const double len = i < 700 ? g.U(0.1, 10) : lengths[g.Pick(7)];
+    double const len = i < 700 ? g.U(0.1, 10) : lengths[g.Pick(7)];
     const Segment s(p0, p0 + len * u);
     SMat p;
     switch (i % 4) {
@@ -221,12 +221,12 @@ TEST(SegmentDistanceOracle, PointToSegment) {
     }
     const std::string why = "case " + std::to_string(i) + ": point " + QzTest::Full(p) + " to " +
                             QzTest::Full(s.origin) + " " + QzTest::Full(s.GetQ());
-    const double tol = 1e-9 * Scale({p0, p, s.GetQ()});
-    const double want = OraclePointSeg(p, s.origin, s.length < Qz::kTol ? s.origin : s.GetQ());
+    double const tol = 1e-9 * Scale({p0, p, s.GetQ()});
+    double const want = OraclePointSeg(p, s.origin, s.length < Qz::kTol ? s.origin : s.GetQ());
 
     SMat near;
     SegmentPoint rec;
-    const double d = s.Dist(p, &near, &rec);
+    double const d = s.Dist(p, &near, &rec);
     ASSERT_NEAR(d, want, tol) << why;
     EXPECT_NEAR(near.Dist(p), d, tol) << why;
     EXPECT_LE(OffSegment(near, s), tol) << why;
@@ -235,7 +235,7 @@ TEST(SegmentDistanceOracle, PointToSegment) {
 
     SMat near2;
     double d2 = -1;
-    const double t = s.FindNearestPoint(p, &near2, &d2);
+    double const t = s.FindNearestPoint(p, &near2, &d2);
     EXPECT_NEAR(d2, want, tol) << why;
     EXPECT_GE(t, 0) << why;
     EXPECT_LE(t, s.length) << why;
@@ -280,13 +280,13 @@ TEST(SegmentDistanceOracle, SegmentToLine) {
     const std::string why = family + " #" + std::to_string(i) + ": " + QzTest::Full(s.origin) +
                             " " + QzTest::Full(s.GetQ()) + " to the line " + QzTest::Full(lo) +
                             " " + QzTest::Full(le);
-    const double tol = 1e-9 * Scale({p0, s.GetQ(), lo});
-    const double want = OracleSegLine(s.origin, s.length < Qz::kTol ? s.origin : s.GetQ(),
+    double const tol = 1e-9 * Scale({p0, s.GetQ(), lo});
+    double const want = OracleSegLine(s.origin, s.length < Qz::kTol ? s.origin : s.GetQ(),
                                       line.origin, line.direction);
 
     SMat onThis, onLine;
     SegmentPoint rec[2];
-    const double d = s.Dist(line, &onThis, &onLine, rec);
+    double const d = s.Dist(line, &onThis, &onLine, rec);
     ASSERT_NEAR(d, want, tol) << why;
     EXPECT_NEAR(onThis.Dist(onLine), d, tol) << why;
     EXPECT_LE(OffSegment(onThis, s), tol) << why;
@@ -322,7 +322,7 @@ TEST(SegmentDistanceOracle, PlaneToSegment) {
         break;
       case 3: {  // parallel to the plane, above or below
         family = "parallel";
-        const double h = g.U(-5, 5);
+        double const h = g.U(-5, 5);
         a0 = o + h * n + g.U(-5, 5) * g.Ortho(n);
         a1 = o + h * n + g.U(-5, 5) * g.Ortho(n);
         break;
@@ -338,11 +338,11 @@ TEST(SegmentDistanceOracle, PlaneToSegment) {
     const std::string why = family + " #" + std::to_string(i) + ": " + QzTest::Full(a0) + " " +
                             QzTest::Full(a1) + " to the plane " + QzTest::Full(plane.origin) + " " +
                             QzTest::Full(plane.direction);
-    const double tol = 1e-9 * Scale({o, a0, a1});
-    const double want = OraclePlaneSeg(s.origin, s.GetQ(), plane.origin, plane.direction);
+    double const tol = 1e-9 * Scale({o, a0, a1});
+    double const want = OraclePlaneSeg(s.origin, s.GetQ(), plane.origin, plane.direction);
 
     DistContext ctx;
-    const double d = plane.Dist(s, ctx);
+    double const d = plane.Dist(s, ctx);
     ASSERT_NEAR(d, want, tol) << why;
     EXPECT_EQ(ctx.m_dMinDist, d) << why;
     SMat* onPlane = ctx.Pt(true);
@@ -354,7 +354,7 @@ TEST(SegmentDistanceOracle, PlaneToSegment) {
 
     // The point distance, with the projection it reports.
     SMat proj;
-    const double dp = plane.Dist(a0, &proj);
+    double const dp = plane.Dist(a0, &proj);
     EXPECT_NEAR(dp, OraclePlaneSeg(a0, a0, o, n), tol) << why;
     EXPECT_NEAR(proj.Dist(a0), dp, tol) << why;
     EXPECT_LE(std::fabs(n.Prod(proj - o)), tol) << why;

@@ -82,7 +82,7 @@ TEST(SegmentBuild, RangeParamAndProjection) {
 TEST(SegmentLocation, PointsAndParameters) {
   const Segment s = XSeg();
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     Segment::ELocn want;
   };
@@ -107,10 +107,10 @@ TEST(SegmentLocation, PointsAndParameters) {
 }
 
 TEST(SegmentLocation, LineCodeConverters) {
-  const int toSegm[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {6, 7}, {7, 0}, {8, 0}};
+  int const toSegm[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {6, 7}, {7, 0}, {8, 0}};
   for (auto const& r : toSegm)
     EXPECT_EQ(Segment::LocnMLineToSegm(static_cast<Line::ELocn>(r[0])), r[1]) << r[0];
-  const int toLine[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}, {6, 5}, {7, 6}, {8, 8}};
+  int const toLine[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}, {6, 5}, {7, 6}, {8, 8}};
   for (auto const& r : toLine)
     EXPECT_EQ(Segment::LocSegmToMLine(static_cast<Segment::ELocn>(r[0])), r[1]) << r[0];
 }
@@ -174,7 +174,7 @@ TEST(SegmentDistance, PointCases) {
 
 TEST(SegmentDistance, MatchesExactMinimum) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat a0, a1, b0, b1;
     double want;
     SMat onThis, onOther;
@@ -371,7 +371,7 @@ TEST(SegmentIntersection, CollinearOverlap) {
   EXPECT_FALSE(s.GetCollinearIntersSet(Segment(SMat(0, 0, 0), SMat(3, 3, 0)), &r));
 
   struct Row {
-    const char* why;
+    char const* why;
     SMat b0, b1;
     double lo, hi;
   };
@@ -478,7 +478,7 @@ TEST(SegmentFrames, GlobalLocalAnd2D) {
 TEST(SegmentPlane, SideAndMeetingPoint) {
   const Plane z0(0, 0, 1);
   struct Row {
-    const char* why;
+    char const* why;
     SMat a, b;
     Plane::ELocn want;
   };

@@ -17,8 +17,8 @@ TEST(ModuleObjects, RegisteredAtLoad) {
   EXPECT_TRUE(ModuleRegistry::Instance().IsRegistered(DMID_NUMER));
   EXPECT_EQ(ModuleRegistry::Instance().GetConfiguration(DMID_NUMER), 2);
   struct Row {
-    const char* why;
-    const Color& c;
+    char const* why;
+    Color const& c;
     float r, g, b;
   };
   const Row rows[] = {
@@ -31,15 +31,15 @@ TEST(ModuleObjects, RegisteredAtLoad) {
       {"orange", colorOrange, 1, 0.7f, 0},
       {"black", colorBlack, 0, 0, 0},
   };
-  for (const Row& r : rows) EXPECT_EQ(r.c, Color(r.r, r.g, r.b)) << r.why;
+  for (Row const& r : rows) EXPECT_EQ(r.c, Color(r.r, r.g, r.b)) << r.why;
   // The extension module was recorded at load and nothing is chained before the start.
   EXPECT_EQ(CDynLinkLibrary::GetChainCount(), theMatrState.started ? 1 : 0);
 }
 
 TEST(StateMatr, StartsOnceHoweverOftenCalled) {
-  const int chain = CDynLinkLibrary::GetChainCount();
-  const int inits = theStatePlanix.GetInitCount();
-  const bool wasStarted = theMatrState.started;
+  int const chain = CDynLinkLibrary::GetChainCount();
+  int const inits = theStatePlanix.GetInitCount();
+  bool const wasStarted = theMatrState.started;
   theMatrState.StartZumbra();
   theMatrState.StartZumbra();
   EXPECT_TRUE(theMatrState.started);
@@ -78,8 +78,8 @@ TEST(EntryPoint, WritesTheLinesAndRefusesAFailedRecord) {
 
 TEST(MatrExeption, MessageAndCode) {
   struct Row {
-    const char* why;
-    const char* in;
+    char const* why;
+    char const* in;
     std::string want;
   };
   const std::string fifty(50, 'x');
@@ -89,7 +89,7 @@ TEST(MatrExeption, MessageAndCode) {
       {"50 characters cut to 49", fifty.c_str(), std::string(49, 'x')},
       {"null message is empty", nullptr, ""},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     MatrExeption* e = new MatrExeption(r.in);
     EXPECT_EQ(e->GetMessage(), r.want) << r.why;
     EXPECT_EQ(e->GetCode(), 0u) << r.why;

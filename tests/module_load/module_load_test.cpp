@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* g_library = nullptr;
+char const* g_library = nullptr;
 
 // Runs `body` in a child whose standard error is captured; returns what it wrote, and the
 // child's exit status in *status.

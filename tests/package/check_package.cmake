@@ -18,3 +18,9 @@ run(${CMAKE_COMMAND} --install ${WORK_DIR}/library --prefix ${prefix})
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+# The command installed beside the library runs from the prefix as a user runs it.
+execute_process(COMMAND ${prefix}/bin/zumbra dist --point 0,0,0 --point 3,4,0 --format json
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\"distance\":5,")
+  message(FATAL_ERROR "installed zumbra: ${rc}\n${out}\n${err}")
+endif()

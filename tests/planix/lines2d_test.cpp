@@ -95,7 +95,7 @@ TEST(Segment2DDistance, MatchesDenseSampling) {
 TEST(Line2DLocation, CodesAlongAndOffTheLine) {
   Line line(Point2D(0, 0), Point2D(4, 0));
   struct Row {
-    const char* why;
+    char const* why;
     Point2D p;
     Line::ELocn want;
   };
@@ -147,7 +147,7 @@ TEST(Circle2DDefinition, ThreePointsRoundTrip) {
 
 TEST(Circle2DDistance, RimToRimMatchesBruteForce) {
   struct Row {
-    const char* why;
+    char const* why;
     Circle2D a, b;
     double want;
   };

@@ -129,14 +129,14 @@ TEST(Triangle2DClassifier, BandsDecideAtSidesAndCorners) {
   Triangle2D ccw(Point2D(0, 0), Point2D(1, 0), Point2D(0, 1));
   Triangle2D cw(Point2D(0, 0), Point2D(0, 1), Point2D(1, 0));
   struct Row {
-    const char* why;
+    char const* why;
     Point2D p;
     L ccwLoc;
     int ccwIndex;
     L cwLoc;
     int cwIndex;
   };
-  const double t = 1e-6;
+  double const t = 1e-6;
   const Row rows[] = {
       {"well inside", {0.25, 0.25}, L::eT2Inside, -1, L::eT2Inside, -1},
       {"half a band inside side y=0", {0.5, 0.5 * t}, L::eT2Side, 0, L::eT2Side, 2},
@@ -183,13 +183,13 @@ TEST(Triangle2DClassifier, CaptureDistanceNeverDrawsOutsidePointsIn) {
 
 TEST(Triangle2DClassifier, ZeroBandIsExact) {
   Triangle2D t(Point2D(0, 0), Point2D(1, 0), Point2D(0, 1));
-  const double above = std::nextafter(0.5, 1.0), below = std::nextafter(0.5, 0.0);
+  double const above = std::nextafter(0.5, 1.0), below = std::nextafter(0.5, 0.0);
   EXPECT_EQ(t.GetPointLocation(Point2D(0.5, 0.5), 0), L::eT2Side);
   EXPECT_EQ(t.GetPointLocation(Point2D(0.5, above), 0), L::eT2Outside);
   EXPECT_EQ(t.GetPointLocation(Point2D(0.5, below), 0), L::eT2Inside);
   EXPECT_EQ(t.GetPointLocation(Point2D(0, 1), 0), L::eT2Corner);
   // Far from the origin the rounded cross products lose the sign; the exact test does not.
-  const double o = 1e8;
+  double const o = 1e8;
   Triangle2D far(Point2D(o, o), Point2D(o + 3, o + 1), Point2D(o + 1, o + 3));
   Point2D on(o + 1.5, o + 0.5);  // exactly on side 0 (the line y - o = (x - o) / 3)
   EXPECT_EQ(far.GetPointLocation(on, 0), L::eT2Side);
@@ -202,7 +202,7 @@ TEST(Triangle2DClassifier, Orient2DMatchesIntegerDeterminant) {
   // integer; near-collinear triples stress the exact path.
   QzTest::Rng rng(7);
   std::uniform_int_distribution<long long> g(-(1LL << 28), 1LL << 28), step(-1, 1);
-  const double unit = std::ldexp(1.0, -20), offset = 4096;
+  double const unit = std::ldexp(1.0, -20), offset = 4096;
   int zeros = 0;
   for (int k = 0; k < 20000; ++k) {
     long long ax = g(rng), ay = g(rng);
@@ -223,7 +223,7 @@ TEST(Triangle2DClassifier, Orient2DMatchesIntegerDeterminant) {
 
 TEST(Triangle2DClassifier, DegenerateTrianglesHaveOnlyABoundary) {
   struct Row {
-    const char* why;
+    char const* why;
     Triangle2D t;
   };
   const Row rows[] = {
@@ -292,7 +292,7 @@ TEST(Triangle2DRayLocation, TellsCrossingRunningAlongTouchingAndMissing) {
   Triangle2D ccw(Point2D(0, 0), Point2D(1, 0), Point2D(0, 1));
   Triangle2D cw(Point2D(0, 0), Point2D(0, 1), Point2D(1, 0));
   struct Row {
-    const char* why;
+    char const* why;
     Point2D o, d;
     L want;
     bool originIn;

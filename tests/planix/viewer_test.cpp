@@ -33,7 +33,7 @@ bool DumpOutline(void const* owner, bool withIndices) {
   IVertexColors* col = geo ? Query<IVertexColors>(geo, IID_IVertexColors) : nullptr;
   bool ok = geo && pts && col;
   if (ok) {
-    const double xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    double const xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     pts->SetPointCount(3);
     pts->SetPoints(0, 3, xyz);
     geo->SetColorMode(-1);

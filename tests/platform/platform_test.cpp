@@ -78,7 +78,7 @@ TEST(CFileTest, WritesReadsAndRefusesMissingFiles) {
   auto dir = std::filesystem::temp_directory_path() / "zumbra_cfile_test";
   std::filesystem::create_directories(dir);
   std::string path = (dir / "data.bin").string();
-  const double values[3] = {1.0, -2.5, 1e300};
+  double const values[3] = {1.0, -2.5, 1e300};
   {
     CFile f;
     ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite));

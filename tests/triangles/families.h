@@ -71,31 +71,31 @@ class CaseMaker {
   // "touch-edge", and for triangles with a plane "in-plane", "inside-in-plane",
   // "parallel-off", "nearly-parallel".
   void Segment(std::string const& kind, TriangleCase& c) {
-    const double s = c.scale;
-    const double size = std::max({c.a.Dist(c.b), c.b.Dist(c.c), c.a.Dist(c.c), 1e-3 * s});
+    double const s = c.scale;
+    double const size = std::max({c.a.Dist(c.b), c.b.Dist(c.c), c.a.Dist(c.c), 1e-3 * s});
     const Qz::SMat mid = (1.0 / 3) * (c.a + c.b + c.c);
     if (kind == "random") {
       c.p = mid + Cube(2 * size), c.q = mid + Cube(2 * size);
     } else if (kind == "point") {
       c.p = c.q = mid + Cube(2 * size);
     } else if (kind == "pierce") {
-      const double u = U(0.05, 0.9), v = U(0.05, 0.9 - u);
+      double const u = U(0.05, 0.9), v = U(0.05, 0.9 - u);
       const Qz::SMat x = At(c, u, v), d = Unit();
       c.p = x - (U(0.1, 1) * size) * d, c.q = x + (U(0.1, 1) * size) * d;
     } else if (kind == "touch-vertex") {
-      const Qz::SMat* v[3] = {&c.a, &c.b, &c.c};
+      Qz::SMat const* v[3] = {&c.a, &c.b, &c.c};
       c.p = *v[m_rng() % 3], c.q = c.p + (U(0.1, 1) * size) * Unit();
     } else if (kind == "touch-edge") {
-      const Qz::SMat* v[3] = {&c.a, &c.b, &c.c};
-      const int i = static_cast<int>(m_rng() % 3);
+      Qz::SMat const* v[3] = {&c.a, &c.b, &c.c};
+      int const i = static_cast<int>(m_rng() % 3);
       c.p = *v[i] + U(0, 1) * (*v[(i + 1) % 3] - *v[i]), c.q = c.p + (U(0.1, 1) * size) * Unit();
     } else if (kind == "in-plane") {
       c.p = At(c, U(-0.5, 1.5), U(-0.5, 1.5)), c.q = At(c, U(-0.5, 1.5), U(-0.5, 1.5));
     } else if (kind == "inside-in-plane") {
-      const double u = U(0.05, 0.9), v = U(0.05, 0.9 - u), w = U(0.05, 0.9), x = U(0.05, 0.9 - w);
+      double const u = U(0.05, 0.9), v = U(0.05, 0.9 - u), w = U(0.05, 0.9), x = U(0.05, 0.9 - w);
       c.p = At(c, u, v), c.q = At(c, w, x);
     } else if (kind == "parallel-off") {
-      const double h = (m_rng() % 2 ? 1 : -1) * U(0.01, 1) * size;
+      double const h = (m_rng() % 2 ? 1 : -1) * U(0.01, 1) * size;
       c.p = At(c, U(-0.5, 1.5), U(-0.5, 1.5), h), c.q = c.p + At(c, U(-1, 1), U(-1, 1)) - c.a;
     } else if (kind == "nearly-parallel") {
       c.p = At(c, U(-0.5, 1.5), U(-0.5, 1.5), U(-1e-6, 1e-6) * size);
@@ -109,7 +109,7 @@ class CaseMaker {
   QzTest::Rng m_rng;
 };
 
-inline const std::vector<std::string>& TriangleKinds() {
+inline std::vector<std::string> const& TriangleKinds() {
   static const std::vector<std::string> k = {"general", "sliver", "two-equal", "collinear",
                                              "all-equal"};
   return k;
@@ -117,7 +117,7 @@ inline const std::vector<std::string>& TriangleKinds() {
 inline bool IsFlat(std::string const& kind) {
   return kind == "two-equal" || kind == "collinear" || kind == "all-equal";
 }
-inline const std::vector<std::string>& SegmentKinds(bool flat) {
+inline std::vector<std::string> const& SegmentKinds(bool flat) {
   static const std::vector<std::string> any = {"random", "point", "touch-vertex", "touch-edge"};
   static const std::vector<std::string> planar = {
       "random",   "point",           "pierce",       "touch-vertex",   "touch-edge",

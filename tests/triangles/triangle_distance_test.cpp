@@ -27,7 +27,7 @@ Triangle3D Unit() {
 
 TEST(TrianglePointDistance, DocumentedCases) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     double want;
     SMat nearest;
@@ -65,7 +65,7 @@ TEST(TrianglePointDistance, DocumentedCases) {
        std::sqrt(0.5)},
   };
   const Triangle3D t = Unit();
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     SMat nearest;
     SimplPoint rec;
     EXPECT_NEAR(t.Dist(r.p, &nearest, &rec), r.want, 1e-12) << r.why;
@@ -161,20 +161,20 @@ TEST(TrianglePointDistance, MendedCases) {
 }
 
 TEST(TrianglePointDistance, MatchesExactMinimum) {
-  const auto cases = QzTest::SegmentCases(12, 20240611u);
+  auto const cases = QzTest::SegmentCases(12, 20240611u);
   int checked = 0;
   for (auto const& c : cases) {
     SCOPED_TRACE(QzTest::Describe(c));
     const Triangle3D t(c.a, c.b, c.c);
     const ExactTriangle et(c.a, c.b, c.c);
-    const double tol = 1e-9 * c.scale;
+    double const tol = 1e-9 * c.scale;
     for (SMat const& p : {c.p, c.q}) {
       SMat nearest;
       SimplPoint rec;
       // The inside-test flag changes what is recorded, never the distance.
       rec.m_bInsideTest = checked % 2 == 1;
-      const double d = t.Dist(p, &nearest, &rec);
-      const double want = ExactDist(p, et);
+      double const d = t.Dist(p, &nearest, &rec);
+      double const want = ExactDist(p, et);
       ASSERT_NEAR(d, want, tol) << c.family << " at scale " << c.scale << ", case " << checked;
       ASSERT_NEAR(nearest.Dist(p), d, tol) << c.family << ": the nearest point realises it";
       ASSERT_LE(ExactDist(nearest, et), tol)
@@ -187,7 +187,7 @@ TEST(TrianglePointDistance, MatchesExactMinimum) {
 
 TEST(TriangleSegmentDistance, DocumentedCases) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat p, q;
     double want;
     SMat onTri, onSeg;
@@ -220,7 +220,7 @@ TEST(TriangleSegmentDistance, DocumentedCases) {
       {"in the plane, beside it", {2, -1, 0}, {2, 1, 0}, 1, {1, 0, 0}, {2, 0, 0}},
   };
   const Triangle3D t = Unit();
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Segment s(r.p, r.q);
     SMat onTri, onSeg;
     DistContext ctx;
@@ -236,7 +236,7 @@ TEST(TriangleSegmentDistance, DocumentedCases) {
 TEST(TriangleSegmentDistance, MendedCases) {
   const Triangle3D t = Unit();
   struct Row {
-    const char* why;
+    char const* why;
     SMat p, q;
     double touch;  // the context's m_dTol
     double want;
@@ -258,7 +258,7 @@ TEST(TriangleSegmentDistance, MendedCases) {
        kTol,
        std::sqrt(0.02)},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Segment s(r.p, r.q);
     DistContext ctx(true, true);
     ctx.m_dTol = r.touch;
@@ -305,7 +305,7 @@ TEST(TriangleSegmentDistance, WritesOnlyWhatImprovesTheContext) {
     for (int i = 0; i < 3; ++i) {
       Segment copy(s);
       DistContext alone;
-      const double d = tris[i].Dist(copy, alone);
+      double const d = tris[i].Dist(copy, alone);
       if (d < best) best = d, bestIndex = i;
       tris[i].Dist(copy, all);
     }
@@ -323,7 +323,7 @@ TEST(TriangleSegmentDistance, WritesOnlyWhatImprovesTheContext) {
 TEST(TriangleSegmentDistance, CloserThanAnswersByOneRule) {
   const Triangle3D t = Unit();
   struct Row {
-    const char* why;
+    char const* why;
     SMat p, q;
     double threshold;
     double want;
@@ -342,18 +342,18 @@ TEST(TriangleSegmentDistance, CloserThanAnswersByOneRule) {
       {"parallel above at 0.5, threshold 1", {0.25, 0.25, 0.5}, {0.5, 0.25, 0.5}, 1, kNoValue},
       {"parallel above at 0.5, threshold 0.25", {0.25, 0.25, 0.5}, {0.5, 0.25, 0.5}, 0.25, 0.5},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Segment s(r.p, r.q);
     DistContext closer(r.threshold), plain;
     closer.SetNeed(true, true);
     plain.SetNeed(true, true);
-    const double got = t.Dist(s, closer);
+    double const got = t.Dist(s, closer);
     if (r.want == kNoValue) {
       EXPECT_EQ(got, kNoValue) << r.why;
     } else {
       EXPECT_NEAR(got, r.want, 1e-12) << r.why;
     }
-    const double d = t.Dist(s, plain);
+    double const d = t.Dist(s, plain);
     EXPECT_EQ(closer.m_dMinDist, d) << r.why;
     EXPECT_EQ(*closer.Pt(true), *plain.Pt(true)) << r.why;
     EXPECT_EQ(*closer.Pt(false), *plain.Pt(false)) << r.why;
@@ -361,7 +361,7 @@ TEST(TriangleSegmentDistance, CloserThanAnswersByOneRule) {
 }
 
 TEST(TriangleSegmentDistance, MatchesExactMinimum) {
-  const auto cases = QzTest::SegmentCases(20, 977u);
+  auto const cases = QzTest::SegmentCases(20, 977u);
   int n = 0;
   for (auto const& c : cases) {
     SCOPED_TRACE(QzTest::Describe(c));
@@ -369,9 +369,9 @@ TEST(TriangleSegmentDistance, MatchesExactMinimum) {
     const ExactTriangle et(c.a, c.b, c.c);
     Segment s(c.p, c.q);
     DistContext ctx(true, true);
-    const double d = t.Dist(s, ctx);
-    const double want = ExactDist(c.p, c.q, et);
-    const double tol = 1e-9 * c.scale;
+    double const d = t.Dist(s, ctx);
+    double const want = ExactDist(c.p, c.q, et);
+    double const tol = 1e-9 * c.scale;
     ASSERT_NEAR(d, want, tol) << c.family << " at scale " << c.scale << ", case " << n;
     const SMat onTri = *ctx.Pt(true), onSeg = *ctx.Pt(false);
     ASSERT_NEAR(onTri.Dist(onSeg), d, tol) << c.family << ": the points realise the distance";
@@ -386,7 +386,7 @@ TEST(TriangleSegmentDistance, MatchesExactMinimum) {
 // Distances and the intersections that classify through the per-thread work triangle give,
 // on eight threads at once, exactly the answers of one thread.
 TEST(TriangleThreads, EightThreadsGiveTheSerialAnswers) {
-  const auto cases = QzTest::SegmentCases(6, 4242u);
+  auto const cases = QzTest::SegmentCases(6, 4242u);
   struct Answer {
     double segDist, pointDist;
     SMat onTri, onSeg;

@@ -27,7 +27,7 @@ Ray MakeLine(SMat const& p, SMat const& d) {
 
 TEST(TriangleLineIntersection, DocumentedCases) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat p, d;
     bool skipCoplanar;
     int count, status;
@@ -39,7 +39,7 @@ TEST(TriangleLineIntersection, DocumentedCases) {
     double param1;
     bool alongSide;
   };
-  const int In = SimplPointBase::eSpInside, Side = SimplPointBase::eSpSide,
+  int const In = SimplPointBase::eSpInside, Side = SimplPointBase::eSpSide,
             Corner = SimplPointBase::eSpCorner, Off = SimplPointBase::eSpOffPlane,
             Out = SimplPointBase::eSpOutside;
   const Row rows[] = {
@@ -167,7 +167,7 @@ TEST(TriangleLineIntersection, DocumentedCases) {
        false},
   };
   const Triangle3D t = Unit();
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Ray line = MakeLine(r.p, r.d);
     SimplIntersInfo info;
     info.m_bSkipCoplanar = r.skipCoplanar;
@@ -309,7 +309,7 @@ TEST(TrianglePlaneIntersection, PlanesAndTheOwnPlane) {
   EXPECT_EQ(t.IntersectPlane(above, pts), 0);
   Plane across(0.5, 0, 0, 1, 0, 0);  // x = 0.5 meets sides 0 and 1
   ASSERT_EQ(t.IntersectPlane(across, pts), 2);
-  for (const SMat& p : pts) EXPECT_NEAR(p.x, 0.5, 1e-12);
+  for (SMat const& p : pts) EXPECT_NEAR(p.x, 0.5, 1e-12);
   Plane touching(1, 0, 0, 1, 0, 0);  // x = 1 holds vertex 1 only
   ASSERT_EQ(t.IntersectPlane(touching, pts), 1);
   EXPECT_TRUE(pts[0].IsSame(X, 1e-12));
@@ -436,7 +436,7 @@ TEST(TriangleIntersectionOracle, MatchesExactPredicates) {
       SMat x;
       double u = 0;
       ASSERT_TRUE(s.IntersectPlane(c.a, n, x, &u, kTol));
-      const double margin = 1e-6 * c.scale;
+      double const margin = 1e-6 * c.scale;
       double edge = kNoValue;
       for (int i = 0; i < 3; ++i)
         edge = std::min(edge, QzTest::ExactDist(x, t.m_pt[i], t.m_pt[(i + 1) % 3]));
@@ -444,7 +444,7 @@ TEST(TriangleIntersectionOracle, MatchesExactPredicates) {
 
       Ray line(c.p, c.q);
       SimplIntersInfo li;
-      const bool lineHit = t.CalcIntersection(line, li) == 1;
+      bool const lineHit = t.CalcIntersection(line, li) == 1;
       const QzTest::EK::Line_3 eline(QzTest::ToPoint(QzTest::QVec(c.p)),
                                      QzTest::ToPoint(QzTest::QVec(c.q)));
       EXPECT_EQ(lineHit, CGAL::do_intersect(eline, et.ToTriangle()))
@@ -454,7 +454,7 @@ TEST(TriangleIntersectionOracle, MatchesExactPredicates) {
       if (std::fabs(u) < margin || std::fabs(u - s.length) < margin) continue;
       SimplIntersInfo si;
       si.m_bSegment = true;
-      const bool segHit = t.CalcIntersectionSegment(s, si) == 1;
+      bool const segHit = t.CalcIntersectionSegment(s, si) == 1;
       const QzTest::EK::Segment_3 eseg(QzTest::ToPoint(QzTest::QVec(c.p)),
                                        QzTest::ToPoint(QzTest::QVec(c.q)));
       EXPECT_EQ(segHit, CGAL::do_intersect(eseg, et.ToTriangle()))

@@ -23,7 +23,7 @@ Triangle3D Reversed() {
 
 TEST(TriangleLocation, InThePlane) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     int want, index;
   };
@@ -37,8 +37,8 @@ TEST(TriangleLocation, InThePlane) {
       // The bands alone decide: a point 1e-4 outside is outside, not drawn onto the side.
       {"just outside side 2", {-1e-4, 0.5, 0}, SimplPointBase::eSpOutside, -1},
   };
-  for (const Row& r : rows) {
-    for (const Triangle3D& t : {Unit(), Reversed()}) {
+  for (Row const& r : rows) {
+    for (Triangle3D const& t : {Unit(), Reversed()}) {
       EXPECT_EQ(t.GetPointLocation(r.p, nullptr, kTol), r.want) << r.why;
       SimplPoint rec(r.p);
       rec.m_dTol = kTol2D;  // the band GetPointLocation uses
@@ -84,7 +84,7 @@ TEST(TriangleLocation, RecordReceivesTheClassification) {
 
 TEST(TriangleLocation, Prism) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     bool insideTest;
     int want, index;
@@ -99,7 +99,7 @@ TEST(TriangleLocation, Prism) {
       {"inside test inside", {0.2, 0.2, 1}, true, SimplPointBase::eSpInside, -1},
       {"inside test outside", {-1, 0.2, 1}, true, SimplPointBase::eSpOutside, -1},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Triangle3D t = Unit();
     SimplPoint rec(r.p);
     rec.m_bInsideTest = r.insideTest;
@@ -116,7 +116,7 @@ TEST(TriangleLocation, Prism) {
 
 // A stored normal of the other sign used to turn the prism inside out.
 TEST(TriangleLocation, PrismIgnoresTheSignOfTheStoredNormal) {
-  for (const SMat& n : {SMat(0, 0, 1), SMat(0, 0, -1)}) {
+  for (SMat const& n : {SMat(0, 0, 1), SMat(0, 0, -1)}) {
     for (Triangle3D t : {Unit(), Reversed()}) {
       t.SetNormal(n);
       SimplPoint in(SMat(0.2, 0.2, 3)), out(SMat(2, 2, 3));

@@ -14,8 +14,8 @@ class ZUMBRA_API BlobM {
   // Unattached; attached to b; a copy of the pointer. The blob is never released here.
   BlobM() = default;
   explicit BlobM(Blob* b) : m_pBlob(b) {}
-  BlobM(const BlobM&) = default;
-  BlobM& operator=(const BlobM&) = default;
+  BlobM(BlobM const&) = default;
+  BlobM& operator=(BlobM const&) = default;
   virtual ~BlobM();
 
   Blob* GetBlob() const { return m_pBlob; }
@@ -23,7 +23,7 @@ class ZUMBRA_API BlobM {
   // A bit array over b's bytes, 8 bits a byte, borrowing them (valid while b keeps its size).
   static HvBitArray GetBits(Blob& b);
   // b resized to m's GetByteCount() bytes, then m's buffer copied into it.
-  static void CopyData(Blob& b, const MatrZ2& m);
+  static void CopyData(Blob& b, MatrZ2 const& m);
 
   // For a square m and an attached blob: m becomes the unit upper-triangular matrix whose
   // strict upper triangle the blob stores (MatrZ2::InjectUpper order), read from the blob's
@@ -34,7 +34,7 @@ class ZUMBRA_API BlobM {
   // (S and D the byte counts of src and of the attached blob), computed exactly in integers;
   // other bits of the blob are unchanged. Equal sizes copy bit for bit. Nothing when
   // unattached, when src is empty, or when the attached blob has fewer bytes than src.
-  void Inject(const Blob& src);
+  void Inject(Blob const& src);
 
  private:
   Blob* m_pBlob = nullptr;

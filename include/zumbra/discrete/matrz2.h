@@ -37,12 +37,12 @@ class ZUMBRA_API MatrZ2 {
   MatrZ2(int r, int c, unsigned char* bytes);
   // The permutation matrix of p (n x n, n = p's size): row i holds its 1 in column p(i).
   explicit MatrZ2(Perm& p);
-  MatrZ2(const MatrZ2& m);
-  MatrZ2& operator=(const MatrZ2& m);
+  MatrZ2(MatrZ2 const& m);
+  MatrZ2& operator=(MatrZ2 const& m);
   virtual ~MatrZ2();
 
   // Dimensions and bits of m, in a buffer of its own (a copy of itself changes nothing).
-  void Copy(const MatrZ2& m);
+  void Copy(MatrZ2 const& m);
   // New dimensions r x c. With bytes, the buffer is replaced by one of its own holding a copy
   // of ceil(r * c / 8) bytes from them. Without bytes the current buffer is kept for the new
   // dimensions when it holds enough bytes (or when there is none); a buffer too small for
@@ -62,7 +62,7 @@ class ZUMBRA_API MatrZ2 {
   int GetByteCount() const;
   // The buffer (null when there is none).
   unsigned char* GetData() { return m_bits.GetData(); }
-  const unsigned char* GetData() const { return m_bits.GetData(); }
+  unsigned char const* GetData() const { return m_bits.GetData(); }
   // True when the buffer was allocated here and is released here.
   bool OwnsData() const { return m_bOwns; }
 
@@ -89,32 +89,32 @@ class ZUMBRA_API MatrZ2 {
   // tail bits of the last byte are 0. Nothing for a null `out` or a column outside the matrix.
   void GetColumnData(int j, unsigned char* out) const;
   // All of m into this matrix with m's (0, 0) at (r, c); nothing when m does not fit there.
-  void Copy(int r, int c, const MatrZ2& m);
+  void Copy(int r, int c, MatrZ2 const& m);
   // For a Mat of the same dimensions only: element (i, j) = round(m(i, j)) mod 2 (the lowest
   // bit of the rounded value, so -1 gives 1).
-  void Copy(const Mat& m);
+  void Copy(Mat const& m);
   // m is resized to rows x columns when its dimensions differ, then m(i, j) = 0.0 or 1.0.
   void ToMatr(Mat& m) const;
   // Writes the matrix to `path` (created or truncated): the hexadecimal text of the bit array
   // (HvBitArray::GetHexString) when `hex` is true, otherwise the GetByteCount() raw bytes.
   // False for a null path or when the file cannot be created or written.
-  bool Save(const char* path, bool hex) const;
+  bool Save(char const* path, bool hex) const;
 
   // --- algebra over Z2 ---------------------------------------------------------------------
   // The rows x m.columns product: (i, j) = XOR over k of (this(i, k) AND m(k, j)). When the
   // inner sizes differ (columns != m.rows) there is no product: the result is 0 x 0.
-  MatrZ2 operator*(const MatrZ2& m) const;
+  MatrZ2 operator*(MatrZ2 const& m) const;
   // this = this x m (dimensions become rows x m.columns); nothing when the inner sizes differ.
-  MatrZ2& operator*=(const MatrZ2& m);
+  MatrZ2& operator*=(MatrZ2 const& m);
   // this = m x this for a square m of this matrix's row count (m may be this matrix);
   // nothing otherwise.
-  void MultLeft(const MatrZ2& m);
+  void MultLeft(MatrZ2 const& m);
   // Real product: v_i = sum_j this(i, j) * v_j for i below rows. v holds columns values on
   // entry and receives rows values (it must hold max(rows, columns)); null does nothing.
   void MultVect(double* v) const;
   // Equal dimensions and equal bits.
-  bool operator==(const MatrZ2& m) const;
-  bool operator!=(const MatrZ2& m) const { return !(*this == m); }
+  bool operator==(MatrZ2 const& m) const;
+  bool operator!=(MatrZ2 const& m) const { return !(*this == m); }
   // No bit set.
   bool IsZero() const;
   // All zero, then (i, i) = 1 for i below min(rows, columns).
@@ -138,7 +138,7 @@ class ZUMBRA_API MatrZ2 {
   // For a square matrix, fills the strictly upper triangle row by row from the bit string:
   // (0, 1), (0, 2), ..., (0, n-1), (1, 2), ..., (n-2, n-1) take bits 0, 1, 2, ... The diagonal
   // and the lower triangle are unchanged; a non-square matrix or null bits change nothing.
-  void InjectUpper(const unsigned char* bits);
+  void InjectUpper(unsigned char const* bits);
   // For a square matrix whose size equals p's: (i, j) = 1 exactly when j = p(i) (an empty
   // mark -1 leaves row i zero); otherwise nothing.
   void Set(Perm& p);
@@ -156,8 +156,8 @@ class ZUMBRA_API VectZ2 : public MatrZ2 {
   VectZ2() = default;
   explicit VectZ2(int n) : MatrZ2(n, 1) {}
   VectZ2(int n, unsigned char* bytes) : MatrZ2(n, 1, bytes) {}
-  VectZ2(const VectZ2&) = default;
-  VectZ2& operator=(const VectZ2&) = default;
+  VectZ2(VectZ2 const&) = default;
+  VectZ2& operator=(VectZ2 const&) = default;
   ~VectZ2() override;
 
   // Element i (0 outside the vector); Set writes the lowest bit of v.
@@ -166,11 +166,11 @@ class ZUMBRA_API VectZ2 : public MatrZ2 {
   // Index of the first set element; -1 when none.
   int GetNonZeroCoord() const;
   // v = m x v (MatrZ2::MultLeft).
-  void MultLeft(const MatrZ2& m) { MatrZ2::MultLeft(m); }
+  void MultLeft(MatrZ2 const& m) { MatrZ2::MultLeft(m); }
   // v_i = parity of the number of column indices listed in row i of s at which v is set, for
   // i below n. Nothing when s has fewer than n rows; listed columns outside the vector count
   // as 0.
-  void MultLeft(const MatSparce& s);
+  void MultLeft(MatSparce const& s);
   // Writes into b a basis of the vectors orthogonal to v over Z2: for each j other than the
   // first set index i, row j is e_j + v_j e_i; row i repeats row 0 (or row 1 when i = 0) so
   // that b has no empty row. Nothing when n < 2, when b is not an (at least n) x n matrix, or

@@ -21,9 +21,9 @@ class ZUMBRA_API MatSparce {
   explicit MatSparce(short n);
   // The n x n permutation matrix of p (n = p's size): row i holds its 1 in column p(i).
   explicit MatSparce(Perm& p);
-  MatSparce(const MatSparce& m);
+  MatSparce(MatSparce const& m);
   // A copy of m (assignment from itself changes nothing).
-  MatSparce& operator=(const MatSparce& m);
+  MatSparce& operator=(MatSparce const& m);
   virtual ~MatSparce();
 
   // r empty row lists (growth step: the integer part of c / 5); dimensions r x c. Negative
@@ -39,7 +39,7 @@ class ZUMBRA_API MatSparce {
   short GetRows() const { return m_nRows; }
   short GetCols() const { return m_nCols; }
   // Row i's list; a row outside the matrix raises the invalid-argument exception.
-  const Row& GetRow(short i) const;
+  Row const& GetRow(short i) const;
   // Number of entries equal to 1.
   int GetEntryCount() const;
 
@@ -52,29 +52,29 @@ class ZUMBRA_API MatSparce {
   void Insert(short r, short c);
   // Position of c in the sorted list, searching from position `from` on; -1 when absent.
   // A start outside 0..size raises the invalid-argument exception.
-  static short Find(const Row& row, short c, short from);
+  static short Find(Row const& row, short c, short from);
   // Parity (0 or 1) of the number of columns common to the two sorted lists: one forward pass
   // through both.
-  static short Mult(const Row& a, const Row& b);
+  static short Mult(Row const& a, Row const& b);
 
   // this = a x b over Z2 where bt holds the transpose of b: rows of a times rows of bt.
   // The result is a.rows x bt.rows; nothing when a's and bt's column counts differ. a or bt
   // may be this matrix.
-  void InnerProd(const MatSparce& a, const MatSparce& bt);
+  void InnerProd(MatSparce const& a, MatSparce const& bt);
   // this = a x b over Z2, sized a.rows x b.columns; nothing when a's columns differ from b's
   // rows. a or b may be this matrix.
-  void Prod(const MatSparce& a, const MatSparce& b);
+  void Prod(MatSparce const& a, MatSparce const& b);
   // this = this x b for a square b of this matrix's column count (b may be this); nothing
   // otherwise.
-  MatSparce& operator*=(const MatSparce& b);
+  MatSparce& operator*=(MatSparce const& b);
   // this = m x this for a square m of this matrix's row count (m may be this); nothing
   // otherwise.
-  void MultLeft(const MatSparce& m);
+  void MultLeft(MatSparce const& m);
   // out = the transpose (columns x rows): out's row i lists, in increasing j, the rows j whose
   // list holds i. Nothing for a matrix without rows; out may be this matrix.
   void GetTransposed(MatSparce& out) const;
   // SetSize to m's dimensions and a copy of every row list; a copy of itself changes nothing.
-  void Copy(const MatSparce& m);
+  void Copy(MatSparce const& m);
   // Row i lists (i) (rows past the column count stay empty).
   void SetIdentity();
   // For a square matrix whose size equals p's: row i lists (p(i)) (an empty mark leaves row i
@@ -83,14 +83,14 @@ class ZUMBRA_API MatSparce {
   // Every row i lists exactly (i) (a matrix without rows is the identity).
   bool IsIdentity() const;
   // Same dimensions and equal row lists.
-  bool operator==(const MatSparce& m) const;
-  bool operator!=(const MatSparce& m) const { return !(*this == m); }
+  bool operator==(MatSparce const& m) const;
+  bool operator!=(MatSparce const& m) const { return !(*this == m); }
   // z(i, j) = GetElem(i, j) for every row and column of this matrix; nothing when z is smaller
   // than this matrix in either dimension.
   void CopyTo(MatrZ2& z) const;
   // For each row i of z: row r + i is emptied and then lists c + j for every set z(i, j), in
   // increasing j. Nothing when z does not fit at (r, c).
-  void Copy(const MatrZ2& z, short r, short c);
+  void Copy(MatrZ2 const& z, short r, short c);
 
  protected:
   short m_nRows = 0;

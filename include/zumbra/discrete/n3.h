@@ -18,8 +18,8 @@ class ZUMBRA_API N3 {
   N3() = default;
   N3(int a, int b, int c) : i(a), j(b), k(c) {}
   // Three ints from p; a null pointer gives (0, 0, 0).
-  explicit N3(const int* p) { Copy(p); }
-  explicit N3(const WbN3& n) : i(n.i), j(n.j), k(n.k) {}
+  explicit N3(int const* p) { Copy(p); }
+  explicit N3(WbN3 const& n) : i(n.i), j(n.j), k(n.k) {}
   N3(const N3&) = default;
   N3& operator=(const N3&) = default;
 
@@ -30,7 +30,7 @@ class ZUMBRA_API N3 {
   int operator[](int n) const;
 
   // From or to three ints; a null pointer does nothing.
-  void Copy(const int* p) {
+  void Copy(int const* p) {
     if (p) i = p[0], j = p[1], k = p[2];
   }
   void CopyTo(int* p) const {
@@ -83,9 +83,9 @@ class ZUMBRA_API N3 {
 class ZUMBRA_API N3List {
  public:
   N3List() = default;
-  N3List(const N3List&) = default;
+  N3List(N3List const&) = default;
   N3List(N3List&&) noexcept = default;
-  N3List& operator=(const N3List&) = default;
+  N3List& operator=(N3List const&) = default;
   N3List& operator=(N3List&&) noexcept = default;
   ~N3List() = default;
 

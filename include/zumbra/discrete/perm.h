@@ -15,26 +15,26 @@ class ZUMBRA_API Perm {
   explicit Perm(short n);
   // Size n, images copied from the array (the identity when the array is null); n <= 0 gives
   // the empty permutation.
-  Perm(short n, const short* images);
-  Perm(const Perm& q);
-  Perm& operator=(const Perm& q);
+  Perm(short n, short const* images);
+  Perm(Perm const& q);
+  Perm& operator=(Perm const& q);
   virtual ~Perm();
 
   // q's size and images. The array is kept when it already holds q's size of values and
   // reallocated otherwise. An empty q leaves this permutation empty too.
-  void Copy(const Perm& q);
+  void Copy(Perm const& q);
   // Nothing for n <= 0. A larger size reallocates the array (the old images stay in front,
   // new places are empty, -1); a smaller one keeps it. The size becomes n.
   void SetLength(short n);
   // Copies size values from the array; null does nothing.
-  void Copy(const short* images);
+  void Copy(short const* images);
   // The identity (nothing without an array).
   void Reset();
   // Every image -1.
   void Empty();
 
   short GetSize() const { return m_nSize; }
-  const short* GetData() const { return m_pImages; }
+  short const* GetData() const { return m_pImages; }
   // Reference to p(i); a place outside 0..n-1 raises the invalid-argument exception.
   short& operator[](short i);
   // p(i), or -1 for a place outside 0..n-1.
@@ -45,10 +45,10 @@ class ZUMBRA_API Perm {
   short GetFirstEmpty(short from) const;
   // this(i) = b(a(i)) for i below this size (a first, then b). A place i that a does not
   // have, or whose a(i) is empty or outside b, becomes -1. a or b may be this permutation.
-  void Prod(const Perm& a, const Perm& b);
+  void Prod(Perm const& a, Perm const& b);
   // this(i) = q(this(i)) (this first, then q); empty or out-of-range images become -1.
   // q may be this permutation (p *= p squares p).
-  Perm& operator*=(const Perm& q);
+  Perm& operator*=(Perm const& q);
   // out gets this size (its array reallocated when too small) and out(p(i)) = i; places of
   // out that no image reaches are -1. out may be this permutation.
   void GetInverse(Perm& out) const;
@@ -69,8 +69,8 @@ class ZUMBRA_API Perm {
   void Pr() {}
 
   // Same size and same images.
-  bool operator==(const Perm& q) const;
-  bool operator!=(const Perm& q) const { return !(*this == q); }
+  bool operator==(Perm const& q) const;
+  bool operator!=(Perm const& q) const { return !(*this == q); }
 
  protected:
   short m_nSize = 0;

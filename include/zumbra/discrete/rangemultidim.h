@@ -11,8 +11,8 @@ class ZUMBRA_API RangeMultiDim : public RangeMulti {
   RangeMultiDim() = default;
   // n empty intervals (SetCount); n <= 0 gives none.
   explicit RangeMultiDim(int n);
-  RangeMultiDim(const RangeMultiDim&) = default;
-  RangeMultiDim& operator=(const RangeMultiDim&) = default;
+  RangeMultiDim(RangeMultiDim const&) = default;
+  RangeMultiDim& operator=(RangeMultiDim const&) = default;
   ~RangeMultiDim() override;
 
   // Every interval becomes the whole real line.

@@ -23,8 +23,8 @@ class ZUMBRA_API Tensor3 {
   // Dimensions d0, d1, d2 and a buffer of d0 d1 d2 uninitialised doubles. Negative
   // dimensions, or more elements than an int counts, give the empty tensor.
   Tensor3(int d0, int d1, int d2);
-  Tensor3(const Tensor3& t);
-  Tensor3& operator=(const Tensor3& t);
+  Tensor3(Tensor3 const& t);
+  Tensor3& operator=(Tensor3 const& t);
   ~Tensor3();
 
   // New dimensions; the buffer is kept when it holds at least d0 d1 d2 doubles (the new count
@@ -38,8 +38,8 @@ class ZUMBRA_API Tensor3 {
   Tensor3& operator=(double v);
   Tensor3& operator*=(double v);
   // Element-wise sum or difference; nothing unless all three dimensions agree.
-  Tensor3& operator+=(const Tensor3& t);
-  Tensor3& operator-=(const Tensor3& t);
+  Tensor3& operator+=(Tensor3 const& t);
+  Tensor3& operator-=(Tensor3 const& t);
 
   // Reference to element (a, b, c), 0-based; an index outside the tensor raises the
   // invalid-argument exception.
@@ -58,10 +58,10 @@ class ZUMBRA_API Tensor3 {
   // ((i - 1) d1 + (j - 1)) d2, for 1-based i <= d0 and j <= d1; nothing outside. Components of
   // v past d2 are left as they are.
   void elem(SMat& v, int i, int j) const;
-  void put(int i, int j, const SMat& v);
+  void put(int i, int j, SMat const& v);
   // These do nothing.
   void print() const {}
-  void error(const char*) const {}
+  void error(char const*) const {}
 };
 
 }  // namespace Qz

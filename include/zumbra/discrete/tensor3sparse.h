@@ -22,9 +22,9 @@ class ZUMBRA_API Tensor3PtrSparse {
   Tensor3PtrSparse();
   // Empty, with dimensions d0, d1, d2 (all 0 when one is negative or d0 d1 passes an int).
   Tensor3PtrSparse(int d0, int d1, int d2);
-  Tensor3PtrSparse(const Tensor3PtrSparse& t);
+  Tensor3PtrSparse(Tensor3PtrSparse const& t);
   // Deep copy: dimensions and every entry.
-  Tensor3PtrSparse& operator=(const Tensor3PtrSparse& t);
+  Tensor3PtrSparse& operator=(Tensor3PtrSparse const& t);
   ~Tensor3PtrSparse();
 
   // False when the dimensions are already these (or are not valid: negative, or d0 d1 past an
@@ -33,7 +33,7 @@ class ZUMBRA_API Tensor3PtrSparse {
   bool SetDimensions(const N3& dims);
   // Gives this tensor src's dimensions, emptying it, when they differ; entries are not copied
   // (operator= copies them).
-  void Copy(const Tensor3PtrSparse& src);
+  void Copy(Tensor3PtrSparse const& src);
 
   // n = 0: d0; 1: d1; 2: d2; other: -1.
   int GetDim(int n) const;
@@ -42,7 +42,7 @@ class ZUMBRA_API Tensor3PtrSparse {
   // d0 d1 d2 (0 when d1 is 0).
   std::int64_t GetSize() const;
   // Equal d0, d1 and d2.
-  bool IsSameSize(const Tensor3PtrSparse& t) const;
+  bool IsSameSize(Tensor3PtrSparse const& t) const;
   // The row number i * d1 + j.
   int I(int i, int j) const;
   // (row / d1, row mod d1) into out; nothing when d1 is 0.

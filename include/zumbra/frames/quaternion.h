@@ -86,7 +86,7 @@ class ZUMBRA_API H {
   bool equals(H const& q, double const& tol) const;
   // 1 - d^2 < tol, d the dot product.
   bool orientationEquals(H const& q, double tol) const {
-    const double d = Dot(q);
+    double const d = Dot(q);
     return 1.0 - d * d < tol;
   }
   // The angle of the rotation between the two orientations, 2 acos(|d|): 0 for q and -q.
@@ -129,9 +129,9 @@ class ZUMBRA_API H {
   }
   void Rotate(SMat& v) const {
     // t = 2 (u x v); v' = v + w t + u x t.
-    const double tx = 2.0 * (y * v.z - z * v.y);
-    const double ty = 2.0 * (z * v.x - x * v.z);
-    const double tz = 2.0 * (x * v.y - y * v.x);
+    double const tx = 2.0 * (y * v.z - z * v.y);
+    double const ty = 2.0 * (z * v.x - x * v.z);
+    double const tz = 2.0 * (x * v.y - y * v.x);
     v.x += w * tx + (y * tz - z * ty);
     v.y += w * ty + (z * tx - x * tz);
     v.z += w * tz + (x * ty - y * tx);
@@ -140,7 +140,7 @@ class ZUMBRA_API H {
   // --- conversions ------------------------------------------------------------------------
   // w = cos(angle / 2), vector = sin(angle / 2) axis; the axis must be unit.
   void FromAngleAxis(double const& angle, SMat const& axis) {
-    const double h = 0.5 * angle, s = std::sin(h);
+    double const h = 0.5 * angle, s = std::sin(h);
     w = std::cos(h), x = s * axis.x, y = s * axis.y, z = s * axis.z;
   }
   // angle = 2 acos(w), axis = the normalised vector part; angle 0 and axis (1, 0, 0) without
@@ -157,7 +157,7 @@ class ZUMBRA_API H {
   // The orientation whose matrix has axes[0..2] (or x, y, z) as columns.
   void FromAxes(SMat const* axes) { FromAxes(axes[0], axes[1], axes[2]); }
   void FromAxes(SMat const& xa, SMat const& ya, SMat const& za) {
-    const double m[9] = {xa.x, ya.x, za.x, xa.y, ya.y, za.y, xa.z, ya.z, za.z};
+    double const m[9] = {xa.x, ya.x, za.x, xa.y, ya.y, za.y, xa.z, ya.z, za.z};
     FromMatrix(m, 3);
   }
   // The three columns of ToRotationMatrix.
@@ -184,10 +184,10 @@ class ZUMBRA_API H {
  private:
   // FromRotationMatrix over nine row-major doubles with the given row stride.
   void FromMatrix(double const* m, int stride) {
-    const double* r0 = m;
-    const double* r1 = m + stride;
-    const double* r2 = m + 2 * stride;
-    const double t = r0[0] + r1[1] + r2[2];
+    double const* r0 = m;
+    double const* r1 = m + stride;
+    double const* r2 = m + 2 * stride;
+    double const t = r0[0] + r1[1] + r2[2];
     if (t > 0.0) {
       double r = std::sqrt(t + 1.0);
       w = 0.5 * r;
@@ -197,10 +197,10 @@ class ZUMBRA_API H {
       z = (r1[0] - r0[1]) * r;
       return;
     }
-    const double* rows[3] = {r0, r1, r2};
+    double const* rows[3] = {r0, r1, r2};
     int i = r1[1] > r0[0] ? 1 : 0;
     if (r2[2] > rows[i][i]) i = 2;
-    const int j = (i + 1) % 3, k = (j + 1) % 3;
+    int const j = (i + 1) % 3, k = (j + 1) % 3;
     double* v[3] = {&x, &y, &z};
     double r = std::sqrt(rows[i][i] - rows[j][j] - rows[k][k] + 1.0);
     *v[i] = 0.5 * r;

@@ -37,7 +37,7 @@ class ZUMBRA_API Mat : public CObject {
   // r x c zeros when `fill`; otherwise no buffer yet (it comes with the first SetDimensions
   // or with a member that sizes an empty target).
   Mat(int r, int c, bool fill);
-  Mat(const Mat& m);
+  Mat(Mat const& m);
   Mat(Mat&& m) noexcept;
   ~Mat() override;
 
@@ -58,24 +58,24 @@ class ZUMBRA_API Mat : public CObject {
   virtual double* GetStore() const { return m_pData; }
   double* GetBuffer() const { return m_pData; }
   // Exact copy: dimensions, element count and elements.
-  virtual void Replicate(const Mat& m);
+  virtual void Replicate(Mat const& m);
   // These do nothing; they keep the slots of the class library's object.
   virtual void Serialize(CArchive& ar);
   virtual void AssertValid() const;
   virtual void Dump(CDumpContext& dc) const;
 
   // SetDimensions to m's, then m's rows x columns elements.
-  void Copy(const Mat& m);
+  void Copy(Mat const& m);
   // Into a matrix without a buffer or with a zero dimension: takes m's dimensions and
   // elements. Otherwise keeps its dimensions and copies its own element count of elements
   // from m; when m holds fewer, the rest is set to 0.
-  Mat& operator=(const Mat& m);
+  Mat& operator=(Mat const& m);
   // Copies the overlapping top-left block (each matrix in its own layout); dimensions kept.
-  void CopyOld(const Mat& m);
+  void CopyOld(Mat const& m);
   // Identity when square, else zeros; then the overlapping top-left block of m.
-  void Embed(const Mat& m);
+  void Embed(Mat const& m);
   // Copy the element count of doubles in or out.
-  void Initze(const double* p);
+  void Initze(double const* p);
   void GetDataCopy(double* out) const;
   void SetAll(double v);
   Mat& operator=(double v) {
@@ -96,17 +96,17 @@ class ZUMBRA_API Mat : public CObject {
 
   bool Is3D() const { return m_nRows == 3 && m_nCols == 1; }
   bool IsSquare() const { return m_nRows == m_nCols; }
-  bool IsLike(const Mat& m) const { return m_nRows == m.m_nRows && m_nCols == m.m_nCols; }
+  bool IsLike(Mat const& m) const { return m_nRows == m.m_nRows && m_nCols == m.m_nCols; }
   // Element count, rows and columns each at most 1000000 (negative values fail).
   bool IsValidMemoryObject() const;
   // IsValidMemoryObject and every |element| <= 1e306 (false for NaN); empty is valid.
   bool IsValid() const;
   // Does nothing.
-  void Error(const char* /*message*/) {}
+  void Error(char const* /*message*/) {}
 
   // --- element access ---------------------------------------------------------------------
   double& operator[](int k) { return m_pData[k]; }
-  const double& operator[](int k) const { return m_pData[k]; }
+  double const& operator[](int k) const { return m_pData[k]; }
   void SetAt(int k, double v) { m_pData[k] = v; }
   // 0-based; j = -1 addresses the linear element i.
   double GetElem(int i, int j) const { return j == -1 ? m_pData[i] : m_pData[i * m_nCols + j]; }
@@ -119,7 +119,7 @@ class ZUMBRA_API Mat : public CObject {
   }
   // 1-based row and column.
   double& operator()(int i, int j) { return m_pData[(i - 1) * m_nCols + (j - 1)]; }
-  const double& operator()(int i, int j) const { return m_pData[(i - 1) * m_nCols + (j - 1)]; }
+  double const& operator()(int i, int j) const { return m_pData[(i - 1) * m_nCols + (j - 1)]; }
   // 1-based; j = -1 addresses the linear element i (1-based).
   double& Element(int i, int j) {
     return j == -1 ? m_pData[i - 1] : m_pData[(i - 1) * m_nCols + (j - 1)];
@@ -130,30 +130,30 @@ class ZUMBRA_API Mat : public CObject {
 
   // --- arithmetic -------------------------------------------------------------------------
   // Element-wise sum or difference; throws MatrExeption* when rows or columns differ.
-  Mat operator+(const Mat& m) const;
-  Mat operator-(const Mat& m) const;
+  Mat operator+(Mat const& m) const;
+  Mat operator-(Mat const& m) const;
   // Element-wise over this matrix's element count (m must hold as many).
-  Mat& operator+=(const Mat& m);
-  Mat& operator-=(const Mat& m);
+  Mat& operator+=(Mat const& m);
+  Mat& operator-=(Mat const& m);
   Mat& operator*=(double d);
   Mat& operator+=(double d);
   // rows x m.columns: (i, j) = sum over k < m.rows of this(i, k) m(k, j).
-  Mat operator*(const Mat& m) const;
+  Mat operator*(Mat const& m) const;
   // v as a 3 x 1 column: a rows x 1 matrix.
-  Mat operator*(const SMat& v) const;
+  Mat operator*(SMat const& v) const;
   // this = this x m; the dimensions become rows x m.columns.
-  Mat& operator*=(const Mat& m);
+  Mat& operator*=(Mat const& m);
   // this = a x b (a or b may be this matrix); rows = a.rows, columns = b.columns. The
   // buffer is kept when it holds a.rows x b.columns elements, and replaced otherwise.
-  void Mult(const Mat& a, const Mat& b);
+  void Mult(Mat const& a, Mat const& b);
   // this = m x this for a square m of this matrix's row count; dimensions unchanged.
-  void MultLeft(const Mat& m);
+  void MultLeft(Mat const& m);
   // this = this x m for a square m of this matrix's column count; dimensions unchanged.
-  void MultRight(const Mat& m);
+  void MultRight(Mat const& m);
   // In place; a matrix without a buffer is left entirely unchanged.
   void Transpose();
   // Element-wise inner product over this matrix's element count.
-  double Prod(const Mat& m) const;
+  double Prod(Mat const& m) const;
 
   // --- norms, tests, comparisons ----------------------------------------------------------
   // Frobenius norm and its square, over the element count.
@@ -162,8 +162,8 @@ class ZUMBRA_API Mat : public CObject {
   // Largest absolute element; 0 when empty.
   double NormInf() const;
   // Frobenius norm of this - m (and its square) over this matrix's element count.
-  double Dist(const Mat& m) const;
-  double SquareDist(const Mat& m) const;
+  double Dist(Mat const& m) const;
+  double SquareDist(Mat const& m) const;
   // Divides by the Frobenius norm; false (unchanged) when that is at most tol.
   bool Normalize(double tol = kTol);
   // Largest element (from -1e307) when `largest`, else smallest (from 1e307); an empty
@@ -180,14 +180,14 @@ class ZUMBRA_API Mat : public CObject {
   bool IsUnitary(double tol) const;
   bool IsUnitary() const { return IsUnitary(kTol); }
   // |Prod(this, m)| <= tol.
-  bool IsOrtho(const Mat& m, double tol = kTol) const;
+  bool IsOrtho(Mat const& m, double tol = kTol) const;
   // Every element within 1e-10 of an integer.
   bool IsInteger() const;
   // Same element count and every element within 1e-10 of m's; two matrices without a buffer
   // are equal.
-  bool EqualsTo(const Mat& m) const;
-  bool operator==(const Mat& m) const { return EqualsTo(m); }
-  bool operator!=(const Mat& m) const { return !m.EqualsTo(*this); }
+  bool EqualsTo(Mat const& m) const;
+  bool operator==(Mat const& m) const { return EqualsTo(m); }
+  bool operator!=(Mat const& m) const { return !m.EqualsTo(*this); }
   // For |x| < 1e-10: SquareNorm() < 1e-10; otherwise |Norm() - x| <= 1e-10.
   bool operator==(double x) const;
   // For |x| < 1e-10: SquareNorm() > 1e-10; otherwise Norm() != x exactly (so a norm that
@@ -203,48 +203,48 @@ class ZUMBRA_API Mat : public CObject {
 
   // --- rows, columns, blocks --------------------------------------------------------------
   // Row i (1-based) = v[0 .. columns - 1].
-  void SetRow(int i, const double* v);
+  void SetRow(int i, double const* v);
   // Row i (0-based) = m's first stored elements, as many as this matrix has columns (fewer
   // when m holds fewer).
-  void SetRow(int i, const Mat& m);
+  void SetRow(int i, Mat const& m);
   // Row i (1-based) into out's buffer: min(columns, out's element count) elements.
   void GetRow(int i, Mat& out) const;
   // Column j (1-based) = v[0 .. rows - 1].
-  void SetColumn(int j, const double* v);
-  void SetColumn(int j, const SMat& v) { SetColumn(j, v.GetBuffer()); }
+  void SetColumn(int j, double const* v);
+  void SetColumn(int j, SMat const& v) { SetColumn(j, v.GetBuffer()); }
   // Column j (1-based) = m's first column.
-  void SetColumn(int j, const Mat& m);
+  void SetColumn(int j, Mat const& m);
   // Column j (0-based) = v's components, one per row (at most 3 rows).
-  void SetCol(int j, const SMat& v);
+  void SetCol(int j, SMat const& v);
   // Column j (1-based) into out's first column.
   void GetColumn(int j, Mat& out) const;
   // This (sized m.rows x 1 when it has no buffer) = column j (1-based) of m; j = -1 takes
   // m's first rows linear elements.
-  void SelectCol(const Mat& m, int j);
+  void SelectCol(Mat const& m, int j);
   // This (sized m.rows x 3 / x 4 when it has no buffer) gets in row k the columns a, b, c
   // (and d) of m's row k (1-based).
-  void SelectCol(const Mat& m, int a, int b, int c);
-  void SelectCol(const Mat& m, int a, int b, int c, int d);
+  void SelectCol(Mat const& m, int a, int b, int c);
+  void SelectCol(Mat const& m, int a, int b, int c, int d);
   // This (sized m.rows x (to - from + 1) when it has no buffer) = columns from..to of m.
-  void Cols(const Mat& m, int from, int to);
+  void Cols(Mat const& m, int from, int to);
   // Columns from..to of m copied into this starting at column `at` (1-based); this takes m's
   // dimensions when it has no buffer.
-  void Cols(int at, const Mat& m, int from, int to);
+  void Cols(int at, Mat const& m, int from, int to);
   // The block rows r0..r1, columns c0..c1 of m (1-based, inclusive; r1 < 0: m's last row,
   // c1 < 0: its last column) copied into this with its top-left at (r, c) (1-based).
-  void Copy(int r, int c, int r0, int r1, int c0, int c1, const Mat& m);
+  void Copy(int r, int c, int r0, int r1, int c0, int c1, Mat const& m);
   // out = the block rows r0..r1, columns c0..c1 (0-based, inclusive); nothing when the
   // bounds are reversed or outside this matrix.
   void GetMinor(int r0, int r1, int c0, int c1, Mat& out) const;
   // This (sized m.rows x (m.columns - 1) when it has no buffer): (i, j) = m(i, j + 1) - m(i, 0).
-  void ToZero(const Mat& m);
+  void ToZero(Mat const& m);
 
   // --- geometry ---------------------------------------------------------------------------
   // For a square [R t; 0 1] rigid transform: [R^T -R^T t; 0 1]. Non-square: unchanged.
   void OrthogonalInverse();
   // Rotation by phi about the first three elements of `axis` (not normalised), embedded into
   // this matrix (a larger square matrix keeps the identity outside the 3 x 3 block).
-  void FindRotation(double phi, const Mat& axis);
+  void FindRotation(double phi, Mat const& axis);
 
   // --- linear solvers (mat_solve.cpp) -----------------------------------------------------
   // LU decomposition in place with implicit partial pivoting (Crout). `pivots` holds
@@ -276,15 +276,15 @@ class ZUMBRA_API Mat : public CObject {
   // Reads element-count doubles (machine byte order, column-major, no header) into a matrix
   // whose dimensions are set. 1 on success, -1 when reading fails, 0 when the file cannot be
   // opened. A short file fills only the leading (column-major) positions.
-  int Load(const char* path);
+  int Load(char const* path);
   // Writes dir + "/" + name, joined in a buffer of `size` characters (at most 56 with the
   // terminator): every element once, column-major. Returns the number of elements written;
   // 0 when the file cannot be opened, a write fails, or the joined path does not fit (then
   // nothing is written anywhere).
-  int Send2F(const char* dir, const char* name, UINT64 size) const;
+  int Send2F(char const* dir, char const* name, UINT64 size) const;
 };
 
-ZUMBRA_API Mat operator*(double d, const Mat& m);
-ZUMBRA_API Mat operator-(const Mat& m);
+ZUMBRA_API Mat operator*(double d, Mat const& m);
+ZUMBRA_API Mat operator-(Mat const& m);
 
 }  // namespace Qz

@@ -14,9 +14,9 @@ class ZUMBRA_API Mat3 : public MatSq {
  public:
   // 3 x 3 zeros.
   Mat3() : MatSq(3) {}
-  Mat3(const Mat3& m) = default;
+  Mat3(Mat3 const& m) = default;
   Mat3(Mat3&& m) noexcept = default;
-  Mat3& operator=(const Mat3& m) = default;
+  Mat3& operator=(Mat3 const& m) = default;
   using MatSq::operator=;
   ~Mat3() override;
 
@@ -25,7 +25,7 @@ class ZUMBRA_API Mat3 : public MatSq {
   double E(int i, int j) const { return m_pData[i * m_nCols + j]; }
   // Row i or column j (0-based) as a vector.
   SMat GetRowVector(int i) const {
-    const double* r = m_pData + i * m_nCols;
+    double const* r = m_pData + i * m_nCols;
     return SMat(r[0], r[1], r[2]);
   }
   using Mat::GetColumn;
@@ -33,13 +33,13 @@ class ZUMBRA_API Mat3 : public MatSq {
     return SMat(m_pData[j], m_pData[m_nCols + j], m_pData[2 * m_nCols + j]);
   }
   // M (p.x, p.y, 1).
-  SMat Transform(const Point2D& p) const;
+  SMat Transform(Point2D const& p) const;
   // The triangle whose vertices are Transform of t's three vertices, in order.
-  Triangle3D Transform(const Triangle2D& t) const;
+  Triangle3D Transform(Triangle2D const& t) const;
   // Makes this the map that takes each vertex of t, as (x, y, 1), to the matching vertex of
   // T: V P^-1, V with the vertices of T as columns and P with the columns (x_k, y_k, 1). For
   // collinear 2D vertices, where P has no inverse, P itself stands in for it.
-  void ComputeTransform2Dto3dTriangle(const Triangle3D& T, const Triangle2D& t);
+  void ComputeTransform2Dto3dTriangle(Triangle3D const& T, Triangle2D const& t);
 };
 
 }  // namespace Qz

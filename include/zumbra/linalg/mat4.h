@@ -15,16 +15,16 @@ class ZUMBRA_API Mat4 : public MatSq {
   Mat4() : MatSq(4) {}
   // 4 x 4 zeros with a, b, c at (0, 0), (1, 1), (2, 2); (3, 3) stays 0.
   Mat4(double a, double b, double c);
-  Mat4(const Mat4& m) = default;
+  Mat4(Mat4 const& m) = default;
   Mat4(Mat4&& m) noexcept = default;
-  Mat4& operator=(const Mat4& m) = default;
+  Mat4& operator=(Mat4 const& m) = default;
   using MatSq::operator=;
   ~Mat4() override;
 
   using Mat::Copy;
 
   // The first three components of M (p, 1); no division by the fourth.
-  SMat Transf(const SMat& p) const;
+  SMat Transf(SMat const& p) const;
   // p = Transf(p).
   void Transform(SMat& p) const { p = Transf(p); }
   // v = the linear part applied to v (the translation left out).

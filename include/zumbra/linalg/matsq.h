@@ -20,12 +20,12 @@ class ZUMBRA_API MatSq : public Mat {
   explicit MatSq(int n) : Mat(n, n) {}
   // 3 x 3 zeros with a, b, c on the diagonal.
   MatSq(double a, double b, double c);
-  MatSq(const MatSq& m) = default;
+  MatSq(MatSq const& m) = default;
   MatSq(MatSq&& m) noexcept = default;
   // From its own type: Mat::operator= (an empty target takes the source's size).
-  MatSq& operator=(const MatSq& m) = default;
+  MatSq& operator=(MatSq const& m) = default;
   // From any matrix: the overlapping top-left block (CopyOld); the size is kept.
-  MatSq& operator=(const Mat& m) {
+  MatSq& operator=(Mat const& m) {
     CopyOld(m);
     return *this;
   }
@@ -44,7 +44,7 @@ class ZUMBRA_API MatSq : public Mat {
   // Rows 0, 1, 2 become a, b, c (their three components in the first three columns; further
   // columns are left as they are): with orthonormal a, b, c this takes global coordinates to
   // coordinates along those axes.
-  void FindTransformToCoordSystem(const SMat& a, const SMat& b, const SMat& c);
+  void FindTransformToCoordSystem(SMat const& a, SMat const& b, SMat const& c);
 
   // Sum of the diagonal (0 for an empty matrix).
   double Trace() const;
@@ -63,15 +63,15 @@ class ZUMBRA_API MatSq : public Mat {
   // matrix holds).
   void GetLinPart(MatSq& out) const;
   // The top-left (n - 1) x (n - 1) block = the same block of m (as much as m holds).
-  void SetLinPart(const Mat& m);
+  void SetLinPart(Mat const& m);
   // Last column, rows 0 .. n - 2 = t's first column, same rows (as many as t has).
-  void SetTranslation(const Mat& t);
+  void SetTranslation(Mat const& t);
   // out's first column, rows 0 .. n - 2 = the translation (last column, rows 0 .. n - 2).
   // An out without a buffer is first made (n - 1) x 1; an out with fewer rows gets only
   // those; its other elements are left as they are.
   void GetTranslation(Mat& out) const;
   // Zeros, then SetLinPart(m), SetTranslation(t) and 1 at (n - 1, n - 1).
-  void SetAffinne(const Mat& m, const Mat& t);
+  void SetAffinne(Mat const& m, Mat const& t);
 
   // Axis and angle of a 3 x 3 rotation matrix, written into r. The axis is a unit vector
   // along the fixed line; the angle phi in [-pi, pi] is given so that this matrix is the

@@ -10,9 +10,9 @@ class ZUMBRA_API Polinom : public Mat {
  public:
   // Empty; SetDimensions(1, d + 1) makes room for degree d.
   Polinom() = default;
-  Polinom(const Polinom& p) = default;
+  Polinom(Polinom const& p) = default;
   Polinom(Polinom&& p) noexcept = default;
-  Polinom& operator=(const Polinom& p) = default;
+  Polinom& operator=(Polinom const& p) = default;
   ~Polinom() override;
 
   // Degree: columns - 1 (-1 for an empty polynomial).

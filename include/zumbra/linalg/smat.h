@@ -24,22 +24,22 @@ class ZUMBRA_API SMat {
   // --- construction, access, conversion ---------------------------------------------------
   SMat() : x(0), y(0), z(0) {}
   SMat(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
-  SMat(const SMat&) = default;
+  SMat(SMat const&) = default;
   // Copies three doubles from `p`, which must not be null.
-  explicit SMat(const double* p) : x(p[0]), y(p[1]), z(p[2]) {}
+  explicit SMat(double const* p) : x(p[0]), y(p[1]), z(p[2]) {}
   // The first three stored elements of `m`, whatever its dimensions; components the matrix
   // does not hold (fewer than three elements, or no buffer) are 0.
-  explicit SMat(const Mat& m);
+  explicit SMat(Mat const& m);
 
-  SMat& operator=(const SMat&) = default;
+  SMat& operator=(SMat const&) = default;
   // As SMat(const Mat&).
-  SMat& operator=(const Mat& m);
-  void Replicate(const Mat& m) { *this = m; }
-  void Copy(const SMat& v) { *this = v; }
-  void CopyData(const SMat& v) { *this = v; }
+  SMat& operator=(Mat const& m);
+  void Replicate(Mat const& m) { *this = m; }
+  void Copy(SMat const& v) { *this = v; }
+  void CopyData(SMat const& v) { *this = v; }
 
   // Copy three doubles from `p`, or to `out`; a null pointer does nothing.
-  void Initze(const double* p) {
+  void Initze(double const* p) {
     if (p) x = p[0], y = p[1], z = p[2];
   }
   void GetDataCopy(double* out) const {
@@ -58,34 +58,34 @@ class ZUMBRA_API SMat {
   void SetCoord(int i, double v) { (&x)[i] = v; }
   double GetElem(int i) const { return (&x)[i]; }
   double& operator[](int i) { return (&x)[i]; }
-  const double& operator[](int i) const { return (&x)[i]; }
+  double const& operator[](int i) const { return (&x)[i]; }
   // 1-based component access, as the rows of a 3 x 1 column; `Element` ignores j.
   double GetElement(int i) const { return (&x)[i - 1]; }
   double& operator()(int i) { return (&x)[i - 1]; }
-  const double& operator()(int i) const { return (&x)[i - 1]; }
+  double const& operator()(int i) const { return (&x)[i - 1]; }
   double& Element(int i, int /*j*/) { return (&x)[i - 1]; }
 
   void GetCoord(double& ox, double& oy, double& oz) const { ox = x, oy = y, oz = z; }
   double* GetBuffer() { return &x; }
-  const double* GetBuffer() const { return &x; }
+  double const* GetBuffer() const { return &x; }
   double* GetStore() { return &x; }
-  const double* GetStore() const { return &x; }
+  double const* GetStore() const { return &x; }
 
   // `m` becomes 3 x 1 (column) or 1 x 3 and receives x, y, z.
   void ToMat(Mat& m, bool column) const;
   // x and y from the 2D point; z is kept.
-  void Copy2D(const Point2D& p);
+  void Copy2D(Point2D const& p);
   // Writes x and y into the 2D point.
   void CopyTo(Point2D& p) const;
 
   // --- arithmetic -------------------------------------------------------------------------
-  SMat operator+(const SMat& v) const { return SMat(x + v.x, y + v.y, z + v.z); }
-  SMat operator-(const SMat& v) const { return SMat(x - v.x, y - v.y, z - v.z); }
-  SMat& operator+=(const SMat& v) {
+  SMat operator+(SMat const& v) const { return SMat(x + v.x, y + v.y, z + v.z); }
+  SMat operator-(SMat const& v) const { return SMat(x - v.x, y - v.y, z - v.z); }
+  SMat& operator+=(SMat const& v) {
     x += v.x, y += v.y, z += v.z;
     return *this;
   }
-  SMat& operator-=(const SMat& v) {
+  SMat& operator-=(SMat const& v) {
     x -= v.x, y -= v.y, z -= v.z;
     return *this;
   }
@@ -102,38 +102,38 @@ class ZUMBRA_API SMat {
   }
   void SwapDirection() { x = -x, y = -y, z = -z; }
   // this = (1 - t) a + t b, component by component.
-  void Combine(const SMat& a, const SMat& b, double t) {
-    const double s = 1 - t;
+  void Combine(SMat const& a, SMat const& b, double t) {
+    double const s = 1 - t;
     x = s * a.x + t * b.x, y = s * a.y + t * b.y, z = s * a.z + t * b.z;
   }
   // Spherical combination of the directions a and b at t, computed by the suite's sphere
   // services (a request to DMID_GLOBE through dynaModuleMatr). When the request fails the
   // vector is left unchanged.
-  void CombineS2(const SMat& a, const SMat& b, double t);
+  void CombineS2(SMat const& a, SMat const& b, double t);
 
   // --- products, norms, distances ---------------------------------------------------------
-  double Prod(const SMat& v) const { return x * v.x + y * v.y + z * v.z; }
+  double Prod(SMat const& v) const { return x * v.x + y * v.y + z * v.z; }
   // (a - this) . (b - this)
-  double ProdScalar(const SMat& a, const SMat& b) const { return (a - *this).Prod(b - *this); }
+  double ProdScalar(SMat const& a, SMat const& b) const { return (a - *this).Prod(b - *this); }
   // this = a x b (a and b may be this vector).
-  void CrossProd(const SMat& a, const SMat& b) {
-    const double cx = a.y * b.z - a.z * b.y, cy = a.z * b.x - a.x * b.z, cz = a.x * b.y - a.y * b.x;
+  void CrossProd(SMat const& a, SMat const& b) {
+    double const cx = a.y * b.z - a.z * b.y, cy = a.z * b.x - a.x * b.z, cz = a.x * b.y - a.y * b.x;
     x = cx, y = cy, z = cz;
   }
   // this = (p1 - p0) x (p2 - p0): the normal of the triangle p0 p1 p2.
-  void CrossProd(const SMat& p0, const SMat& p1, const SMat& p2) { CrossProd(p1 - p0, p2 - p0); }
+  void CrossProd(SMat const& p0, SMat const& p1, SMat const& p2) { CrossProd(p1 - p0, p2 - p0); }
   // this = a x b normalised with 1e-21; false (the unnormalised product stays) when the
   // product is no longer than that.
-  bool CrossProdNormalized(const SMat& a, const SMat& b) {
+  bool CrossProdNormalized(SMat const& a, SMat const& b) {
     CrossProd(a, b);
     return Normalize(1e-21);
   }
   // this . (a x b)
-  double MixProd(const SMat& a, const SMat& b) const {
+  double MixProd(SMat const& a, SMat const& b) const {
     return x * (a.y * b.z - a.z * b.y) + y * (a.z * b.x - a.x * b.z) + z * (a.x * b.y - a.y * b.x);
   }
   // |this x v|: the area of the parallelogram of the two vectors.
-  double Area(const SMat& v) const {
+  double Area(SMat const& v) const {
     SMat c;
     c.CrossProd(*this, v);
     return c.Norm();
@@ -153,21 +153,21 @@ class ZUMBRA_API SMat {
   // squares do not exist in double, and differences below 1e-154 would square to nothing.
   // An infinite or NaN component gives its largest magnitude (infinity) or NaN.
   double SafeNorm() const {
-    const double n2 = SquareNorm();
+    double const n2 = SquareNorm();
     if (n2 > 1e-290 && n2 < 1e290) return std::sqrt(n2);
-    const double m = GetMaxAbsCoord();
+    double const m = GetMaxAbsCoord();
     if (!(m > 0) || !std::isfinite(m)) return m;
     return m * (*this / m).Norm();
   }
-  double DistSquare(const SMat& v) const { return (*this - v).SquareNorm(); }
-  double SquareDist(const SMat& v) const { return DistSquare(v); }
-  double Dist(const SMat& v) const { return std::sqrt(DistSquare(v)); }
+  double DistSquare(SMat const& v) const { return (*this - v).SquareNorm(); }
+  double SquareDist(SMat const& v) const { return DistSquare(v); }
+  double Dist(SMat const& v) const { return std::sqrt(DistSquare(v)); }
   // Largest absolute component difference.
-  double DistMax(const SMat& v) const { return (*this - v).GetMaxAbsCoord(nullptr); }
+  double DistMax(SMat const& v) const { return (*this - v).GetMaxAbsCoord(nullptr); }
   // Largest absolute component; `index` (if given) gets 2 when |z| exceeds both others, else
   // 1 when |y| exceeds |x|, else 0 (ties go to the lower index).
   double GetMaxAbsCoord(unsigned char* index = nullptr) const {
-    const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    double const ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
     unsigned char k = az > ax && az > ay ? 2 : (ay > ax ? 1 : 0);
     if (index) *index = k;
     return k == 2 ? az : (k == 1 ? ay : ax);
@@ -175,7 +175,7 @@ class ZUMBRA_API SMat {
   // Smallest absolute component; `index` gets 2 when |z| is below both others, else 1 when
   // |y| is below |x|, else 0 (ties go to the lower index).
   double GetMinAbsCoord(unsigned char* index = nullptr) const {
-    const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    double const ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
     unsigned char k = az < ax && az < ay ? 2 : (ay < ax ? 1 : 0);
     if (index) *index = k;
     return k == 2 ? az : (k == 1 ? ay : ax);
@@ -204,16 +204,16 @@ class ZUMBRA_API SMat {
       return false;
     }
     x /= n, y /= n, z /= n;
-    const double s = SquareNorm();
+    double const s = SquareNorm();
     if (std::fabs(s - 1) > tol) {
-      const double r = std::sqrt(s);
+      double const r = std::sqrt(s);
       x /= r, y /= r, z /= r;
     }
     return true;
   }
   // Divides by the norm and returns it; a norm below 1e-10 is returned with the vector kept.
   double NormalizeReturnNorm() {
-    const double n = Norm();
+    double const n = Norm();
     if (n < kTol) return n;
     x /= n, y /= n, z /= n;
     return n;
@@ -232,9 +232,9 @@ class ZUMBRA_API SMat {
 
   // --- tests ------------------------------------------------------------------------------
   // Every component within 1e-10 of v's.
-  bool operator==(const SMat& v) const { return IsSame(v, kTol, false); }
-  bool EqualsTo(const SMat& v) const { return IsSame(v, kTol, false); }
-  bool operator!=(const SMat& v) const { return !IsSame(v, kTol, false); }
+  bool operator==(SMat const& v) const { return IsSame(v, kTol, false); }
+  bool EqualsTo(SMat const& v) const { return IsSame(v, kTol, false); }
+  bool operator!=(SMat const& v) const { return !IsSame(v, kTol, false); }
   // Length test: for |len| < 1e-7 the vector must be shorter than 1e-10, otherwise its norm
   // must be within 1e-10 of len.
   bool operator==(double len) const {
@@ -246,14 +246,14 @@ class ZUMBRA_API SMat {
     return std::fabs(x - ax) <= tol && std::fabs(y - ay) <= tol && std::fabs(z - az) <= tol;
   }
   // Every component within tol of v's; with `orOpposite`, also when within tol of -v's.
-  bool IsSame(const SMat& v, double tol = kTol, bool orOpposite = false) const {
+  bool IsSame(SMat const& v, double tol = kTol, bool orOpposite = false) const {
     if (Is(v.x, v.y, v.z, tol)) return true;
     return orOpposite && Is(-v.x, -v.y, -v.z, tol);
   }
   bool IsZero(double tol = kTol) const { return Is(0, 0, 0, tol); }
   bool IsUnitary(double tol = kTol) const { return std::fabs(Norm() - 1) <= tol; }
   // |this . v| <= tol, without normalising either vector.
-  bool IsOrtho(const SMat& v, double tol = kTol) const { return std::fabs(Prod(v)) <= tol; }
+  bool IsOrtho(SMat const& v, double tol = kTol) const { return std::fabs(Prod(v)) <= tol; }
   bool IsComplanar(SMat a, SMat b) const { return std::fabs(MixProd(a, b)) <= kTol; }
   // Every |component| <= 1e306 (false for NaN).
   bool IsValid() const {
@@ -264,44 +264,44 @@ class ZUMBRA_API SMat {
   // the ratio of the largest components: *dev gets the largest component deviation (or -1
   // when none was computed); a vector whose largest component is within tol of 0 is
   // collinear with anything (dev not written). A negative or NaN tol gives false.
-  bool IsCollinear(const SMat& v, double tol = kTol, double* dev = nullptr) const;
+  bool IsCollinear(SMat const& v, double tol = kTol, double* dev = nullptr) const;
   // Both vectors have a component above tol in absolute value, they are collinear (tol) and
   // point the same way (respectively opposite ways).
-  bool IsSameDirection(const SMat& v, double tol = kTol) const;
-  bool IsOpposite(const SMat& v, double tol = kTol) const;
+  bool IsSameDirection(SMat const& v, double tol = kTol) const;
+  bool IsOpposite(SMat const& v, double tol = kTol) const;
 
   // --- angles and orientation -------------------------------------------------------------
   // Angle in [0, pi]. Near 0 and pi, where acos loses precision, it comes from the sine.
   // Throws MatrExeption* ("SMat::Angle(): One of vectors has zero length") when either
   // vector is shorter than tol.
-  double Angle(const SMat& v, double tol = kTol) const;
+  double Angle(SMat const& v, double tol = kTol) const;
   // Angle at this point between a - this and b - this (throws as above).
-  double Angle(const SMat& a, const SMat& b) const { return (a - *this).Angle(b - *this, kTol); }
+  double Angle(SMat const& a, SMat const& b) const { return (a - *this).Angle(b - *this, kTol); }
   // Angle between the two lines, in [0, pi/2] (throws as Angle).
-  double GetAngleLines(const SMat& v) const;
+  double GetAngleLines(SMat const& v) const;
   // Signed angle from this to v about `axis`: negative when this . (v x axis) < -1e-10.
   // When the axis lies in the plane of the vectors (or they are parallel): 3pi (kNoAngle)
   // for non-collinear vectors, pi for opposite and 0 for same-direction ones. Throws as Angle.
-  double GetAngleOriented(const SMat& v, const SMat& axis) const;
+  double GetAngleOriented(SMat const& v, SMat const& axis) const;
   // GetAngleOriented on copies of this, v and axis normalised with 1e-12 (a copy too short to
   // normalise is used as given).
   double GetAngleOrient(SMat v, SMat axis) const;
   // Sign of this . (a x b): eTriUndefined when its magnitude is below 1e-30.
-  ETri GetOrient(const SMat& a, const SMat& b) const {
-    const double d = MixProd(a, b);
+  ETri GetOrient(SMat const& a, SMat const& b) const {
+    double const d = MixProd(a, b);
     if (std::fabs(d) < 1e-30) return eTriUndefined;
     return d > 0 ? eTriYes : eTriNo;
   }
   // GetOrient as 1.0 (yes), -1.0 (no) or 0.0 (undefined).
-  double GetOrientation(const SMat& a, const SMat& b) const {
+  double GetOrientation(SMat const& a, SMat const& b) const {
     const ETri t = GetOrient(a, b);
     return t == eTriYes ? 1.0 : (t == eTriNo ? -1.0 : 0.0);
   }
   // Position of this point projected on the segment a b, as a fraction of its length (0 at a,
   // 1 at b); 1e307 (kNoValue) when the segment is shorter than 1e-10.
-  double GetRatio(const SMat& a, const SMat& b) const {
+  double GetRatio(SMat const& a, SMat const& b) const {
     SMat u = b - a;
-    const double len = u.Norm();
+    double const len = u.Norm();
     if (len < kTol) return kNoValue;
     u /= len;
     return (*this - a).Prod(u) / len;
@@ -323,7 +323,7 @@ class ZUMBRA_API SMat {
   }
   // Unit direction of azimuth `alpha` (about z) and elevation `beta`.
   void SetEulerAngles(double alpha, double beta) {
-    const double cb = std::cos(beta);
+    double const cb = std::cos(beta);
     Set(std::cos(alpha) * cb, std::sin(alpha) * cb, std::sin(beta));
   }
   // Rotation by phi about coordinate axis 0 (x), 1 (y) or 2 (z). The y rotation turns the
@@ -331,10 +331,10 @@ class ZUMBRA_API SMat {
   void Rotate(double phi, int axis);
   // Rotation by phi about `axis` (normalised here, right-hand rule); false and no change when
   // the axis is not longer than 1e-10.
-  bool Rotate(const SMat& axis, double phi) {
+  bool Rotate(SMat const& axis, double phi) {
     SMat a = axis;
     if (!a.Normalize(kTol)) return false;
-    const double w = std::cos(0.5 * phi), s = std::sin(0.5 * phi);
+    double const w = std::cos(0.5 * phi), s = std::sin(0.5 * phi);
     a *= s;
     SMat t;
     t.CrossProd(a, *this);  // u x v
@@ -346,11 +346,11 @@ class ZUMBRA_API SMat {
     return true;
   }
   // Rotate(axis, phi) without a result.
-  void RotateEx(const SMat& axis, double phi) { Rotate(axis, phi); }
+  void RotateEx(SMat const& axis, double phi) { Rotate(axis, phi); }
   // Makes this vector orthogonal to v: a zero vector, or one collinear with v (tol), becomes
   // a unit vector orthogonal to v; otherwise one Gram-Schmidt step (length not restored).
   // False only when v is zero while this is neither zero nor collinear with it.
-  bool MakeOrtho(const SMat& v, double tol = kTol);
+  bool MakeOrtho(SMat const& v, double tol = kTol);
   // out = a unit vector orthogonal to this one, built from the coordinate axis most nearly
   // orthogonal to it. Throws the Angle exception for a zero vector.
   void GetAnyOrthoVect(SMat& out) const;
@@ -358,11 +358,11 @@ class ZUMBRA_API SMat {
   // zero n changes nothing).
   void ProjectToPlane(SMat n) {
     n.Normalize(kTol);
-    const double d = n.Prod(*this);
+    double const d = n.Prod(*this);
     x -= d * n.x, y -= d * n.y, z -= d * n.z;
   }
   // Projection onto the plane spanned by a and b.
-  void ProjectToPlane(const SMat& a, const SMat& b) {
+  void ProjectToPlane(SMat const& a, SMat const& b) {
     SMat n;
     n.CrossProd(a, b);
     n.Normalize(0);
@@ -370,12 +370,12 @@ class ZUMBRA_API SMat {
   }
 
   // this = upper-left 3 x 3 block of m times v (v may be this vector).
-  void Mult(const Mat& m, const SMat& v);
+  void Mult(Mat const& m, SMat const& v);
   // this = upper-left 3 x 3 block of m times this.
-  void MultLeft(const Mat& m);
+  void MultLeft(Mat const& m);
   // this_k = sum over the rows i of b of a(k, i) b(i, 1): rows 0..2 of a times the second
   // column of b. A one-column b has no second column; its only column is used instead.
-  void Mult(const Mat& a, const Mat& b);
+  void Mult(Mat const& a, Mat const& b);
 
   // --- text, persistence, dumps -----------------------------------------------------------
   // " %.<precision>f" for x, y and z in turn, then "\n" when `newLine`, else two blanks.
@@ -385,25 +385,25 @@ class ZUMBRA_API SMat {
   // Stores the three components as one element `name` ("D3" when null), or loads them from
   // it. When loading with `zeroIfMissing` and no such child exists, the vector becomes
   // (0, 0, 0); otherwise a missing element leaves it as it was.
-  void PersistXML(PCExBase& ctx, const char* name = nullptr, bool zeroIfMissing = false);
+  void PersistXML(PCExBase& ctx, char const* name = nullptr, bool zeroIfMissing = false);
   // Reads three doubles from each child element `name` of the context's current element into
   // array[0], array[1], ..., at most `count` of them. Without a current element or a match
   // the array keeps its contents.
-  static void Read3DArrayXML(PCExBase& ctx, const char* name, SMat* array, int count);
+  static void Read3DArrayXML(PCExBase& ctx, char const* name, SMat* array, int count);
   // Debug drawing of this point (size 6, lilac) in the suite's viewer; does nothing without a
   // viewer. The dump is named `text` when `textIsName`, else "SMat <address> " + text.
-  void Dump(bool show = true, bool mode = false, const char* text = nullptr,
+  void Dump(bool show = true, bool mode = false, char const* text = nullptr,
             bool textIsName = false) const;
   void Dp() const { Dump(true, false, nullptr, false); }
 };
 
-inline SMat operator*(double d, const SMat& v) {
+inline SMat operator*(double d, SMat const& v) {
   return SMat(d * v.x, d * v.y, d * v.z);
 }
-inline SMat operator*(const SMat& v, double d) {
+inline SMat operator*(SMat const& v, double d) {
   return SMat(d * v.x, d * v.y, d * v.z);
 }
-inline SMat operator-(const SMat& v) {
+inline SMat operator-(SMat const& v) {
   return SMat(-v.x, -v.y, -v.z);
 }
 

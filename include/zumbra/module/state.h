@@ -11,9 +11,9 @@ namespace Qz {
 class ZUMBRA_API StateMatr {
  public:
   StateMatr() = default;
-  StateMatr(const StateMatr&) = default;
+  StateMatr(StateMatr const&) = default;
   StateMatr(StateMatr&&) = default;
-  StateMatr& operator=(const StateMatr&) = default;
+  StateMatr& operator=(StateMatr const&) = default;
   StateMatr& operator=(StateMatr&&) = default;
 
   // Chains the library into the list of loaded modules and starts the plane-geometry

@@ -3,5 +3,5 @@
 
 namespace Qz {
 // The library's version as "major.minor.patch".
-ZUMBRA_API const char* GetVersionString();
+ZUMBRA_API char const* GetVersionString();
 }  // namespace Qz

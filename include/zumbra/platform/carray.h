@@ -14,8 +14,8 @@ template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CObject {
  public:
   CArray() = default;
-  CArray(const CArray& other) : CObject(), m_data(other.m_data) {}
-  CArray& operator=(const CArray& other) {
+  CArray(CArray const& other) : CObject(), m_data(other.m_data) {}
+  CArray& operator=(CArray const& other) {
     if (this != &other) m_data = other.m_data;
     return *this;
   }
@@ -56,7 +56,7 @@ class CArray : public CObject {
     return GetSize() - 1;
   }
   // Appends the other array; returns the index of its first element here.
-  INT_PTR Append(const CArray& other) {
+  INT_PTR Append(CArray const& other) {
     INT_PTR first = GetSize();
     if (&other == this) {
       std::vector<TYPE> copy(m_data);
@@ -66,7 +66,7 @@ class CArray : public CObject {
     }
     return first;
   }
-  void Copy(const CArray& other) {
+  void Copy(CArray const& other) {
     if (&other != this) m_data = other.m_data;
   }
   // Inserts count copies before position i (i may be the size: append).

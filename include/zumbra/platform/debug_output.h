@@ -7,7 +7,7 @@
 
 namespace Qz {
 
-ZUMBRA_API void OutputDebugStringA(const char* text);
+ZUMBRA_API void OutputDebugStringA(char const* text);
 
 // While alive, every text written to the debugger output is recorded here (and not sent to
 // standard error). Captures nest; the innermost one records.
@@ -15,13 +15,13 @@ class ZUMBRA_API DebugOutputCapture {
  public:
   DebugOutputCapture();
   ~DebugOutputCapture();
-  DebugOutputCapture(const DebugOutputCapture&) = delete;
-  DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
+  DebugOutputCapture(DebugOutputCapture const&) = delete;
+  DebugOutputCapture& operator=(DebugOutputCapture const&) = delete;
 
   std::vector<std::string> Texts() const;
   // Everything recorded, concatenated.
   std::string Joined() const;
-  void Append(const char* text);
+  void Append(char const* text);
 
  private:
   DebugOutputCapture* m_pPrevious;

@@ -52,7 +52,7 @@ class ZUMBRA_API CArchiveException : public CException {
     badClass = 6,
     badSchema = 7
   };
-  explicit CArchiveException(int cause = none, const char* fileName = nullptr);
+  explicit CArchiveException(int cause = none, char const* fileName = nullptr);
   bool GetErrorMessage(char* buffer, unsigned maxChars,
                        unsigned* helpContext = nullptr) const override;
 
@@ -66,6 +66,6 @@ class ZUMBRA_API CArchiveException : public CException {
 // Throw a new CMemoryException*.
 [[noreturn]] ZUMBRA_API void AfxThrowMemoryException();
 // Throw a new CArchiveException* with the cause.
-[[noreturn]] ZUMBRA_API void AfxThrowArchiveException(int cause, const char* fileName = nullptr);
+[[noreturn]] ZUMBRA_API void AfxThrowArchiveException(int cause, char const* fileName = nullptr);
 
 }  // namespace Qz

@@ -27,8 +27,8 @@ class ZUMBRA_API CDynLinkLibrary {
  public:
   explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state, BOOL system = FALSE);
   virtual ~CDynLinkLibrary();
-  CDynLinkLibrary(const CDynLinkLibrary&) = delete;
-  CDynLinkLibrary& operator=(const CDynLinkLibrary&) = delete;
+  CDynLinkLibrary(CDynLinkLibrary const&) = delete;
+  CDynLinkLibrary& operator=(CDynLinkLibrary const&) = delete;
 
   AFX_EXTENSION_MODULE* GetModule() const { return m_pModule; }
   BOOL IsSystem() const { return m_bSystem; }

@@ -21,19 +21,19 @@ class ZUMBRA_API CFile {
 
   CFile() = default;
   ~CFile();
-  CFile(const CFile&) = delete;
-  CFile& operator=(const CFile&) = delete;
+  CFile(CFile const&) = delete;
+  CFile& operator=(CFile const&) = delete;
 
   // Opens the file; false when it cannot be opened in that mode. shareDenyWrite takes an
   // advisory lock: another holder of a lock on the file makes the open fail. modeCreate
   // creates the file and, unless modeNoTruncate, empties it, but only once the lock is
   // held: a refused open leaves the file as it was.
-  bool Open(const char* path, UINT flags);
+  bool Open(char const* path, UINT flags);
   bool IsOpen() const { return m_fd >= 0; }
   // Reads up to count bytes; returns how many were read (0 at the end or on failure).
   UINT Read(void* buffer, UINT count);
   // Writes every byte; false when a write fails.
-  bool Write(const void* buffer, UINT count);
+  bool Write(void const* buffer, UINT count);
   // The file's length in bytes, or 0 when it is not open.
   UINT64 GetLength() const;
   void Close();

@@ -8,13 +8,13 @@ class CObject;
 
 // A run-time class record: name, object size, base class and an optional factory.
 struct ZUMBRA_API CRuntimeClass {
-  const char* m_lpszClassName;
+  char const* m_lpszClassName;
   int m_nObjectSize;
-  const CRuntimeClass* m_pBaseClass;
+  CRuntimeClass const* m_pBaseClass;
   CObject* (*m_pfnCreateObject)();
 
   // True when this class is `base` or derives from it.
-  bool IsDerivedFrom(const CRuntimeClass* base) const;
+  bool IsDerivedFrom(CRuntimeClass const* base) const;
   // A new object from the factory, or null for a class without one.
   CObject* CreateObject() const;
 };
@@ -22,15 +22,15 @@ struct ZUMBRA_API CRuntimeClass {
 class ZUMBRA_API CObject {
  public:
   virtual ~CObject();
-  virtual const CRuntimeClass* GetRuntimeClass() const;
-  bool IsKindOf(const CRuntimeClass* cls) const;
+  virtual CRuntimeClass const* GetRuntimeClass() const;
+  bool IsKindOf(CRuntimeClass const* cls) const;
 
   static const CRuntimeClass classCObject;
 
  protected:
   CObject() = default;
-  CObject(const CObject&) = default;
-  CObject& operator=(const CObject&) = default;
+  CObject(CObject const&) = default;
+  CObject& operator=(CObject const&) = default;
 };
 
 }  // namespace Qz

@@ -16,7 +16,7 @@ using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using UINT64 = std::uint64_t;
 using INT_PTR = std::ptrdiff_t;
-using LPCSTR = const char*;
+using LPCSTR = char const*;
 // A loaded module; on Linux the address of something inside it.
 using HINSTANCE = void*;
 

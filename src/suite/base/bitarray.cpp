@@ -8,7 +8,7 @@ namespace Qz {
 namespace {
 // Mask of the bits of the last byte that belong to an array of nBits bits.
 unsigned char TailMask(std::int64_t nBits) {
-  const int r = static_cast<int>(nBits & 7);
+  int const r = static_cast<int>(nBits & 7);
   return r == 0 ? 0xFF : static_cast<unsigned char>((1u << r) - 1u);
 }
 }  // namespace
@@ -17,7 +17,7 @@ HvBitArray::HvBitArray(std::int64_t nBits) {
   SetSize(nBits);
 }
 
-HvBitArray::HvBitArray(const HvBitArray& src) {
+HvBitArray::HvBitArray(HvBitArray const& src) {
   Copy(src);
 }
 
@@ -32,7 +32,7 @@ HvBitArray::HvBitArray(HvBitArray&& src) noexcept
   src.m_nCapacity = 0;
 }
 
-HvBitArray& HvBitArray::operator=(const HvBitArray& src) {
+HvBitArray& HvBitArray::operator=(HvBitArray const& src) {
   Copy(src);
   return *this;
 }
@@ -95,7 +95,7 @@ void HvBitArray::ClearAll() {
   if (m_pData) std::memset(m_pData, 0, static_cast<size_t>(GetByteCount()));
 }
 
-void HvBitArray::Copy(const HvBitArray& src) {
+void HvBitArray::Copy(HvBitArray const& src) {
   if (&src == this) return;
   if (src.m_nBits <= 0) {
     Release();
@@ -105,7 +105,7 @@ void HvBitArray::Copy(const HvBitArray& src) {
   if (src.m_pData) std::memcpy(m_pData, src.m_pData, static_cast<size_t>(GetByteCount()));
 }
 
-void HvBitArray::Copy(const unsigned char* bytes) {
+void HvBitArray::Copy(unsigned char const* bytes) {
   if (!bytes || m_nBits <= 0) return;
   if (!m_pData) {
     const std::int64_t n = m_nBits;
@@ -124,7 +124,7 @@ void HvBitArray::CopyTo(unsigned char* out) const {
 }
 
 CString HvBitArray::GetHexString() const {
-  static const char kDigits[] = "0123456789ABCDEF";
+  static char const kDigits[] = "0123456789ABCDEF";
   const std::int64_t n = GetByteCount();
   std::string s(static_cast<size_t>(2 * n), '0');
   if (m_pData) {
@@ -146,13 +146,13 @@ bool HvBitArray::IsClear() const {
   return (m_pData[n - 1] & TailMask(m_nBits)) == 0;
 }
 
-bool HvBitArray::operator!=(const HvBitArray& other) const {
+bool HvBitArray::operator!=(HvBitArray const& other) const {
   if (m_nBits != other.m_nBits) return true;
   const std::int64_t n = GetByteCount();
   if (n == 0) return false;
   if (!m_pData || !other.m_pData) return IsClear() != other.IsClear() || !IsClear();
   if (n > 1 && std::memcmp(m_pData, other.m_pData, static_cast<size_t>(n - 1)) != 0) return true;
-  const unsigned char m = TailMask(m_nBits);
+  unsigned char const m = TailMask(m_nBits);
   return (m_pData[n - 1] & m) != (other.m_pData[n - 1] & m);
 }
 

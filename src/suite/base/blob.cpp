@@ -9,11 +9,11 @@ Blob::Blob(std::int64_t size) {
   SetSize(size);
 }
 
-Blob::Blob(const Blob& src) {
+Blob::Blob(Blob const& src) {
   *this = src;
 }
 
-Blob& Blob::operator=(const Blob& src) {
+Blob& Blob::operator=(Blob const& src) {
   if (this == &src) return *this;
   Delete();
   if (src.m_nSize > 0) {
@@ -49,7 +49,7 @@ void Blob::Delete() {
   m_nSize = 0;
 }
 
-void Blob::Inject(const Blob& src) {
+void Blob::Inject(Blob const& src) {
   if (&src == this) return;
   const std::int64_t n = std::min(m_nSize, src.m_nSize);
   if (n > 0) std::memcpy(m_pData, src.m_pData, static_cast<size_t>(n));

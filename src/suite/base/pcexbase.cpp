@@ -9,14 +9,14 @@
 namespace Qz {
 
 namespace {
-constexpr const char* kRootName = "Zumbra";
+constexpr char const* kRootName = "Zumbra";
 
 pugi::xml_node Node(void* p) {
   return pugi::xml_node(static_cast<pugi::xml_node_struct*>(p));
 }
 
 // The index-th child element called name, or null.
-pugi::xml_node NthChild(pugi::xml_node parent, const char* name, int index) {
+pugi::xml_node NthChild(pugi::xml_node parent, char const* name, int index) {
   if (!parent || name == nullptr) return pugi::xml_node();
   int i = 0;
   for (pugi::xml_node c = parent.child(name); c; c = c.next_sibling(name)) {
@@ -26,23 +26,23 @@ pugi::xml_node NthChild(pugi::xml_node parent, const char* name, int index) {
 }
 }  // namespace
 
-const char* PCElement::GetName() const {
+char const* PCElement::GetName() const {
   return m_node ? Node(m_node).name() : "";
 }
 
-PCElement PCElement::SelectSingleNode(const char* name) const {
+PCElement PCElement::SelectSingleNode(char const* name) const {
   if (!m_node || name == nullptr) return PCElement();
   return PCElement(Node(m_node).child(name).internal_object());
 }
 
-int PCElement::GetChildCount(const char* name) const {
+int PCElement::GetChildCount(char const* name) const {
   if (!m_node || name == nullptr) return 0;
   int n = 0;
   for (pugi::xml_node c = Node(m_node).child(name); c; c = c.next_sibling(name)) ++n;
   return n;
 }
 
-const char* PCElement::GetText() const {
+char const* PCElement::GetText() const {
   return m_node ? Node(m_node).text().get() : "";
 }
 
@@ -59,7 +59,7 @@ struct PCExBase::Impl {
   // After a parse: a document with a root element becomes the context's, read from its root;
   // a failed parse or a document without a root leaves an empty context and is false.
   bool TakeParsed(bool parsed) {
-    const bool ok = parsed && doc.document_element();
+    bool const ok = parsed && doc.document_element();
     if (!ok) doc.reset();
     Reset();
     return ok;
@@ -73,7 +73,7 @@ PCExBase::PCExBase(EMode mode) : m_impl(std::make_unique<Impl>()), m_mode(mode) 
 
 PCExBase::~PCExBase() = default;
 
-bool PCExBase::PushElement(const char* name) {
+bool PCExBase::PushElement(char const* name) {
   if (!IsStoring() || name == nullptr || *name == '\0') return false;
   pugi::xml_node cur = m_impl->Current();
   if (!cur) return false;
@@ -94,7 +94,7 @@ bool PCExBase::Push(PCElement element) {
   return true;
 }
 
-bool PCExBase::PushData(const char* name, const double* values, int n) {
+bool PCExBase::PushData(char const* name, double const* values, int n) {
   if (!IsStoring() || name == nullptr || *name == '\0' || (values == nullptr && n > 0))
     return false;
   pugi::xml_node cur = m_impl->Current();
@@ -110,12 +110,12 @@ bool PCExBase::PushData(const char* name, const double* values, int n) {
   return child && child.text().set(text.c_str());
 }
 
-bool PCExBase::ReadData(const char* name, double* values, int n, bool useIndex) {
+bool PCExBase::ReadData(char const* name, double* values, int n, bool useIndex) {
   if (!IsLoading() || values == nullptr || n <= 0) return false;
   pugi::xml_node node = NthChild(m_impl->Current(), name, useIndex ? m_childIndex : 0);
   if (!node) return false;
-  const char* p = node.text().get();
-  const char* end = p + std::strlen(p);
+  char const* p = node.text().get();
+  char const* end = p + std::strlen(p);
   for (int i = 0; i < n; ++i) {
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ',')) ++p;
     double v = 0;
@@ -131,13 +131,13 @@ PCElement PCExBase::GetCurElem() const {
   return PCElement(m_impl->Current().internal_object());
 }
 
-int PCExBase::GetChildCount(const char* name) const {
+int PCExBase::GetChildCount(char const* name) const {
   pugi::xml_node cur = m_impl->Current();
   if (!cur) return -1;
   return GetCurElem().GetChildCount(name);
 }
 
-bool PCExBase::PersistElement(const char* name, bool useIndex) {
+bool PCExBase::PersistElement(char const* name, bool useIndex) {
   if (IsStoring()) return PushElement(name);
   if (!IsLoading()) return false;
   pugi::xml_node node = NthChild(m_impl->Current(), name, useIndex ? m_childIndex : 0);
@@ -160,19 +160,19 @@ std::string PCExBase::SaveString() const {
   return out.str();
 }
 
-bool PCExBase::LoadString(const std::string& text) {
+bool PCExBase::LoadString(std::string const& text) {
   m_impl->doc.reset();
   if (!m_impl->TakeParsed(bool(m_impl->doc.load_buffer(text.data(), text.size())))) return false;
   m_childIndex = 0;
   return true;
 }
 
-bool PCExBase::SaveFile(const char* path) const {
+bool PCExBase::SaveFile(char const* path) const {
   if (path == nullptr) return false;
   return m_impl->doc.save_file(path, "  ");
 }
 
-bool PCExBase::LoadFile(const char* path) {
+bool PCExBase::LoadFile(char const* path) {
   m_impl->doc.reset();
   if (!m_impl->TakeParsed(path && m_impl->doc.load_file(path))) return false;
   m_childIndex = 0;

@@ -19,9 +19,9 @@ Range::ERangeLocn LinearLocation(double a0, double a1, double b0, double b1, dou
   if (b0 > a1 + tol) return Range::eRgAfter;
   if (Near(b1, a0, tol) && b0 < a0 - tol) return Range::eRgTouchStart;
   if (Near(b0, a1, tol) && b1 > a1 + tol) return Range::eRgTouchEnd;
-  const bool startBefore = b0 < a0 - tol, startAt = Near(b0, a0, tol);
-  const bool endAfter = b1 > a1 + tol, endAt = Near(b1, a1, tol);
-  const bool startIn = !startBefore && !startAt, endIn = !endAfter && !endAt;
+  bool const startBefore = b0 < a0 - tol, startAt = Near(b0, a0, tol);
+  bool const endAfter = b1 > a1 + tol, endAt = Near(b1, a1, tol);
+  bool const startIn = !startBefore && !startAt, endIn = !endAfter && !endAt;
   if (startIn && endIn) return Range::eRgInside;
   if (startAt && endIn) return Range::eRgSameStart;
   if (startIn && endAt) return Range::eRgSameEnd;
@@ -41,7 +41,7 @@ double Reduce(double a) {
 
 }  // namespace
 
-bool Range::Intersect(const Range& other) {
+bool Range::Intersect(Range const& other) {
   if (!m_bSet || !other.m_bSet) return false;
   double lo = std::max(m_min, other.m_min);
   double hi = std::min(m_max, other.m_max);
@@ -77,7 +77,7 @@ Range::ELocn Range::GetPointLocation(double x, double tol) const {
   return eLocInner;
 }
 
-Range::ERangeLocn Range::GetRangeLocation(const Range& b, double tol) const {
+Range::ERangeLocn Range::GetRangeLocation(Range const& b, double tol) const {
   if (!m_bSet || !b.m_bSet) return eRgUndefined;
   return LinearLocation(std::min(m_min, m_max), std::max(m_min, m_max), std::min(b.m_min, b.m_max),
                         std::max(b.m_min, b.m_max), tol);
@@ -101,15 +101,15 @@ Range::ELocn RangeS1::GetPointLocation(double angle, double tol) const {
   return rel < open ? eLocInner : eLocOutside;
 }
 
-Range::ERangeLocn RangeS1::GetRangeLocation(const RangeS1& b, double tol) const {
+Range::ERangeLocn RangeS1::GetRangeLocation(RangeS1 const& b, double tol) const {
   if (!m_bSet || !b.m_bSet) return eRgUndefined;
-  const double open = GetOpening();
+  double const open = GetOpening();
   double b0 = Reduce(b.m_min - m_min);
   if (kTwoPi - b0 <= tol) b0 -= kTwoPi;  // a start just before ours is at ours
-  const double b1 = b0 + b.GetOpening();
+  double const b1 = b0 + b.GetOpening();
   if (b1 > kTwoPi + tol) {
     // B runs past our start again from behind.
-    const double wrapped = b1 - kTwoPi;
+    double const wrapped = b1 - kTwoPi;
     if (b0 > open + tol) {
       if (wrapped < open - tol) return eRgOverlapStart;
       if (Near(wrapped, open, tol)) return eRgOutside;

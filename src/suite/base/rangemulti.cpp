@@ -8,10 +8,10 @@ void RangeMulti::SetFull() {
   for (RangeScalar& r : *this) r.SetFull();
 }
 
-bool RangeMulti::In(const double* x, double tol) const {
+bool RangeMulti::In(double const* x, double tol) const {
   if (!x) return false;
   int i = 0;
-  for (const RangeScalar& r : *this)
+  for (RangeScalar const& r : *this)
     if (!r.In(x[i++], tol)) return false;
   return true;
 }

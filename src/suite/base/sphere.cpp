@@ -5,7 +5,7 @@
 
 namespace Qz {
 
-bool SphereCombine(const double* a, const double* b, double t, double* out) {
+bool SphereCombine(double const* a, double const* b, double t, double* out) {
   if (a == nullptr || b == nullptr || out == nullptr || !std::isfinite(t)) return false;
   double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
   double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);

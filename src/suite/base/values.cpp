@@ -39,9 +39,9 @@ double Double::Modulod(double x, double m, double tol) {
   return r;
 }
 
-BSTR HvString::CStringToBSTR(const CString& s) {
+BSTR HvString::CStringToBSTR(CString const& s) {
   // UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
-  const std::string& in = s.str();
+  std::string const& in = s.str();
   std::u16string out;
   for (size_t i = 0; i < in.size();) {
     unsigned char c = static_cast<unsigned char>(in[i]);
@@ -102,27 +102,27 @@ CString HvString::BSTRToCString(BSTR s) {
   return CString(out);
 }
 
-void Dictionary::SetDouble(const char* name, double value) {
+void Dictionary::SetDouble(char const* name, double value) {
   if (name) m_values[name] = Value{eTypeDouble, value, 0};
 }
 
-void Dictionary::SetInt(const char* name, int value) {
+void Dictionary::SetInt(char const* name, int value) {
   if (name) m_values[name] = Value{eTypeInt, static_cast<double>(value), value};
 }
 
-bool Dictionary::IsIn(const char* name, int type) const {
+bool Dictionary::IsIn(char const* name, int type) const {
   if (name == nullptr) return false;
   auto it = m_values.find(name);
   return it != m_values.end() && it->second.type == type;
 }
 
-double Dictionary::GetDouble(const char* name) const {
+double Dictionary::GetDouble(char const* name) const {
   if (name == nullptr) return 0.0;
   auto it = m_values.find(name);
   return it == m_values.end() ? 0.0 : it->second.d;
 }
 
-int Dictionary::GetInt(const char* name) const {
+int Dictionary::GetInt(char const* name) const {
   if (name == nullptr) return 0;
   auto it = m_values.find(name);
   if (it == m_values.end()) return 0;

@@ -4,13 +4,13 @@ namespace Qz {
 
 int ZGroup::Factorize(int n, int i) {
   if (n <= 0) return 0;
-  const int r = i % n;
+  int const r = i % n;
   return r < 0 ? r + n : r;
 }
 
 int ZGroup::GetMin(int n, int i) {
   if (n <= 0) return 0;
-  const int r = Factorize(n, i);
+  int const r = Factorize(n, i);
   return 2 * r > n ? r - n : r;
 }
 

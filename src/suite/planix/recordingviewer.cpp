@@ -163,7 +163,7 @@ HRESULT RecordingSection::GetName(char* buffer) {
   return S_OK;
 }
 
-HRESULT RecordingSection::SetName(const char* name) {
+HRESULT RecordingSection::SetName(char const* name) {
   return NoThrow([&] {
     m_name = name ? name : "";
     return S_OK;
@@ -240,7 +240,7 @@ HRESULT RecordingSection::SetPoint(LONG i, double x, double y, double z) {
   return StoreAt(m_points, i, {x, y, z});
 }
 
-HRESULT RecordingSection::SetPoints(LONG first, LONG n, const double* xyz) {
+HRESULT RecordingSection::SetPoints(LONG first, LONG n, double const* xyz) {
   if (first < 0 || n < 0) return E_INVALIDARG;
   if (n == 0) return S_OK;
   if (!xyz) return E_POINTER;

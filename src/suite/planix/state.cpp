@@ -6,7 +6,7 @@ namespace Qz {
 
 constinit PlanixState theStatePlanix;
 
-IVizdum64* PlanixState::GetDbg(const char* stream) {
+IVizdum64* PlanixState::GetDbg(char const* stream) {
   std::size_t n = 0;
   if (stream) {
     n = std::strlen(stream);

@@ -8,7 +8,7 @@ using namespace Qz;
 
 int main() {
   int failures = 0;
-  auto check = [&](bool ok, const char* what) {
+  auto check = [&](bool ok, char const* what) {
     if (!ok) {
       std::printf("FAILED: %s\n", what);
       ++failures;
@@ -24,7 +24,7 @@ int main() {
   double angle = a.Angle(b);  // pi/2; throws MatrExeption* for a zero vector
 
   Mat A(3, 3), x(3, 1);  // row-major, owned buffer; Set(i, j, v) is 0-based
-  const double rows[3][3] = {{2, 1, 1}, {1, 3, 2}, {1, 0, 0}};
+  double const rows[3][3] = {{2, 1, 1}, {1, 3, 2}, {1, 0, 0}};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) A.Set(i, j, rows[i][j]);
   x.Set(0, 0, 4), x.Set(1, 0, 5), x.Set(2, 0, 6);

@@ -23,10 +23,10 @@ class ZUMBRA_API HvBitArray {
   // nBits zero bits in a buffer of its own; a negative count gives an empty array.
   explicit HvBitArray(std::int64_t nBits);
   // Deep copy: the copy owns a buffer of its own, whatever the source's.
-  HvBitArray(const HvBitArray& src);
+  HvBitArray(HvBitArray const& src);
   // Takes over the source's buffer and its ownership; the source is left empty.
   HvBitArray(HvBitArray&& src) noexcept;
-  HvBitArray& operator=(const HvBitArray& src);
+  HvBitArray& operator=(HvBitArray const& src);
   HvBitArray& operator=(HvBitArray&& src) noexcept;
   ~HvBitArray();
 
@@ -52,7 +52,7 @@ class ZUMBRA_API HvBitArray {
   // Writes bit i; nothing outside 0..size-1 or without a buffer.
   void Set(std::int64_t i, bool b) {
     if (i < 0 || i >= m_nBits || !m_pData) return;
-    const unsigned char mask = static_cast<unsigned char>(1u << (i & 7));
+    unsigned char const mask = static_cast<unsigned char>(1u << (i & 7));
     if (b)
       m_pData[i >> 3] |= mask;
     else
@@ -60,10 +60,10 @@ class ZUMBRA_API HvBitArray {
   }
 
   // Size and bits of `src` into a buffer of its own (a copy of itself changes nothing).
-  void Copy(const HvBitArray& src);
+  void Copy(HvBitArray const& src);
   // GetByteCount() bytes from `bytes` into the buffer (a buffer of its own is made first when
   // there is none); a null pointer does nothing.
-  void Copy(const unsigned char* bytes);
+  void Copy(unsigned char const* bytes);
   // GetByteCount() bytes of the buffer to `out` (zeros when there is no buffer); a null `out`
   // does nothing.
   void CopyTo(unsigned char* out) const;
@@ -72,7 +72,7 @@ class ZUMBRA_API HvBitArray {
   std::int64_t GetSize() const { return m_nBits; }
   std::int64_t GetByteCount() const { return (m_nBits + 7) >> 3; }
   unsigned char* GetData() { return m_pData; }
-  const unsigned char* GetData() const { return m_pData; }
+  unsigned char const* GetData() const { return m_pData; }
   bool HasData() const { return m_pData != nullptr; }
   // True when the buffer was allocated here and is released here.
   bool OwnsData() const { return m_bOwns; }
@@ -84,8 +84,8 @@ class ZUMBRA_API HvBitArray {
   // No bit set (an empty array is clear).
   bool IsClear() const;
   // Different sizes, or some bit differs.
-  bool operator!=(const HvBitArray& other) const;
-  bool operator==(const HvBitArray& other) const { return !(*this != other); }
+  bool operator!=(HvBitArray const& other) const;
+  bool operator==(HvBitArray const& other) const { return !(*this != other); }
 
  private:
   unsigned char* m_pData = nullptr;

@@ -13,8 +13,8 @@ class ZUMBRA_API Blob {
   Blob() = default;
   // `size` zero bytes; a negative size gives an empty blob.
   explicit Blob(std::int64_t size);
-  Blob(const Blob& src);
-  Blob& operator=(const Blob& src);
+  Blob(Blob const& src);
+  Blob& operator=(Blob const& src);
   virtual ~Blob();
 
   // Resizes to `size` bytes: the leading bytes are kept, new ones are 0. size <= 0 empties.
@@ -23,12 +23,12 @@ class ZUMBRA_API Blob {
   void Delete();
   // Copies src's leading bytes over this blob's, as many as both hold; the rest of this
   // blob is unchanged and its size stays. A blob injected into itself is unchanged.
-  void Inject(const Blob& src);
+  void Inject(Blob const& src);
 
   std::int64_t GetSize() const { return m_nSize; }
   std::int64_t GetByteCount() const { return m_nSize; }
   unsigned char* GetData() { return m_pData; }
-  const unsigned char* GetData() const { return m_pData; }
+  unsigned char const* GetData() const { return m_pData; }
   // A bit array over these bytes (8 bits a byte), borrowing them: it must not outlive the
   // blob or a change of its size.
   HvBitArray GetBits();

@@ -11,7 +11,7 @@ class ZUMBRA_API Color {
   float R() const { return m_r; }
   float G() const { return m_g; }
   float B() const { return m_b; }
-  bool operator==(const Color& o) const { return m_r == o.m_r && m_g == o.m_g && m_b == o.m_b; }
+  bool operator==(Color const& o) const { return m_r == o.m_r && m_g == o.m_g && m_b == o.m_b; }
 
   float m_r = 0, m_g = 0, m_b = 0;
 };

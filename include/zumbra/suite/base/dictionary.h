@@ -10,13 +10,13 @@ class ZUMBRA_API Dictionary {
  public:
   enum EType { eTypeNone = 0, eTypeInt = 1, eTypeDouble = 2, eTypeString = 3 };
 
-  void SetDouble(const char* name, double value);
-  void SetInt(const char* name, int value);
+  void SetDouble(char const* name, double value);
+  void SetInt(char const* name, int value);
   // True when the name holds a value of that type.
-  bool IsIn(const char* name, int type) const;
+  bool IsIn(char const* name, int type) const;
   // The double stored under the name (an int is converted), or 0.
-  double GetDouble(const char* name) const;
-  int GetInt(const char* name) const;
+  double GetDouble(char const* name) const;
+  int GetInt(char const* name) const;
 
  private:
   struct Value {

@@ -32,7 +32,7 @@ class ZUMBRA_API QC {
   // The subject the command works on (for vector commands: three doubles it may write).
   void* m_pSubject = nullptr;
   // Up to four vector arguments (three doubles each) and four double arguments.
-  const double* m_pVect[4] = {nullptr, nullptr, nullptr, nullptr};
+  double const* m_pVect[4] = {nullptr, nullptr, nullptr, nullptr};
   double m_dArg[4] = {0, 0, 0, 0};
   // An interface result of GetInterface, and a status the service may leave.
   void* m_pResult = nullptr;
@@ -100,8 +100,8 @@ class ZUMBRA_API DynaModule {
 
   DynaModule(const GUID* id, EConfiguration configuration);
   ~DynaModule();
-  DynaModule(const DynaModule&) = delete;
-  DynaModule& operator=(const DynaModule&) = delete;
+  DynaModule(DynaModule const&) = delete;
+  DynaModule& operator=(DynaModule const&) = delete;
 
   const GUID& GetId() const { return m_id; }
   EConfiguration GetConfiguration() const { return m_configuration; }

@@ -11,8 +11,8 @@ namespace Qz {
 class ZUMBRA_API HvString {
  public:
   // A new counted string the caller frees with SysFreeString.
-  static BSTR CStringToBSTR(const CString& s);
-  static std::string CStringToStd(const CString& s) { return s.str(); }
+  static BSTR CStringToBSTR(CString const& s);
+  static std::string CStringToStd(CString const& s) { return s.str(); }
   static CString BSTRToCString(BSTR s);
 };
 

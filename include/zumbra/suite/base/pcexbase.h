@@ -15,12 +15,12 @@ class ZUMBRA_API PCElement {
   PCElement() = default;
   bool IsNull() const { return m_node == nullptr; }
   explicit operator bool() const { return m_node != nullptr; }
-  const char* GetName() const;
+  char const* GetName() const;
   // The first child element with that name (the DOM's single-node selection), or null.
-  PCElement SelectSingleNode(const char* name) const;
-  int GetChildCount(const char* name) const;
+  PCElement SelectSingleNode(char const* name) const;
+  int GetChildCount(char const* name) const;
   // The text of the element.
-  const char* GetText() const;
+  char const* GetText() const;
   void* GetNode() const { return m_node; }
   explicit PCElement(void* node) : m_node(node) {}
 
@@ -35,8 +35,8 @@ class ZUMBRA_API PCExBase {
   // A context with an empty document whose root element is "Zumbra"; the root is current.
   explicit PCExBase(EMode mode = eStoring);
   ~PCExBase();
-  PCExBase(const PCExBase&) = delete;
-  PCExBase& operator=(const PCExBase&) = delete;
+  PCExBase(PCExBase const&) = delete;
+  PCExBase& operator=(PCExBase const&) = delete;
 
   EMode GetMode() const { return m_mode; }
   void SetMode(EMode mode) { m_mode = mode; }
@@ -44,28 +44,28 @@ class ZUMBRA_API PCExBase {
   bool IsLoading() const { return m_mode == eLoading; }
 
   // Storing: a new child element of the current one, made current; false otherwise.
-  bool PushElement(const char* name);
+  bool PushElement(char const* name);
   // Makes an element of this document current; false for a null element.
   bool Push(PCElement element);
   // Storing: a new element `name` below the current one holding the n values.
-  bool PushData(const char* name, const double* values, int n);
+  bool PushData(char const* name, double const* values, int n);
   // Loading: reads up to n values from the child element `name` of the current element —
   // the one at the child index when `useIndex` is true (the first one otherwise). True
   // when an element was found and n values were read; on a short or malformed element the
   // values that were read are written and the result is false. Nothing is written when
   // no element is found.
-  bool ReadData(const char* name, double* values, int n, bool useIndex = true);
+  bool ReadData(char const* name, double* values, int n, bool useIndex = true);
   // The current element (null at none).
   PCElement GetCurElem() const;
   // Children of the current element called `name` (-1 without a current element).
-  int GetChildCount(const char* name) const;
+  int GetChildCount(char const* name) const;
   // Which of several same-named children ReadData and PersistElement take (loading).
   void SetChildIndex(int index) { m_childIndex = index < 0 ? 0 : index; }
   int GetChildIndex() const { return m_childIndex; }
   // Storing: PushElement(name). Loading: makes the child `name` of the current element
   // current (the one at the child index when useIndex is true, else the first); false when
   // there is none. Neither mode: false.
-  bool PersistElement(const char* name, bool useIndex = true);
+  bool PersistElement(char const* name, bool useIndex = true);
   // Returns to the parent of the current element; false at the root. The flag is kept
   // for callers; it changes nothing.
   bool PopElement(bool flag = false);
@@ -73,9 +73,9 @@ class ZUMBRA_API PCExBase {
   // The whole document as text, and from text (false for malformed XML; the context then
   // holds an empty document). Loading a document makes its root current.
   std::string SaveString() const;
-  bool LoadString(const std::string& text);
-  bool SaveFile(const char* path) const;
-  bool LoadFile(const char* path);
+  bool LoadString(std::string const& text);
+  bool SaveFile(char const* path) const;
+  bool LoadFile(char const* path);
 
  private:
   struct Impl;

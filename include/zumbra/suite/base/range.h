@@ -42,15 +42,15 @@ class ZUMBRA_API Range {
 
   Range() = default;
   Range(double a, double b) : m_min(a), m_max(b), m_bSet(true) {}
-  Range(const Range&) = default;
-  Range& operator=(const Range&) = default;
+  Range(Range const&) = default;
+  Range& operator=(Range const&) = default;
 
   void Set(double a, double b) {
     m_min = a;
     m_max = b;
     m_bSet = true;
   }
-  void Copy(const Range& o) { *this = o; }
+  void Copy(Range const& o) { *this = o; }
   // Exchanges the two ends.
   void Swap() {
     double t = m_min;
@@ -75,7 +75,7 @@ class ZUMBRA_API Range {
   }
   // This range becomes its intersection with `other`; false (this unchanged) when it is
   // empty or either range has no values.
-  bool Intersect(const Range& other);
+  bool Intersect(Range const& other);
   // Grows the range to take x in (a range without values becomes [x, x]).
   void Expand(double x);
   // Scales both ends.
@@ -107,7 +107,7 @@ class ZUMBRA_API Range {
   double ToRange(double x) const { return ToRange(m_min, m_max, x); }
 
   ELocn GetPointLocation(double x, double tol) const;
-  ERangeLocn GetRangeLocation(const Range& b, double tol) const;
+  ERangeLocn GetRangeLocation(Range const& b, double tol) const;
 
   double m_min = 0.0;
   double m_max = 0.0;
@@ -117,9 +117,9 @@ class ZUMBRA_API Range {
 // Two ranges: a box of two coordinates.
 struct ZUMBRA_API Range2D {
   Range2D() = default;
-  Range2D(const Range& a, const Range& b) : m_r{a, b} {}
+  Range2D(Range const& a, Range const& b) : m_r{a, b} {}
   Range& operator[](int i) { return m_r[i & 1]; }
-  const Range& operator[](int i) const { return m_r[i & 1]; }
+  Range const& operator[](int i) const { return m_r[i & 1]; }
   Range m_r[2];
 };
 
@@ -129,16 +129,16 @@ class ZUMBRA_API RangeS1 : public Range {
  public:
   RangeS1() = default;
   RangeS1(double a, double b) : Range(a, b) {}
-  void Copy(const RangeS1& o) { *this = o; }
+  void Copy(RangeS1 const& o) { *this = o; }
   // The ends (and whether it is set) of a plain range, taken as angles.
-  void Copy(const Range& o) { Range::operator=(o); }
+  void Copy(Range const& o) { Range::operator=(o); }
   // The arc's opening in [0, 2π].
   double GetOpening() const;
   // eLocInner, eLocStart, eLocEnd, eLocSingle, eLocOutside (or eLocUndefined).
   ELocn GetPointLocation(double angle, double tol) const;
   // Location of arc b against this arc, from where b's ends lie; codes as for ranges,
   // eRgBefore/eRgAfter never arise on the circle.
-  ERangeLocn GetRangeLocation(const RangeS1& b, double tol) const;
+  ERangeLocn GetRangeLocation(RangeS1 const& b, double tol) const;
 };
 
 }  // namespace Qz

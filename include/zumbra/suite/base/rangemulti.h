@@ -11,14 +11,14 @@ class ZUMBRA_API RangeMulti : public CAISimpArr<RangeScalar> {
   RangeMulti() = default;
   // n empty intervals (SetCount).
   explicit RangeMulti(int n) : CAISimpArr<RangeScalar>(n) {}
-  RangeMulti(const RangeMulti&) = default;
-  RangeMulti& operator=(const RangeMulti&) = default;
+  RangeMulti(RangeMulti const&) = default;
+  RangeMulti& operator=(RangeMulti const&) = default;
   ~RangeMulti() override;
 
   // Every interval becomes the whole real line.
   virtual void SetFull();
   // Every interval holds the matching coordinate of x (x has GetCount() values).
-  bool In(const double* x, double tol = 0) const;
+  bool In(double const* x, double tol = 0) const;
 };
 
 }  // namespace Qz

@@ -31,8 +31,8 @@ class ZUMBRA_API RangeScalar {
 
   double GetMin() const { return m_dMin; }
   double GetMax() const { return m_dMax; }
-  bool operator==(const RangeScalar& r) const { return m_dMin == r.m_dMin && m_dMax == r.m_dMax; }
-  bool operator!=(const RangeScalar& r) const { return !(*this == r); }
+  bool operator==(RangeScalar const& r) const { return m_dMin == r.m_dMin && m_dMax == r.m_dMax; }
+  bool operator!=(RangeScalar const& r) const { return !(*this == r); }
 
  private:
   double m_dMin = std::numeric_limits<double>::infinity();

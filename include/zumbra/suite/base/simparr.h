@@ -13,8 +13,8 @@ class CAISimpArr {
  public:
   CAISimpArr() = default;
   explicit CAISimpArr(int n) { SetCount(n); }
-  CAISimpArr(const CAISimpArr&) = default;
-  CAISimpArr& operator=(const CAISimpArr&) = default;
+  CAISimpArr(CAISimpArr const&) = default;
+  CAISimpArr& operator=(CAISimpArr const&) = default;
   virtual ~CAISimpArr() = default;
 
   // n default-constructed elements (the old ones are dropped); n <= 0 empties the array.

@@ -13,7 +13,7 @@ inline constexpr int kGlobeCommandCombine = 26;
 // The unit direction at parameter t on the great arc from a to b (both normalised first):
 // t = 0 gives a, t = 1 gives b. False (out unchanged) for a zero or non-finite input, or
 // for opposite directions, where the arc is not defined.
-ZUMBRA_API bool SphereCombine(const double* a, const double* b, double t, double* out);
+ZUMBRA_API bool SphereCombine(double const* a, double const* b, double t, double* out);
 
 // Attaches the stand-in service to DMID_GLOBE (done at load), or detaches it.
 ZUMBRA_API void AttachSphereServices(bool attach);

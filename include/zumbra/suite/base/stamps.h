@@ -12,8 +12,8 @@ ZUMBRA_API std::uint32_t GetStampNow();
 class ZUMBRA_API ModifiableBasic {
  public:
   ModifiableBasic() : m_timeModified(GetStampNow()) {}
-  ModifiableBasic(const ModifiableBasic&) : m_timeModified(GetStampNow()) {}
-  ModifiableBasic& operator=(const ModifiableBasic&) { return *this; }
+  ModifiableBasic(ModifiableBasic const&) : m_timeModified(GetStampNow()) {}
+  ModifiableBasic& operator=(ModifiableBasic const&) { return *this; }
   virtual ~ModifiableBasic() = default;
 
   std::uint32_t GetTimeModified() const { return m_timeModified; }
@@ -29,8 +29,8 @@ class ZUMBRA_API ModifiableBasic {
 class ZUMBRA_API UpdatableVal : public ModifiableBasic {
  public:
   UpdatableVal() = default;
-  UpdatableVal(const UpdatableVal& o) : ModifiableBasic(o) {}
-  UpdatableVal& operator=(const UpdatableVal&) { return *this; }
+  UpdatableVal(UpdatableVal const& o) : ModifiableBasic(o) {}
+  UpdatableVal& operator=(UpdatableVal const&) { return *this; }
 
   // True when never brought up to date, or modified since.
   bool IsOutOfDate() const { return !m_bUpdated || GetTimeModified() > m_timeUpdated; }

@@ -21,8 +21,8 @@ class ZUMBRA_API ZGroup {
   ZGroup& operator++();
   ZGroup operator++(int);
   // Same modulus and same residue.
-  bool operator==(const ZGroup& g) const { return m_nMod == g.m_nMod && m_nValue == g.m_nValue; }
-  bool operator!=(const ZGroup& g) const { return !(*this == g); }
+  bool operator==(ZGroup const& g) const { return m_nMod == g.m_nMod && m_nValue == g.m_nValue; }
+  bool operator!=(ZGroup const& g) const { return !(*this == g); }
 
   int GetValue() const { return m_nValue; }
   int GetModulus() const { return m_nMod; }

@@ -71,7 +71,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
 
   // --- ISection ---
   HRESULT GetName(char* buffer) override;
-  HRESULT SetName(const char* name) override;
+  HRESULT SetName(char const* name) override;
   HRESULT GetKind(LONG* kind) override;
   HRESULT AddChild(ISection* child) override;
   HRESULT GetChildCount(LONG* count) override;
@@ -94,7 +94,7 @@ class ZUMBRA_API RecordingSection final : public ISection,
   HRESULT SetPointCount(LONG count) override;
   HRESULT GetPointCount(LONG* count) override;
   HRESULT SetPoint(LONG i, double x, double y, double z) override;
-  HRESULT SetPoints(LONG first, LONG n, const double* xyz) override;
+  HRESULT SetPoints(LONG first, LONG n, double const* xyz) override;
   HRESULT GetPoint(LONG i, double* xyz) override;
 
   // --- IIndexList ---
@@ -205,9 +205,43 @@ class ZUMBRA_API RecordingViewer final : public IHvObjGenerator, public IVizdum6
   // polylines (a single index becomes "p"); without an index list a lines section is one
   // polyline through its points in order and a points section is one "p" element.
   // Indices outside the section's points are skipped.
-  std::string ToObj() const;
-  // ToObj written to path; false when the file cannot be written.
-  bool WriteObj(const char* path) const;
+  std::string ToObj() const { return ToObj(false); }
+  // The same; with `outlinesAsFaces` a strip that closes on itself through three or more
+  // distinct corners (the outline a triangle's dump draws) is written as an "f" face, and
+  // every vertex carries the colour of its section's name (one per name, as in ToPly) in
+  // place of the dump's own colours.
+  std::string ToObj(bool outlinesAsFaces) const;
+  // ToObj(outlinesAsFaces) written to path, whole or not at all (a temporary file beside it,
+  // renamed at the end); false when the file cannot be written.
+  bool WriteObj(char const* path, bool outlinesAsFaces = false) const;
+
+  // Every section as an ASCII PLY text: one "vertex" element per point in global coordinates
+  // (x, y, z as doubles, and red, green, blue: the colour of the section's name, one per
+  // name in order of first appearance), then one "face" element per closed outline (its
+  // corners) and per piece of a polyline (its two ends, the form in which PLY readers take a
+  // line; an outline of more than 255 corners goes out as its pieces); points are vertices
+  // only. A comment line names each section with its first vertex and its vertex count.
+  std::string ToPly() const;
+  bool WritePly(char const* path) const;
+
+  // How ToSvg looks at the sections: along `direction` (any length; down the z axis when
+  // shorter than 1e-10 or not finite), onto a picture of width x height pixels with a
+  // margin, the vertical axis of the picture the projection of `up` (or of the axis least
+  // along the direction, when `up` is too close to it).
+  struct SvgView {
+    double direction[3] = {0, 0, -1};
+    double up[3] = {0, 1, 0};
+    int width = 800;
+    int height = 600;
+  };
+  // Every section drawn in an orthographic projection as SVG: closed outlines as filled
+  // polygons, polylines as lines and points as dots, each in the colour of its name, with a
+  // legend of the names. The root element carries the projection in data attributes
+  // (data-u, data-v: the picture's unit axes in space; data-scale; data-origin: the picture
+  // position of the space origin), so that a reader can place a point of space on it. A
+  // picture with nothing to draw holds the legend alone.
+  std::string ToSvg(SvgView const& view) const;
+  bool WriteSvg(char const* path, SvgView const& view) const;
 
   // --- IUnknown (the viewer is not reference-counted: it lives as long as its owner) ---
   HRESULT QueryInterface(REFIID iid, void** object) override;

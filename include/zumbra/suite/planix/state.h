@@ -25,7 +25,7 @@ class ZUMBRA_API PlanixState {
   IHvObjGenerator* GetGenerator() const { return m_pGenerator; }
   // The debug viewer, or null. stream names the debug stream the next show goes to (kept,
   // cut at kStreamNameSize - 1 characters). Borrowed: not to be released.
-  IVizdum64* GetDbg(const char* stream = "Dump");
+  IVizdum64* GetDbg(char const* stream = "Dump");
 
   // Pushes the 3D state (true: the next shows go to the 3D view). Pushes beyond
   // kMaxPushDepth are counted but not stored; they read as false.
@@ -36,7 +36,7 @@ class ZUMBRA_API PlanixState {
   bool Get3DPush() const;
   int GetPushDepth() const { return m_nDepth; }
   // The stream named by the last GetDbg ("" before the first).
-  const char* GetStreamName() const { return m_szStream; }
+  char const* GetStreamName() const { return m_szStream; }
 
   // Installs a generator and a viewer (either may be null); both are borrowed and must
   // outlive their installation. RecordingViewer does this for tests.

@@ -32,7 +32,7 @@ struct ISection : public IUnknown {
   // 3: copies the name with its terminating zero into buffer (kNameBufferSize bytes).
   virtual HRESULT GetName(char* buffer) = 0;
   // 4: the name (copied); null clears it.
-  virtual HRESULT SetName(const char* name) = 0;
+  virtual HRESULT SetName(char const* name) = 0;
   // 5: the numeric kind the section was created for.
   virtual HRESULT GetKind(LONG* kind) = 0;
   // 6: attaches child as a part of this section (the section takes a reference).
@@ -79,7 +79,7 @@ struct IPointSet : public IUnknown {
   // 5: point i := (x, y, z); the count grows to i + 1 when needed. Negative i: E_INVALIDARG.
   virtual HRESULT SetPoint(LONG i, double x, double y, double z) = 0;
   // 6: n points from xyz (3n doubles) starting at point first; the count grows as needed.
-  virtual HRESULT SetPoints(LONG first, LONG n, const double* xyz) = 0;
+  virtual HRESULT SetPoints(LONG first, LONG n, double const* xyz) = 0;
   // 7: point i into xyz (three doubles); i outside the count: E_INVALIDARG.
   virtual HRESULT GetPoint(LONG i, double* xyz) = 0;
 

@@ -1,0 +1,204 @@
+// Parsing of numbers, points and query files, the whole-file output and the progress bar.
+#include "common.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zcli {
+
+std::string Where(std::string const& file, long line, int field, std::string const& what) {
+  std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line);
+  if (field > 0) out += ": field " + std::to_string(field);
+  return out + ": " + what;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
+  if (b == e) return false;
+  // strtod wants a terminated string: a short copy on the stack, the longest number a
+  // file can sensibly hold.
+  char s[64];
+  std::size_t len = e - b;
+  if (len >= sizeof s) return false;
+  std::memcpy(s, text.data() + b, len);
+  s[len] = '\0';
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  // strtod also takes "nan", "inf" and hexadecimal: only finite numbers are coordinates here.
+  if (end != s + len || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char sep) {
+  std::vector<std::string_view> out;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = text.find(sep, from);
+    out.push_back(text.substr(from, at == std::string_view::npos ? at : at - from));
+    if (at == std::string_view::npos) return out;
+    from = at + 1;
+  }
+}
+
+}  // namespace
+
+bool ParsePoint(std::string_view text, Qz::SMat& p) {
+  std::vector<std::string_view> f = Split(text, ',');
+  double c[3];
+  if (f.size() != 3) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!ParseNumber(f[i], c[i])) return false;
+  p = Qz::SMat(c[0], c[1], c[2]);
+  return true;
+}
+
+bool ParsePoints(std::string_view text, std::size_t count, std::vector<Qz::SMat>& out) {
+  std::vector<std::string_view> parts = Split(text, ':');
+  if (parts.size() != count) return false;
+  out.assign(count, Qz::SMat());
+  for (std::size_t i = 0; i < count; ++i)
+    if (!ParsePoint(parts[i], out[i])) return false;
+  return true;
+}
+
+std::vector<Query> ReadQueries(std::string const& path, bool segmentsOnly) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError(Where(path, 0, 0, std::string("cannot open: ") + std::strerror(errno)));
+  std::vector<Query> out;
+  std::string line;
+  bool first = true;
+  for (long n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos || line[b] == '#') continue;
+    std::vector<std::string_view> f = Split(line, ',');
+    double v[6];
+    bool anyNumber = false;
+    for (std::size_t i = 0; i < f.size() && i < 6; ++i) anyNumber |= ParseNumber(f[i], v[i]);
+    if (first && !anyNumber) {  // a header row
+      first = false;
+      continue;
+    }
+    first = false;
+    if (f.size() != 6 && (segmentsOnly || f.size() != 3))
+      throw InputError(Where(path, n, 0,
+                             std::string(segmentsOnly ? "expected 6 fields (a segment)"
+                                                      : "expected 3 fields (a point) or 6 (a "
+                                                        "segment)") +
+                                 ", found " + std::to_string(f.size())));
+    for (std::size_t i = 0; i < f.size(); ++i)
+      if (!ParseNumber(f[i], v[i]))
+        throw InputError(Where(path, n, static_cast<int>(i + 1),
+                               "'" + std::string(f[i]) + "' is not a finite number"));
+    Query q;
+    q.isSegment = f.size() == 6;
+    q.a = Qz::SMat(v[0], v[1], v[2]);
+    if (q.isSegment) q.b = Qz::SMat(v[3], v[4], v[5]);
+    q.line = n;
+    out.push_back(q);
+  }
+  if (in.bad()) throw InputError(Where(path, 0, 0, "read error"));
+  if (out.empty()) throw InputError(Where(path, 0, 0, "no queries"));
+  return out;
+}
+
+Output::Output(std::string path) : m_path(std::move(path)) {
+  if (m_path.empty()) {
+    // Held in memory until Commit, so that a failure on the way prints no half answer.
+    m_file = open_memstream(&m_buffer, &m_size);
+    if (!m_file) throw InputError("standard output: cannot buffer the results");
+    return;
+  }
+  m_tmp = m_path + ".XXXXXX";
+  int fd = mkstemp(m_tmp.data());
+  if (fd < 0)
+    throw InputError(Where(m_path, 0, 0, std::string("cannot write: ") + std::strerror(errno)));
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);  // an ordinary file, as the umask says, not mkstemp's private one
+  m_file = fdopen(fd, "w");
+  if (!m_file) {
+    close(fd);
+    unlink(m_tmp.c_str());
+    throw InputError(Where(m_path, 0, 0, "cannot write"));
+  }
+}
+
+Output::~Output() {
+  if (m_file) std::fclose(m_file);
+  std::free(m_buffer);
+  if (m_file && !m_path.empty()) unlink(m_tmp.c_str());
+}
+
+void Output::Commit() {
+  if (m_path.empty()) {
+    bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    ok = ok && std::fwrite(m_buffer, 1, m_size, stdout) == m_size && std::fflush(stdout) == 0;
+    if (!ok) throw InputError("standard output: cannot write");
+    return;
+  }
+  bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+  ok = std::fclose(m_file) == 0 && ok;
+  m_file = nullptr;
+  if (ok) ok = std::rename(m_tmp.c_str(), m_path.c_str()) == 0;
+  if (!ok) {
+    int err = errno;
+    unlink(m_tmp.c_str());
+    throw InputError(Where(m_path, 0, 0, std::string("cannot write: ") + std::strerror(err)));
+  }
+}
+
+namespace {
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Progress::Progress(std::size_t total, bool enabled)
+    : m_total(total), m_enabled(enabled && isatty(STDERR_FILENO)), m_start(Now()) {}
+
+void Progress::Show(std::size_t done) {
+  double t = Now();
+  // Nothing for runs shorter than a second, and at most ten redraws a second after that.
+  if (t - m_start < 1 || t - m_last < 0.1) return;
+  m_last = t;
+  m_shown = true;
+  constexpr int kWidth = 40;
+  double part = m_total ? static_cast<double>(done) / static_cast<double>(m_total) : 1;
+  int filled = static_cast<int>(part * kWidth);
+  std::fprintf(stderr, "\r[%.*s%*s] %3d%% %zu/%zu", filled,
+               "########################################", kWidth - filled, "",
+               static_cast<int>(part * 100), done, m_total);
+  std::fflush(stderr);
+}
+
+void Progress::Finish() {
+  if (!m_shown) return;
+  std::fprintf(stderr, "\r%*s\r", 70, "");
+  std::fflush(stderr);
+  m_shown = false;
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace zcli

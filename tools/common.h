@@ -1,0 +1,98 @@
+#pragma once
+// What the parts of the zumbra command share: its two kinds of failure, the primitives of a
+// query read from text, and the output file that is written whole or not at all.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <zumbra/zumbra.h>
+
+namespace zcli {
+
+// Bad input (a file that cannot be read, a malformed mesh or row): exit code 1. The message
+// names the file, and the line and field where there is one.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// A command line that cannot be run (a malformed option value, a missing primitive): exit
+// code 2, as for CLI11's own parse errors.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// "FILE:LINE: field K: what" (the line and field when positive).
+std::string Where(std::string const& file, long line, int field, std::string const& what);
+
+// A decimal number that is the whole of `text` (blanks around it allowed) and finite.
+bool ParseNumber(std::string_view text, double& value);
+// "x,y,z" as a point; false for anything else.
+bool ParsePoint(std::string_view text, Qz::SMat& p);
+// Points joined by ':' ("x,y,z:x,y,z"), exactly `count` of them; false for anything else.
+bool ParsePoints(std::string_view text, std::size_t count, std::vector<Qz::SMat>& out);
+
+// One row of a query file: a point (3 fields) or a segment (6 fields), with its line.
+struct Query {
+  bool isSegment = false;
+  Qz::SMat a, b;  // the point, or the segment's start and end
+  long line = 0;
+};
+// The rows of a comma-separated file of queries. Blank lines and lines starting with '#'
+// are skipped, and so is a first row none of whose fields is a number (a header). Every
+// row must have 3 fields (a point) or 6 (a segment); with `segmentsOnly`, 6. Throws
+// InputError naming the file, line and field of the first bad row; an empty file of
+// queries is bad input too.
+std::vector<Query> ReadQueries(std::string const& path, bool segmentsOnly);
+
+// Where the results go: standard output, or a file written whole. Rows go to memory (for
+// standard output) or to a temporary file beside the target, and Commit() prints them or
+// renames the file over the target; an output that is never committed (a failure on the
+// way) is dropped, so nothing is left half written.
+class Output {
+ public:
+  explicit Output(std::string path);
+  ~Output();
+  Output(Output const&) = delete;
+  Output& operator=(Output const&) = delete;
+  std::FILE* File() { return m_file; }
+  // Flushes and renames; throws InputError when the file cannot be written.
+  void Commit();
+
+ private:
+  std::string m_path, m_tmp;
+  std::FILE* m_file = nullptr;
+  char* m_buffer = nullptr;  // standard output's results until Commit
+  std::size_t m_size = 0;
+};
+
+// A progress bar on standard error for a run of `total` steps. It shows only after the run
+// has lasted a second, only when standard error is a terminal and only when `enabled`, and
+// it clears its line when done.
+class Progress {
+ public:
+  Progress(std::size_t total, bool enabled);
+  ~Progress() { Finish(); }
+  // Rows done so far; cheap enough to call for every row.
+  void Step(std::size_t done) {
+    if (m_enabled && (done - m_lastStep >= 64 || done == m_total)) {
+      m_lastStep = done;
+      Show(done);
+    }
+  }
+  void Finish();
+
+ private:
+  void Show(std::size_t done);
+  std::size_t m_total;
+  bool m_enabled;
+  bool m_shown = false;
+  double m_start;
+  double m_last = 0;
+  std::size_t m_lastStep = 0;
+};
+
+// The shortest text that reads back to the same double (0.1 as "0.1", 1e-300 as "1e-300").
+std::string Num(double v);
+
+}  // namespace zcli

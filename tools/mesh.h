@@ -1,0 +1,52 @@
+#pragma once
+// Triangle meshes read from OBJ and PLY files, and the nearest-triangle and piercing queries
+// over them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common.h"
+
+namespace zcli {
+
+struct Mesh {
+  // The triangles in the order the reader hands them over: file order for a mesh of one
+  // group and one material (faces of more corners as fans from their first corner).
+  std::vector<Qz::Triangle3D> triangles;
+  // The same triangles with their box tree, for the batch queries.
+  Qz::TriMesh tree;
+  // What the reader changed or left out, one sentence each (fans, skipped lines and points).
+  std::vector<std::string> notices;
+};
+
+// Reads FILE (.obj or .ply, ASCII or binary PLY). Throws InputError, naming the file and,
+// where it can be found, the line and field, for a file that cannot be opened, a format it
+// does not know, a face with a vertex index outside the vertices, a coordinate that is not a
+// finite number, and a mesh with no triangle.
+Mesh ReadMesh(std::string const& path);
+
+// The nearest triangle of a query, its distance and the two nearest points.
+struct Nearest {
+  double distance = Qz::kNoValue;
+  std::int64_t triangle = -1;  // -1: no triangle within the bound
+  Qz::SMat onMesh, onQuery;
+};
+
+// For each query, the triangle that the library's single query finds nearest: the least of
+// Triangle3D::Dist(point, nearest) or Triangle3D::Dist(segment, DistContext) over the
+// triangles, the lower index on ties, found by the batch queries (BatchNearestPoint and
+// BatchNearestSegment, on oneTBB's threads, through the box tree) a block of rows at a time,
+// so that the progress bar moves. Only triangles within `bound` count (kNoValue: any); a
+// query with none gets triangle -1.
+void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double bound,
+                     std::vector<Nearest>& out, Progress& progress);
+
+// The triangles that a segment pierces or touches, each with its one or two points
+// (Triangle3D::CalcIntersectionSeg with the segment flag), in triangle order.
+struct Hit {
+  std::int64_t triangle;
+  std::vector<Qz::SMat> points;
+};
+std::vector<Hit> Pierced(Mesh const& mesh, Qz::Segment& s);
+
+}  // namespace zcli
