@@ -62,6 +62,7 @@ TEST(MatrZ2Storage, ByteFormsRoundTrip) {
     std::vector<unsigned char> bytes(static_cast<size_t>(nBytes));
     for (auto& b : bytes) b = static_cast<unsigned char>(rng());
     if ((r * c) % 8) bytes.back() &= static_cast<unsigned char>((1u << ((r * c) % 8)) - 1);
+    SCOPED_TRACE("bytes " + QzTest::FullBytes(bytes.data(), bytes.size()));
     MatrZ2 m(r, c, bytes.data());
     for (int k = 0; k < r * c; ++k)
       ASSERT_EQ(m.GetElem(k / c, k % c), (bytes[k / 8] >> (k % 8)) & 1) << r << "x" << c;
@@ -224,6 +225,7 @@ TEST(MatrZ2Algebra, ProductMatchesBitByBitOracle) {
                         {33, 257, 31, 0.9}, {5, 300, 129, 0.1}, {1, 64, 1, 0.5}};
   for (const Case& k : cases) {
     Dense a = Dense::Random(k.n, k.m, rng, k.density), b = Dense::Random(k.m, k.p, rng, k.density);
+    SCOPED_TRACE("a " + QzTest::Full(a) + " b " + QzTest::Full(b));
     MatrZ2 za = a.ToZ2(), zb = b.ToZ2();
     MatrZ2 c = za * zb;
     ASSERT_EQ(c.GetRows(), k.n);
@@ -338,6 +340,7 @@ TEST(MatrZ2Determinant, RealDeterminantMatchesEigen) {
   QzTest::Rng rng(12);
   for (int n = 1; n <= 8; ++n) {
     Dense d = Dense::Random(n, n, rng);
+    SCOPED_TRACE("d " + QzTest::Full(d));
     Eigen::MatrixXd e(n, n);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) e(i, j) = d.at(i, j);
@@ -351,6 +354,7 @@ TEST(MatrZ2Determinant, DetZ2AgainstBruteForceElimination) {
   for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 31, 40, 42, 63, 64, 65, 100, 150}) {
     for (int rep = 0; rep < 6; ++rep) {
       Dense d = Dense::Random(n, n, rng);
+      SCOPED_TRACE("d " + QzTest::Full(d));
       const bool full = QzTest::Rank(d) == n;
       EXPECT_EQ(d.ToZ2().DetZ2(), full ? 1 : 0) << n;
       (full ? invertible : singular)++;
@@ -366,6 +370,7 @@ TEST(MatrZ2Determinant, InverseTimesMatrixIsIdentity) {
     int done = 0;
     for (int rep = 0; rep < 40 && done < 2; ++rep) {
       Dense d = Dense::Random(n, n, rng);
+      SCOPED_TRACE("d " + QzTest::Full(d));
       MatrZ2 a = d.ToZ2(), inv = a;
       const bool full = QzTest::Rank(d) == n;
       ASSERT_EQ(inv.Invert(), full) << n;
@@ -417,6 +422,7 @@ TEST(VectZ2Basics, OrthoBasis) {
     VectZ2 w(n);
     for (int i = 0; i < n; ++i) w.Set(i, static_cast<int>(rng() & 1));
     w.Set(n - 1, 1);
+    SCOPED_TRACE("w " + QzTest::Full(Dense::Of(w)));
     MatrZ2 basis(n, n);
     w.GetOrthoBasis(basis);
     Dense db = Dense::Of(basis);

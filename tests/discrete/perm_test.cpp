@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@ Perm Of(std::vector<short> v) {
 
 std::vector<short> Images(const Perm& p) {
   return std::vector<short>(p.GetData(), p.GetData() + p.GetSize());
+}
+
+// The images in order, for the trace of a failing random case.
+std::string Full(const Perm& p) {
+  std::string s;
+  for (short x : Images(p)) s += (s.empty() ? "" : " ") + std::to_string(x);
+  return s;
 }
 
 Perm RandomPerm(short n, QzTest::Rng& rng) {
@@ -67,6 +75,7 @@ TEST(Perm, GroupIdentitiesOnRandomPermutations) {
   QzTest::Rng rng(99);
   for (short n : {1, 2, 7, 64, 1000}) {
     Perm p = RandomPerm(n, rng), q = RandomPerm(n, rng), id(n);
+    SCOPED_TRACE("p " + Full(p) + " q " + Full(q));
     Perm pInv, qInv;
     p.GetInverse(pInv);
     q.GetInverse(qInv);
@@ -101,6 +110,7 @@ TEST(Perm, GroupIdentitiesOnRandomPermutations) {
     // Shifting by k and then by n - k gives the permutation back.
     Perm shifted = p;
     const short k = static_cast<short>(rng() % n);
+    SCOPED_TRACE("k " + std::to_string(k));
     shifted.ShiftCyclic(k);
     for (short i = 0; i < n; ++i)
       EXPECT_EQ(shifted.GetAt(static_cast<short>((i + k) % n)), p.GetAt(i));
@@ -214,6 +224,7 @@ TEST(Perm, PermutationMatrices) {
   // The matrix of (p then q) is M(p) M(q).
   QzTest::Rng rng(6);
   Perm a = RandomPerm(50, rng), b = RandomPerm(50, rng), ab(50);
+  SCOPED_TRACE("a " + Full(a) + " b " + Full(b));
   ab.Prod(a, b);
   EXPECT_TRUE(Qz::MatrZ2(a) * Qz::MatrZ2(b) == Qz::MatrZ2(ab));
   Qz::MatSparce sa(a), sb(b), sab;

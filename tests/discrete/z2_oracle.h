@@ -3,6 +3,7 @@
 // and Gaussian elimination mod 2, element by element. Slow and obvious on purpose.
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,16 @@ struct Dense {
     return m;
   }
 };
+
+// Rows of 0s and 1s between slashes: the input of a failing random case.
+inline std::string Full(const Dense& d) {
+  std::string s;
+  for (int i = 0; i < d.r; ++i) {
+    if (i) s += '/';
+    for (int j = 0; j < d.c; ++j) s += d.at(i, j) ? '1' : '0';
+  }
+  return s;
+}
 
 inline Dense Mul(const Dense& x, const Dense& y) {
   Dense z(x.r, y.c);

@@ -268,6 +268,8 @@ TEST(MatArithmetic, ProductsMatchEigen) {
   for (int n : {1, 3, 4, 7}) {
     const Mat a = Random(gen, n, n + 2), b = Random(gen, n + 2, n), s = Random(gen, n, n),
               t = Random(gen, n + 2, n + 2);
+    SCOPED_TRACE("a " + QzTest::Full(a) + " b " + QzTest::Full(b) + " s " + QzTest::Full(s) +
+                 " t " + QzTest::Full(t));
     EXPECT_LT(Diff(a * b, ToEigen(a) * ToEigen(b)), 1e-12) << n;
     Mat p(1, 1);
     p.Mult(a, b);
@@ -291,6 +293,7 @@ TEST(MatArithmetic, ProductsMatchEigen) {
     EXPECT_NEAR(a.Norm(), ToEigen(a).norm(), 1e-12);
     EXPECT_NEAR(a.NormInf(), ToEigen(a).cwiseAbs().maxCoeff(), 0);
     const Mat c = Random(gen, n, n + 2);
+    SCOPED_TRACE("c " + QzTest::Full(c));
     EXPECT_NEAR(a.Dist(c), (ToEigen(a) - ToEigen(c)).norm(), 1e-12);
     EXPECT_LT(Diff(a + c, ToEigen(a) + ToEigen(c)), 1e-15);
     EXPECT_LT(Diff(a - c, ToEigen(a) - ToEigen(c)), 1e-15);
@@ -464,6 +467,7 @@ TEST(MatGeometry, RotationMatchesEigen) {
   for (int k = 0; k < 50; ++k) {
     const Eigen::Vector3d axis = Eigen::Vector3d(d(gen), d(gen), d(gen)).normalized();
     const double phi = d(gen);
+    SCOPED_TRACE("axis " + QzTest::Full(QzTest::FromEigen(axis)) + " phi " + QzTest::Full(phi));
     Mat ax(3, 1);
     for (int i = 0; i < 3; ++i) ax[i] = axis(i);
     Mat r(3, 3);
@@ -479,6 +483,7 @@ TEST(MatGeometry, RotationMatchesEigen) {
     // The inverse of a rigid transform: R^T and -R^T t.
     Mat t = r4;
     t[3] = d(gen), t[7] = d(gen), t[11] = d(gen);
+    SCOPED_TRACE("translation " + QzTest::Full({t[3], t[7], t[11]}));
     Mat inv = t;
     inv.OrthogonalInverse();
     EXPECT_LT(Diff(inv, ToEigen(t).inverse()), 1e-13);
@@ -504,6 +509,7 @@ TEST(MatFile, RoundTripOfRandomMatrices) {
   TempDir dir;
   for (auto [r, c] : {std::pair{5, 3}, std::pair{1, 7}, std::pair{4, 4}}) {
     const Mat a = Random(gen, r, c);
+    SCOPED_TRACE("a " + QzTest::Full(a));
     ASSERT_EQ(a.Send2F(dir.path.c_str(), "rt", 56), r * c);
     Mat b(r, c);
     ASSERT_EQ(b.Load(dir.File("rt").c_str()), 1);
