@@ -270,6 +270,8 @@ TEST(Triangle3DBarycentric, RoundTripOnRandomTriangles) {
     const Triangle3D t(SMat(u(rng), u(rng), u(rng)), SMat(u(rng), u(rng), u(rng)),
                        SMat(u(rng), u(rng), u(rng)));
     const double w0 = u(rng), w1 = u(rng), w2 = 1 - w0 - w1;
+    SCOPED_TRACE("triangle " + QzTest::Full(t.m_pt[0]) + " " + QzTest::Full(t.m_pt[1]) + " " +
+                 QzTest::Full(t.m_pt[2]) + " weights " + QzTest::Full({w0, w1, w2}));
     SMat p;
     t.GetPointBaricentr(w0, w1, w2, p);
     double b[3];
