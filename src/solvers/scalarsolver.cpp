@@ -106,8 +106,8 @@ void ScalarSolver::AttachStack(int size) {
 
 // Restores through the virtual Pop, so that a derived solver that saves more sees it.
 bool ScalarSolver::PopDifferent() {
-  if (GetStackCount() <= 0) return false;
-  if (*m_stack.Get(0) == *this) return false;
+  if (!m_stack.TopDiffers([this](ScalarSolver const& saved) { return saved == *this; }))
+    return false;
   Pop();
   return true;
 }
