@@ -22,9 +22,6 @@ bool Finite(SMat const& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The exception FindRoots raises when a bracketed sub-interval defeats Brent's method.
-constexpr unsigned int kRootFailureCode = 3;
-
 }  // namespace
 
 // --- construction -------------------------------------------------------------------------
@@ -297,7 +294,8 @@ bool ScalarSolver::FindRoots(Range range, CArray<double, double>& roots, double 
         rest = true;
       } else if (v * d0 < 0) {
         double root = 0;
-        if (!FindRootBrentMethod(Range(x - w, x), root)) throw new MatrExeption(kRootFailureCode);
+        if (!FindRootBrentMethod(Range(x - w, x), root))
+          throw new MatrExeption(MatrErr::kRootBracketFailed);
         append(root);
         if (i == n - 1) return true;
         rest = true;
@@ -422,7 +420,7 @@ bool ScalarSolver::SolveLinearSystemUnitary(SMat n, SMat p, double d, SMat& x1, 
   }
   n.Normalize(kTol);
   SMat g = p - p.Prod(n) * n;
-  if (g.Norm() < kTol) throw "SolveLinearSystemUnitary(): \n degenerated system of equations ";
+  if (g.Norm() < kTol) throw MatrErr::kUnitaryDegenerate;
   SMat w;
   w.CrossProd(n, g);
   w.Normalize(0);

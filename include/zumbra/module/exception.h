@@ -17,6 +17,12 @@ namespace MatrErr {
 // A plane handed to a triangle's section whose normal is not of unit length, or a triangle
 // with no normal to meet it with.
 inline constexpr unsigned int kPlaneSection = 4;
+// A sign change of a root scan that Brent's method could not close on its sub-interval.
+inline constexpr unsigned int kRootBracketFailed = 3;
+// Thrown as a plain string (not a MatrExeption): the two conditions of a unit vector are
+// parallel.
+inline constexpr const char kUnitaryDegenerate[] =
+    "SolveLinearSystemUnitary(): \n degenerated system of equations ";
 inline constexpr const char kMatAddDims[] = "Mat::operator+(): different matrix dimentions";
 inline constexpr const char kMatSubDims[] = "Mat::operator-(): different matrix dimentions";
 inline constexpr const char kAngleZeroLength[] = "SMat::Angle(): One of vectors has zero length";
