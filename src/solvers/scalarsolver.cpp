@@ -18,10 +18,6 @@ bool SameSign(double u, double v) {
   return (u > 0 && v > 0) || (u < 0 && v < 0);
 }
 
-bool Finite(SMat const& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 // --- construction -------------------------------------------------------------------------
@@ -408,7 +404,7 @@ double ScalarSolver::Integral(double a, double b) const {
 // --- unit vectors under two linear conditions ---------------------------------------------
 
 bool ScalarSolver::SolveLinearSystemUnitary(SMat n, SMat p, double d, SMat& x1, SMat& x2) {
-  if (!Finite(n) || !Finite(p) || !std::isfinite(d)) return false;
+  if (!n.IsFinite() || !p.IsFinite() || !std::isfinite(d)) return false;
   if (!n.Normalize(0)) return false;
   if (std::fabs(d) < kTol) {
     SMat c;
