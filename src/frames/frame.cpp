@@ -98,8 +98,7 @@ void Frame::AttachStack(int size) {
 }
 
 bool Frame::PopDifferent() {
-  if (GetStackCount() <= 0) return false;
-  if (*m_stack.Get(0) == *this) return false;
+  if (!m_stack.TopDiffers([this](Frame const& saved) { return saved == *this; })) return false;
   Pop();
   return true;
 }

@@ -20,10 +20,6 @@ bool InRange(double s) {
   return s >= kTol && s <= kMaxMultiplier;
 }
 
-bool Finite(SMat const& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 SMat Magnitudes(SMat const& v) {
   return SMat(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
 }
@@ -68,7 +64,7 @@ void WbScale::ScaleUnitary(SMat& v) const {
 
 void WbScale::ScaleNormal(SMat& n) const {
   // GetAnyOrthoVect raises for a zero vector, and no member of a scaling throws.
-  if (!Finite(n) || !(n.Norm() >= kTol)) return;
+  if (!n.IsFinite() || !(n.Norm() >= kTol)) return;
   SMat t1;
   n.GetAnyOrthoVect(t1);
   SMat t2;
@@ -80,7 +76,7 @@ void WbScale::ScaleNormal(SMat& n) const {
   t2.Normalize(kTol);
   SMat r;
   r.CrossProd(t1, t2);
-  if (Finite(r)) n = r;
+  if (r.IsFinite()) n = r;
 }
 
 void WbScale::ScaleNormal(double* const n) const {
@@ -141,7 +137,7 @@ void WbScale::SetOrientation(double x, double y, double z, double angle) {
   if (!(std::fabs(angle) >= kTol)) return;
   SMat axis(x, y, z);
   // A NaN axis would pass both tests below and spread through the whole frame.
-  if (!Finite(axis)) return;
+  if (!axis.IsFinite()) return;
   axis.Normalize(kTol);
   if (axis == 0.0) return;
   frame.RotateLoc(axis, angle);

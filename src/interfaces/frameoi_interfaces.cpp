@@ -24,10 +24,6 @@ bool IsAxis(LONG i) {
   return i >= 0 && i <= 2;
 }
 
-bool IsFinite(SMat const& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // A reading method: E_UNEXPECTED without a frame.
 template <class Body>
 HRESULT Read(FrameOI& oi, Body&& body) noexcept {
@@ -52,7 +48,7 @@ HRESULT Change(FrameOI& oi, Body&& body) noexcept {
 // Turns f by `degrees` about the parent line through p along d. A direction that does not
 // normalise (1e-10), or is not finite, turns nothing.
 HRESULT RotateAboutParentLine(Frame& f, double degrees, SMat const& p, SMat d) {
-  if (!IsFinite(d) || !d.Normalize(kTol)) return kHrParamNotOptional;
+  if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
   Ray line;
   line.origin = p;
   line.direction = d;
@@ -62,7 +58,7 @@ HRESULT RotateAboutParentLine(Frame& f, double degrees, SMat const& p, SMat d) {
 
 // The same about a line given in f's own coordinates (read with f as it is before the turn).
 HRESULT RotateAboutLocalLine(Frame& f, double degrees, SMat p, SMat d) {
-  if (!IsFinite(d) || !d.Normalize(kTol)) return kHrParamNotOptional;
+  if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
   f.ToGlobal(p);
   f.ToGlobalVector(d);
   Ray line;
@@ -317,7 +313,7 @@ HRESULT FrameOI::XFrame2::SetFrom(I3DObject* other) noexcept {
 HRESULT FrameOI::XFrame2::SetAxisRand(LONG a, HvVect const* v, LONG b) noexcept {
   if (!v || a == b) return kHrParamNotOptional;
   const SMat dir = ToSMat(*v);
-  if (!IsFinite(dir) ||
+  if (!dir.IsFinite() ||
       (std::fabs(dir.x) < kTol && std::fabs(dir.y) < kTol && std::fabs(dir.z) < kTol))
     return kHrParamNotOptional;
   if (!OI().GetFrame()) return E_UNEXPECTED;

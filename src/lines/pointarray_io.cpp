@@ -74,27 +74,23 @@ ISection* PointArray::CreateDump() const {
   if (!generator) return nullptr;
   ISection* section = nullptr;
   if (FAILED(generator->CreateObject(kSectionPoints, &section)) || !section) return nullptr;
-  IPointSet* points = nullptr;
-  IGeometry* geometry = nullptr;
-  IVertexColors* colors = nullptr;
-  section->QueryInterface(IID_IPointSet, reinterpret_cast<void**>(&points));
-  section->QueryInterface(IID_IGeometry, reinterpret_cast<void**>(&geometry));
-  section->QueryInterface(IID_IVertexColors, reinterpret_cast<void**>(&colors));
-  const bool complete = points && geometry && colors;
-  if (complete) {
-    // The viewer counts points in 32 bits: an array beyond that shows its first 2^31 - 1.
-    const std::int64_t n = std::min<std::int64_t>(GetSize(), INT32_MAX);
-    points->SetPointCount(static_cast<LONG>(n));
-    if (n > 0) points->SetPoints(0, static_cast<LONG>(n), m_points.GetData()->GetBuffer());
-    geometry->SetPointStyle(4);
-    colors->AddColor(1, 0, 0);
+  ViewerRef<IPointSet> points;
+  ViewerRef<IGeometry> geometry;
+  ViewerRef<IVertexColors> colors;
+  section->QueryInterface(IID_IPointSet, points.Out());
+  section->QueryInterface(IID_IGeometry, geometry.Out());
+  section->QueryInterface(IID_IVertexColors, colors.Out());
+  if (!points.p || !geometry.p || !colors.p) {
+    section->Release();
+    return nullptr;
   }
-  if (points) points->Release();
-  if (geometry) geometry->Release();
-  if (colors) colors->Release();
-  if (complete) return section;
-  section->Release();
-  return nullptr;
+  // The viewer counts points in 32 bits: an array beyond that shows its first 2^31 - 1.
+  const std::int64_t n = std::min<std::int64_t>(GetSize(), INT32_MAX);
+  points.p->SetPointCount(static_cast<LONG>(n));
+  if (n > 0) points.p->SetPoints(0, static_cast<LONG>(n), m_points.GetData()->GetBuffer());
+  geometry.p->SetPointStyle(4);
+  colors.p->AddColor(1, 0, 0);
+  return section;
 }
 
 void PointArray::Dump(bool push3D, bool b2, bool b3, std::uint64_t key) {
@@ -105,12 +101,9 @@ void PointArray::Dump(bool push3D, bool b2, bool b3, std::uint64_t key) {
   char name[32];
   std::snprintf(name, sizeof name, "path %08x", static_cast<unsigned>(owner & 0xffffffffu));
   dump->SetName(name);
-  theStatePlanix.Set3DPush(push3D);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, owner, static_cast<std::int16_t>(b2 ? -1 : 0),
-                 static_cast<std::int16_t>(b3 ? -1 : 0));
+  ShowDump(dump, owner, push3D, static_cast<std::int16_t>(b2 ? -1 : 0),
+           static_cast<std::int16_t>(b3 ? -1 : 0));
   dump->Release();
-  theStatePlanix.PopStream();
 }
 
 }  // namespace Qz

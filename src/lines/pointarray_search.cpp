@@ -23,7 +23,7 @@ class Closeness {
   bool CanMatch() const { return m_tol > 0; }
   bool operator()(SMat const& d) const {
     if (m_squares) return d.SquareNorm() < m_tol2;
-    return std::hypot(d.x, d.y, d.z) < m_tol;
+    return d.SafeNorm() < m_tol;
   }
 
  private:
@@ -31,10 +31,6 @@ class Closeness {
   double m_tol2;
   bool m_squares;
 };
-
-bool IsFinite(SMat const& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 // Below this many points every pair is compared.
 constexpr std::int64_t kGridFrom = 24;
@@ -55,7 +51,7 @@ class DuplicateGrid {
   NPair Find(double tol) {
     double largest = 0;
     for (std::int64_t i = 0; i < m_n; ++i)
-      if (IsFinite(m_pts[i])) largest = std::max(largest, m_pts[i].GetMaxAbsCoord());
+      if (m_pts[i].IsFinite()) largest = std::max(largest, m_pts[i].GetMaxAbsCoord());
     m_width = std::max({2.002 * tol, std::ldexp(largest, -40), 1e-300});
     std::uint64_t size = 16;
     while (size < 2 * static_cast<std::uint64_t>(m_n)) size *= 2;
@@ -67,7 +63,7 @@ class DuplicateGrid {
     NPair found(-1, -1);
     for (std::int64_t i = m_n - 1; i >= 0; --i) {
       // A point with an infinite or NaN coordinate is closer to nothing.
-      if (!IsFinite(m_pts[i])) continue;
+      if (!m_pts[i].IsFinite()) continue;
       Cell& c = m_cell[static_cast<size_t>(i)];
       std::int64_t step[3];
       for (int k = 0; k < 3; ++k) {

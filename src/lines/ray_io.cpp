@@ -30,7 +30,7 @@ void PersistVector(PCExBase& ctx, char const* name, SMat& v) {
   } else {
     SMat read = v;
     read.PersistXML(ctx, nullptr, false);
-    if (std::isfinite(read.x) && std::isfinite(read.y) && std::isfinite(read.z)) v = read;
+    if (read.IsFinite()) v = read;
   }
   ctx.PopElement();
 }

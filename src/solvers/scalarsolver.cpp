@@ -18,13 +18,6 @@ bool SameSign(double u, double v) {
   return (u > 0 && v > 0) || (u < 0 && v < 0);
 }
 
-bool Finite(SMat const& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// The exception FindRoots raises when a bracketed sub-interval defeats Brent's method.
-constexpr unsigned int kRootFailureCode = 3;
-
 }  // namespace
 
 // --- construction -------------------------------------------------------------------------
@@ -106,8 +99,8 @@ void ScalarSolver::AttachStack(int size) {
 
 // Restores through the virtual Pop, so that a derived solver that saves more sees it.
 bool ScalarSolver::PopDifferent() {
-  if (GetStackCount() <= 0) return false;
-  if (*m_stack.Get(0) == *this) return false;
+  if (!m_stack.TopDiffers([this](ScalarSolver const& saved) { return saved == *this; }))
+    return false;
   Pop();
   return true;
 }
@@ -297,7 +290,8 @@ bool ScalarSolver::FindRoots(Range range, CArray<double, double>& roots, double 
         rest = true;
       } else if (v * d0 < 0) {
         double root = 0;
-        if (!FindRootBrentMethod(Range(x - w, x), root)) throw new MatrExeption(kRootFailureCode);
+        if (!FindRootBrentMethod(Range(x - w, x), root))
+          throw new MatrExeption(MatrErr::kRootBracketFailed);
         append(root);
         if (i == n - 1) return true;
         rest = true;
@@ -410,7 +404,7 @@ double ScalarSolver::Integral(double a, double b) const {
 // --- unit vectors under two linear conditions ---------------------------------------------
 
 bool ScalarSolver::SolveLinearSystemUnitary(SMat n, SMat p, double d, SMat& x1, SMat& x2) {
-  if (!Finite(n) || !Finite(p) || !std::isfinite(d)) return false;
+  if (!n.IsFinite() || !p.IsFinite() || !std::isfinite(d)) return false;
   if (!n.Normalize(0)) return false;
   if (std::fabs(d) < kTol) {
     SMat c;
@@ -422,7 +416,7 @@ bool ScalarSolver::SolveLinearSystemUnitary(SMat n, SMat p, double d, SMat& x1, 
   }
   n.Normalize(kTol);
   SMat g = p - p.Prod(n) * n;
-  if (g.Norm() < kTol) throw "SolveLinearSystemUnitary(): \n degenerated system of equations ";
+  if (g.Norm() < kTol) throw MatrErr::kUnitaryDegenerate;
   SMat w;
   w.CrossProd(n, g);
   w.Normalize(0);

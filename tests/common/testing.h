@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <zumbra/linalg/mat.h>
 #include <zumbra/linalg/mat3.h>
 #include <zumbra/linalg/smat.h>
+#include <zumbra/suite/planix/point2d.h>
 
 #include "common/raises.h"
 
@@ -31,6 +34,40 @@ inline std::string Full(Qz::SMat const& v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g)", v.x, v.y, v.z);
   return buf;
+}
+
+inline std::string Full(Qz::Point2D const& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.17g, %.17g)", p.x, p.y);
+  return buf;
+}
+// A matrix row by row, every element at %.17g: the input of a failing random case.
+inline std::string Full(Qz::Mat const& m) {
+  std::string s = "[";
+  for (int i = 0; i < m.NRows(); ++i) {
+    s += i ? "; " : "";
+    for (int j = 0; j < m.NCols(); ++j) s += (j ? " " : "") + Full(m.GetElem(i, j));
+  }
+  return s + "]";
+}
+// A run of doubles, e.g. the coefficients of a polynomial or a quaternion's parts.
+inline std::string Full(std::initializer_list<double> v) {
+  std::string s = "(";
+  for (double x : v) s += (s.size() > 1 ? ", " : "") + Full(x);
+  return s + ")";
+}
+inline std::string Full(std::vector<double> const& v) {
+  std::string s = "(";
+  for (double x : v) s += (s.size() > 1 ? ", " : "") + Full(x);
+  return s + ")";
+}
+// Bytes in hexadecimal, two digits each, first byte first.
+inline std::string FullBytes(unsigned char const* b, std::size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) s += {kHex[b[i] >> 4], kHex[b[i] & 15]};
+  return s;
 }
 
 // |got - want| <= tol.

@@ -47,7 +47,10 @@ TEST(BlobM, InjectUpperMatrBuildsTheUnitUpperTriangle) {
   for (int n : {1, 2, 5, 16, 45}) {
     int const u = n * (n - 1) / 2;
     Blob stored = RandomBlob((u + 7) / 8, rng);
-    MatrZ2 m = QzTest::Dense::Random(n, n, rng).ToZ2();
+    const QzTest::Dense before = QzTest::Dense::Random(n, n, rng);
+    SCOPED_TRACE("stored " + QzTest::FullBytes(stored.GetData(), (u + 7) / 8) + " m " +
+                 QzTest::Full(before));
+    MatrZ2 m = before.ToZ2();
     BlobM(&stored).InjectUpperMatr(m);
     int k = 0;
     for (int i = 0; i < n; ++i)
@@ -78,6 +81,8 @@ TEST(BlobM, InjectSpreadsBitsEvenly) {
   for (Case const& c : {Case{4, 4}, Case{3, 7}, Case{5, 15}, Case{1, 1000}, Case{7, 8}}) {
     Blob src = RandomBlob(c.s, rng), dst = RandomBlob(c.d, rng);
     const Blob before = dst;
+    SCOPED_TRACE("src " + QzTest::FullBytes(src.GetData(), c.s) + " dst " +
+                 QzTest::FullBytes(dst.GetData(), c.d));
     BlobM(&dst).Inject(src);
     std::vector<bool> target(static_cast<size_t>(8 * c.d), false);
     for (std::int64_t k = 0; k < 8 * c.s; ++k) {

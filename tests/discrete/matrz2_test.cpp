@@ -31,11 +31,11 @@ MatrZ2 FromRows(std::initializer_list<std::initializer_list<int>> rows) {
   return d.ToZ2();
 }
 
-std::string TempPath(char const* name) {
+std::string TempPath(const char* name) {
   return testing::TempDir() + name;
 }
 
-std::string ReadFile(std::string const& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
@@ -58,10 +58,11 @@ TEST(MatrZ2Storage, BitLayoutIsRowMajorUnpaddedLowBitFirst) {
 TEST(MatrZ2Storage, ByteFormsRoundTrip) {
   QzTest::Rng rng(7);
   for (auto [r, c] : {std::pair{3, 5}, {8, 8}, {13, 17}, {64, 64}, {1, 100}}) {
-    int const nBytes = (r * c + 7) / 8;
+    const int nBytes = (r * c + 7) / 8;
     std::vector<unsigned char> bytes(static_cast<size_t>(nBytes));
     for (auto& b : bytes) b = static_cast<unsigned char>(rng());
     if ((r * c) % 8) bytes.back() &= static_cast<unsigned char>((1u << ((r * c) % 8)) - 1);
+    SCOPED_TRACE("bytes " + QzTest::FullBytes(bytes.data(), bytes.size()));
     MatrZ2 m(r, c, bytes.data());
     for (int k = 0; k < r * c; ++k)
       ASSERT_EQ(m.GetElem(k / c, k % c), (bytes[k / 8] >> (k % 8)) & 1) << r << "x" << c;
@@ -138,7 +139,7 @@ TEST(MatrZ2Storage, RowAndColumnData) {
   Dense d = Dense::Random(5, 16, rng);
   MatrZ2 m = d.ToZ2();
   for (int i = 0; i < 5; ++i) {
-    unsigned char const* row = m.GetRowData(i);
+    const unsigned char* row = m.GetRowData(i);
     ASSERT_NE(row, nullptr);
     for (int j = 0; j < 16; ++j) EXPECT_EQ((row[j / 8] >> (j % 8)) & 1, d.at(i, j));
   }
@@ -171,7 +172,7 @@ TEST(MatrZ2Storage, BlockCopyOnlyWhereItFits) {
 
 TEST(MatrZ2Storage, RealMatrixBridge) {
   Qz::Mat a(2, 3);
-  double const v[] = {2.4, 2.6, -1.0, 0.5, -0.5, 7.0};
+  const double v[] = {2.4, 2.6, -1.0, 0.5, -0.5, 7.0};
   for (int k = 0; k < 6; ++k) a.GetStore()[k] = v[k];
   MatrZ2 m(2, 3);
   m.Copy(a);
@@ -222,8 +223,9 @@ TEST(MatrZ2Algebra, ProductMatchesBitByBitOracle) {
   const Case cases[] = {{1, 1, 1, 0.5},     {3, 5, 7, 0.5},     {8, 8, 8, 0.5},
                         {63, 65, 64, 0.5},  {64, 64, 64, 0.5},  {100, 130, 70, 0.3},
                         {33, 257, 31, 0.9}, {5, 300, 129, 0.1}, {1, 64, 1, 0.5}};
-  for (Case const& k : cases) {
+  for (const Case& k : cases) {
     Dense a = Dense::Random(k.n, k.m, rng, k.density), b = Dense::Random(k.m, k.p, rng, k.density);
+    SCOPED_TRACE("a " + QzTest::Full(a) + " b " + QzTest::Full(b));
     MatrZ2 za = a.ToZ2(), zb = b.ToZ2();
     MatrZ2 c = za * zb;
     ASSERT_EQ(c.GetRows(), k.n);
@@ -307,7 +309,7 @@ TEST(MatrZ2Algebra, IdentityTransposeAndUpperTriangle) {
   EXPECT_EQ(MatrZ2(2, 3).GetUpperSize(), -1);
   MatrZ2 u(3);
   u.SetIdentity();
-  unsigned char const bits = 0x05;  // 1, 0, 1
+  const unsigned char bits = 0x05;  // 1, 0, 1
   u.InjectUpper(&bits);
   EXPECT_TRUE(Dense::Of(u) == Dense::Of(FromRows({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}})));
   MatrZ2 rectU(2, 3);
@@ -338,6 +340,7 @@ TEST(MatrZ2Determinant, RealDeterminantMatchesEigen) {
   QzTest::Rng rng(12);
   for (int n = 1; n <= 8; ++n) {
     Dense d = Dense::Random(n, n, rng);
+    SCOPED_TRACE("d " + QzTest::Full(d));
     Eigen::MatrixXd e(n, n);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) e(i, j) = d.at(i, j);
@@ -351,7 +354,8 @@ TEST(MatrZ2Determinant, DetZ2AgainstBruteForceElimination) {
   for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 31, 40, 42, 63, 64, 65, 100, 150}) {
     for (int rep = 0; rep < 6; ++rep) {
       Dense d = Dense::Random(n, n, rng);
-      bool const full = QzTest::Rank(d) == n;
+      SCOPED_TRACE("d " + QzTest::Full(d));
+      const bool full = QzTest::Rank(d) == n;
       EXPECT_EQ(d.ToZ2().DetZ2(), full ? 1 : 0) << n;
       (full ? invertible : singular)++;
     }
@@ -366,8 +370,9 @@ TEST(MatrZ2Determinant, InverseTimesMatrixIsIdentity) {
     int done = 0;
     for (int rep = 0; rep < 40 && done < 2; ++rep) {
       Dense d = Dense::Random(n, n, rng);
+      SCOPED_TRACE("d " + QzTest::Full(d));
       MatrZ2 a = d.ToZ2(), inv = a;
-      bool const full = QzTest::Rank(d) == n;
+      const bool full = QzTest::Rank(d) == n;
       ASSERT_EQ(inv.Invert(), full) << n;
       if (!full) {
         EXPECT_TRUE(inv == a);  // unchanged
@@ -417,6 +422,7 @@ TEST(VectZ2Basics, OrthoBasis) {
     VectZ2 w(n);
     for (int i = 0; i < n; ++i) w.Set(i, static_cast<int>(rng() & 1));
     w.Set(n - 1, 1);
+    SCOPED_TRACE("w " + QzTest::Full(Dense::Of(w)));
     MatrZ2 basis(n, n);
     w.GetOrthoBasis(basis);
     Dense db = Dense::Of(basis);

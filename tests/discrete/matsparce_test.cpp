@@ -101,6 +101,7 @@ TEST(MatSparce, ProductMatchesDenseProduct) {
                         {3, 300, 2, 0.3},  {10, 10, 10, 0.0}};
   for (Case const& c : cases) {
     Dense a = Dense::Random(c.n, c.m, rng, c.density), b = Dense::Random(c.m, c.p, rng, c.density);
+    SCOPED_TRACE("a " + QzTest::Full(a) + " b " + QzTest::Full(b));
     const Dense want = QzTest::Mul(a, b);
     MatSparce sa = a.ToSparse(), sb = b.ToSparse(), prod;
     prod.Prod(sa, sb);

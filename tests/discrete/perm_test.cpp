@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,8 +20,15 @@ Perm Of(std::vector<short> v) {
   return Perm(static_cast<short>(v.size()), v.data());
 }
 
-std::vector<short> Images(Perm const& p) {
+std::vector<short> Images(const Perm& p) {
   return std::vector<short>(p.GetData(), p.GetData() + p.GetSize());
+}
+
+// The images in order, for the trace of a failing random case.
+std::string Full(const Perm& p) {
+  std::string s;
+  for (short x : Images(p)) s += (s.empty() ? "" : " ") + std::to_string(x);
+  return s;
 }
 
 Perm RandomPerm(short n, QzTest::Rng& rng) {
@@ -67,6 +75,7 @@ TEST(Perm, GroupIdentitiesOnRandomPermutations) {
   QzTest::Rng rng(99);
   for (short n : {1, 2, 7, 64, 1000}) {
     Perm p = RandomPerm(n, rng), q = RandomPerm(n, rng), id(n);
+    SCOPED_TRACE("p " + Full(p) + " q " + Full(q));
     Perm pInv, qInv;
     p.GetInverse(pInv);
     q.GetInverse(qInv);
@@ -100,7 +109,8 @@ TEST(Perm, GroupIdentitiesOnRandomPermutations) {
 
     // Shifting by k and then by n - k gives the permutation back.
     Perm shifted = p;
-    short const k = static_cast<short>(rng() % n);
+    const short k = static_cast<short>(rng() % n);
+    SCOPED_TRACE("k " + std::to_string(k));
     shifted.ShiftCyclic(k);
     for (short i = 0; i < n; ++i)
       EXPECT_EQ(shifted.GetAt(static_cast<short>((i + k) % n)), p.GetAt(i));
@@ -118,7 +128,7 @@ TEST(Perm, SpreadAlwaysGivesAPermutation) {
       std::vector<short> sorted = v;
       std::sort(sorted.begin(), sorted.end());
       for (short i = 0; i < n; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i) << n << " " << k;
-      int const b = n / k, x = (b + 1) / 2;
+      const int b = n / k, x = (b + 1) / 2;
       for (short j = 0; j < k; ++j) EXPECT_EQ(v[static_cast<size_t>(x + b * j)], j);
     }
   Perm p(5);
@@ -138,7 +148,7 @@ TEST(Perm, SwapsAndBlockMovesCheckTheirPlaces) {
   EXPECT_EQ(Images(p), (std::vector<short>{0, 6, 7, 8, 4, 5, 1, 2, 3, 9}));
   struct Bad {
     short a, b, count;
-    char const* why;
+    const char* why;
   };
   const Bad bad[] = {{0, 2, 3, "overlapping blocks"},
                      {5, 3, 3, "overlap from above"},
@@ -146,7 +156,7 @@ TEST(Perm, SwapsAndBlockMovesCheckTheirPlaces) {
                      {8, 0, 3, "first block passes"},
                      {-1, 4, 2, "negative place"},
                      {0, 4, 0, "empty count"}};
-  for (Bad const& c : bad) {
+  for (const Bad& c : bad) {
     Perm q(10);
     q.SetMove(c.a, c.b, c.count);
     EXPECT_TRUE(q == Perm(10)) << c.why;
@@ -204,7 +214,7 @@ TEST(Perm, SizesCopiesAndAccess) {
 TEST(Perm, PermutationMatrices) {
   Perm p = Of({2, 0, 1});
   Qz::MatrZ2 m(p);
-  int const want[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+  const int want[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(m.GetElem(i, j), want[i][j]);
   Qz::MatrZ2 wrong(4);
@@ -214,6 +224,7 @@ TEST(Perm, PermutationMatrices) {
   // The matrix of (p then q) is M(p) M(q).
   QzTest::Rng rng(6);
   Perm a = RandomPerm(50, rng), b = RandomPerm(50, rng), ab(50);
+  SCOPED_TRACE("a " + Full(a) + " b " + Full(b));
   ab.Prod(a, b);
   EXPECT_TRUE(Qz::MatrZ2(a) * Qz::MatrZ2(b) == Qz::MatrZ2(ab));
   Qz::MatSparce sa(a), sb(b), sab;

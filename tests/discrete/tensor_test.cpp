@@ -266,7 +266,9 @@ TEST(Tensor3PtrSparse, AgreesWithAMapUnderRandomUse) {
       int const a = static_cast<int>(rng() % d0), b = static_cast<int>(rng() % d1),
                 c = static_cast<int>(rng() % d2);
       auto it = oracle.find({a, b, c});
-      ASSERT_EQ(t.Get(a, b, c), it == oracle.end() ? 0 : it->second);
+      ASSERT_EQ(t.Get(a, b, c), it == oracle.end() ? 0 : it->second)
+          << "step " << step << " (last set " << i << " " << j << " " << k << " to " << v
+          << "), reading " << a << " " << b << " " << c;
     }
   }
   EXPECT_EQ(t.GetValueCount(), static_cast<std::int64_t>(oracle.size()));
@@ -283,8 +285,9 @@ TEST(Tensor3PtrSparse, AgreesWithAMapUnderRandomUse) {
   int visited = 0;
   do {
     auto it = oracle.find({idx.i, idx.j, idx.k});
-    ASSERT_EQ(t.GetAt(idx), it == oracle.end() ? 0 : it->second);
-    ASSERT_EQ(copy.GetAt(idx), t.GetAt(idx));
+    ASSERT_EQ(t.GetAt(idx), it == oracle.end() ? 0 : it->second)
+        << "at " << idx.i << " " << idx.j << " " << idx.k;
+    ASSERT_EQ(copy.GetAt(idx), t.GetAt(idx)) << "at " << idx.i << " " << idx.j << " " << idx.k;
     ++visited;
   } while (t.Increment(idx));
   EXPECT_EQ(visited, d0 * d1 * d2);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "common/testing.h"
 #include <zumbra/frames.h>
@@ -24,6 +25,14 @@ using QzTest::ToEigen;
 
 Eigen::Quaterniond ToEigen(const H& q) {
   return Eigen::Quaterniond(q.w, q.x, q.y, q.z);
+}
+
+// w, x, y, z in full, for the trace of a failing random case.
+std::string Full(const H& q) {
+  return QzTest::Full({q.w, q.x, q.y, q.z});
+}
+std::string Full(const Eigen::AngleAxisd& r) {
+  return "angle " + QzTest::Full(r.angle()) + " axis " + QzTest::Full(FromEigen(r.axis()));
 }
 
 // A rotation drawn uniformly: a random unit axis and an angle in (-pi, pi).
@@ -114,6 +123,7 @@ TEST(H, ComparisonsTreatQAndMinusQAsOneOrientation) {
   RandomRotations gen;
   for (int k = 0; k < 50; ++k) {
     const H q = gen.NextH(), r = gen.NextH();
+    SCOPED_TRACE("q " + Full(q) + " r " + Full(r));
     // acos near 1 resolves angles only to about 1e-8 for unit input that rounds.
     EXPECT_TRUE(q.equals(-q, 1e-7));
     EXPECT_TRUE(q.orientationEquals(-q, 1e-12));
@@ -140,11 +150,13 @@ TEST(H, AlgebraAgreesWithEigen) {
   std::uniform_real_distribution<double> u(-2, 2);
   for (int k = 0; k < 100; ++k) {
     const H q = gen.NextH(), r = gen.NextH();
+    SCOPED_TRACE("q " + Full(q) + " r " + Full(r));
     const Eigen::Quaterniond eq = ToEigen(q), er = ToEigen(r);
     const Eigen::Quaterniond prod = eq * er;
     ExpectH(q * r, prod.w(), prod.x(), prod.y(), prod.z(), 1e-15, "Hamilton product");
 
     const SMat v(u(rng), u(rng), u(rng));
+    SCOPED_TRACE("v " + QzTest::Full(v));
     const Eigen::Vector3d ev = eq * ToEigen(v);
     SMat inPlace = v;
     q.Rotate(inPlace);
@@ -199,6 +211,7 @@ TEST(H, ExpAndLog) {
   for (double t : {1e-7, 1e-3, 0.5, 2.0, 3.0, 3.14159}) {
     SMat axis(n(rng), n(rng), n(rng));
     axis.Normalize();
+    SCOPED_TRACE("axis " + QzTest::Full(axis));
     const H v(0, t * axis.x, t * axis.y, t * axis.z);
     const H ex = v.Exp();
     EXPECT_NEAR(ex.Norm(), 1, 1e-15) << t;
@@ -252,6 +265,7 @@ TEST(H, RotationMatrices) {
   RandomRotations gen;
   for (int k = 0; k < 200; ++k) {
     const Eigen::AngleAxisd aa = gen.Next();
+    SCOPED_TRACE(Full(aa));
     const Eigen::Quaterniond eq(aa);
     const H q(aa.angle(), SMat(aa.axis().x(), aa.axis().y(), aa.axis().z()));
     EXPECT_TRUE(SameOrientation(q, eq, 1e-15));
@@ -389,6 +403,7 @@ TEST(Rotation, FindRotation) {
   std::normal_distribution<double> n(0, 1);
   for (int k = 0; k < 50; ++k) {
     SMat from(n(rng), n(rng), n(rng)), to(n(rng), n(rng), n(rng));
+    SCOPED_TRACE("from " + QzTest::Full(from) + " to " + QzTest::Full(to));
     Rotation rot;
     ASSERT_TRUE(rot.FindRotation(from, to));
     SMat turned = H(rot.angle, rot) * from;
@@ -448,6 +463,7 @@ TEST(MatSqGetRotation, RandomRotationsAndTheirInverses) {
   RandomRotations gen;
   for (int k = 0; k < 200; ++k) {
     const Eigen::AngleAxisd aa = gen.Next();
+    SCOPED_TRACE(Full(aa));
     // Below about 4e-3 the cofactor axis falls under its tolerance (SmallTurnsHaveNoAxis).
     if (std::fabs(aa.angle()) < 1e-2) continue;
     Mat axis(3, 1);

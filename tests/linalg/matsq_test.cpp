@@ -19,7 +19,7 @@ using Qz::SMat;
 
 namespace {
 
-std::vector<double> Elements(Mat const& m) {
+std::vector<double> Elements(const Mat& m) {
   return std::vector<double>(m.GetBuffer(), m.GetBuffer() + m.GetCount());
 }
 
@@ -73,7 +73,8 @@ TEST(MatSq, CofactorsGiveTheAdjugate) {
   QzTest::Rng rng(7);
   for (int n : {2, 3, 4, 5}) {
     const MatSq a = RandomSquare(n, rng);
-    double const det = a.Det();
+    SCOPED_TRACE("a " + QzTest::Full(a));
+    const double det = a.Det();
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < n; ++k) {
         double s = 0;
@@ -98,11 +99,11 @@ TEST(MatSq, MinorInPlaceAndOutsideTheMatrix) {
   // A row or column the matrix lacks, or a non-square matrix: out is not written (with a
   // fresh 2 x 2 target, writing a 3 x 2 "minor" would run past its buffer).
   struct Row {
-    char const* why;
+    const char* why;
     int i, j;
   };
   const Row rows[] = {{"row past the end", 3, 0}, {"negative column", 0, -1}};
-  for (Row const& r : rows) {
+  for (const Row& r : rows) {
     MatSq out(2);
     out.SetAll(5);
     a.Minor(r.i, r.j, out);
@@ -127,6 +128,7 @@ TEST(MatSq, CharacteristicPolynomial) {
   // p(lambda) = det(lambda I - A) at a few points, with Eigen's determinant as the oracle.
   QzTest::Rng rng(9);
   const MatSq a = RandomSquare(3, rng);
+  SCOPED_TRACE("a " + QzTest::Full(a));
   a.GetCharPolinom(p);
   Eigen::Matrix3d e;
   for (int i = 0; i < 3; ++i)
@@ -157,7 +159,8 @@ TEST(Polinom, DivideByRoot) {
     a.SetDimensions(1, degree + 1);
     for (int k = 0; k <= degree; ++k) a[k] = u(rng);
     Polinom q(a);
-    double const x = u(rng);
+    const double x = u(rng);
+    SCOPED_TRACE("coefficients " + QzTest::Full(a) + " x " + QzTest::Full(x));
     q.DivideByRoot(x);
     EXPECT_EQ(q.GetDegree(), degree - 1);
     for (double l : {-2.0, 0.5, 1.75})
@@ -252,6 +255,7 @@ TEST(Mat4, HomogeneousTransforms) {
   QzTest::Rng rng(2);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int k = 0; k < 12; ++k) m[k] = u(rng);
+  SCOPED_TRACE("m " + QzTest::Full(m));
   const SMat p(0.3, -1.2, 2.5);
   Mat h(4, 1);
   h[0] = p.x, h[1] = p.y, h[2] = p.z, h[3] = 1;

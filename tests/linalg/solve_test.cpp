@@ -88,6 +88,7 @@ TEST(LUDecompose, MatchesCroutStepByStep) {
   for (int n : {1, 2, 3, 5, 8, 17}) {
     Mat m(n, n);
     for (int k = 0; k < n * n; ++k) m[k] = u(rng);
+    SCOPED_TRACE("m " + QzTest::Full(m));
     Mat ref(m);
     std::vector<int> pivots(n + 1), refPivots(n + 1);
     double d = 0, refD = 0;
@@ -102,6 +103,7 @@ TEST(LUDecompose, MatchesCroutStepByStep) {
 TEST(LUDecompose, FactorsReproduceThePermutedMatrix) {
   QzTest::Rng rng(5);
   const Mat a = RandomWellConditioned(6, rng);
+  SCOPED_TRACE("a " + QzTest::Full(a));
   Mat lu(a);
   int pivots[7];
   double d = 0;
@@ -193,6 +195,7 @@ TEST(Solvers, AgreeWithEigenOnRandomMatrices) {
   for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 40}) {
     for (int trial = 0; trial < 5; ++trial) {
       const Mat a = RandomWellConditioned(n, rng);
+      SCOPED_TRACE("a " + QzTest::Full(a));
       const Eigen::MatrixXd e = ToEigen(a);
       double const det = e.determinant();
       EXPECT_NEAR(a.Det(), det, 1e-12 * std::max(1.0, std::fabs(det))) << "n " << n;
@@ -206,6 +209,7 @@ TEST(Solvers, AgreeWithEigenOnRandomMatrices) {
       Mat b(n, 1);
       Eigen::VectorXd eb(n);
       for (int k = 0; k < n; ++k) b[k] = eb(k) = u(rng);
+      SCOPED_TRACE("b " + QzTest::Full(b));
       Mat work(a);
       ASSERT_TRUE(work.Solve(b));
       const Eigen::VectorXd x = e.partialPivLu().solve(eb);
@@ -297,6 +301,7 @@ TEST(GetInverse, ColumnsAreTheSubstitutionsOfUnitVectors) {
   QzTest::Rng rng(17);
   for (int n : {3, 6, 13}) {
     const Mat a = RandomWellConditioned(n, rng);
+    SCOPED_TRACE("a " + QzTest::Full(a));
     Mat copy(a), inv;
     ASSERT_TRUE(copy.GetInverse(inv));
     for (int c = 0; c < n; ++c) {
@@ -311,6 +316,7 @@ TEST(GetInverse, ColumnsAreTheSubstitutionsOfUnitVectors) {
 TEST(GetInverse, IntoItselfAndInvert) {
   QzTest::Rng rng(3);
   const Mat a = RandomWellConditioned(5, rng);
+  SCOPED_TRACE("a " + QzTest::Full(a));
   Mat self(a);
   ASSERT_TRUE(self.GetInverse(self));
   Mat inv(a);

@@ -45,6 +45,7 @@ TEST(RayXml, RoundTripThroughAFile) {
   for (int i = 0; i < 20; ++i) {
     Ray r(u(gen), u(gen), u(gen), u(gen), u(gen), u(gen));
     if (i == 0) r.Invalidate();  // an invalid ray is stored and read as it is
+    SCOPED_TRACE("ray " + QzTest::Full(r.origin) + " " + QzTest::Full(r.direction));
     PCExBase out(PCExBase::eStoring);
     r.PersistXML(out);
     ASSERT_TRUE(out.SaveFile(path.c_str()));
@@ -277,6 +278,7 @@ TEST(RayPlaneEquation, FromAndToTheEquation) {
   std::uniform_real_distribution<double> u(-10, 10);
   for (int i = 0; i < 50; ++i) {
     const Ray plane(u(gen), u(gen), u(gen), u(gen), u(gen), u(gen));
+    SCOPED_TRACE("plane " + QzTest::Full(plane.origin) + " " + QzTest::Full(plane.direction));
     Qz::PlaneEqn e;
     plane.GetPlaneEquation(e);
     Ray back;

@@ -82,6 +82,8 @@ TEST(LengthTableTest, MatchesALinearScan) {
       if (k == 0) L[0] = lk;
       tk += rng.U(0.01, 2), lk += rng.U(0.01, 1) * step;
     }
+    SCOPED_TRACE("t " + QzTest::Full(t) + " L " + QzTest::Full(L) + " uniform step " +
+                 (uniform ? QzTest::Full(step) : "none"));
     LengthTable table;
     Fill(table, t, L);
     if (uniform) table.SetUniform(step);

@@ -37,6 +37,7 @@ TEST(Ray2DDistance, MatchesClosedFormOnRandomLines) {
   std::uniform_real_distribution<double> u(-10, 10);
   for (int k = 0; k < 2000; ++k) {
     Point2D o(u(rng), u(rng)), q(u(rng), u(rng)), p(u(rng), u(rng));
+    SCOPED_TRACE("o " + QzTest::Full(o) + " q " + QzTest::Full(q) + " p " + QzTest::Full(p));
     Ray2D ray;
     ray.SetOrigin(o);
     ASSERT_TRUE(ray.SetQ(q));
@@ -76,6 +77,8 @@ TEST(Segment2DDistance, MatchesDenseSampling) {
   for (int k = 0; k < 300; ++k) {
     Segment2D s(Point2D(u(rng), u(rng)), Point2D(u(rng), u(rng)));
     Point2D p(u(rng), u(rng));
+    SCOPED_TRACE("segment " + QzTest::Full(s.origin) + " " + QzTest::Full(s.GetQ()) + " p " +
+                 QzTest::Full(p));
     double best = 1e300;
     for (int i = 0; i <= 20000; ++i)
       best = std::min(best, s.GetPoint(s.length * i / 20000).Dist(p));
@@ -126,6 +129,8 @@ TEST(Circle2DDefinition, ThreePointsRoundTrip) {
     // Skip nearly coinciding points: the circle is then ill-determined.
     if (p[0].Dist(p[1]) < 0.05 * r || p[1].Dist(p[2]) < 0.05 * r || p[0].Dist(p[2]) < 0.05 * r)
       continue;
+    SCOPED_TRACE("centre " + QzTest::Full(c) + " radius " + QzTest::Full(r) + " points " +
+                 QzTest::Full(p[0]) + " " + QzTest::Full(p[1]) + " " + QzTest::Full(p[2]));
     Circle2D circle;
     ASSERT_TRUE(circle.DefineFromThreePoints(p[0], p[1], p[2]));
     EXPECT_NEAR(circle.radius, r, 1e-8 * (r + c.Length()));

@@ -85,6 +85,8 @@ TEST(Triangle2DClassifier, MatchesOracleOnRandomTrianglesOfBothOrientations) {
     Triangle2D t = RandomTriangle(rng, 1.0);
     if (tri % 2) std::swap(t.m_pt[1], t.m_pt[2]);  // both orientations
     double tol = tri % 3 == 0 ? 1e-10 : tri % 3 == 1 ? 1e-3 : 0.05;
+    SCOPED_TRACE("triangle " + QzTest::Full(t.m_pt[0]) + " " + QzTest::Full(t.m_pt[1]) + " " +
+                 QzTest::Full(t.m_pt[2]) + " band " + QzTest::Full(tol));
     for (int k = 0; k < 60; ++k) {
       Point2D p;
       switch (k % 3) {
@@ -107,6 +109,7 @@ TEST(Triangle2DClassifier, MatchesOracleOnRandomTrianglesOfBothOrientations) {
       L want;
       int wantIndex;
       if (!Expect(t, p, tol, &want, &wantIndex)) continue;
+      SCOPED_TRACE("point " + QzTest::Full(p));
       Tri2DPoint tp(p, tol);
       ASSERT_EQ(t.GetPointLocation(tp), want) << "triangle " << tri << " point " << k;
       EXPECT_EQ(tp.m_nIndex, wantIndex) << "triangle " << tri << " point " << k;
@@ -216,7 +219,9 @@ TEST(Triangle2DClassifier, Orient2DMatchesIntegerDeterminant) {
     auto P = [&](long long x, long long y) {
       return Point2D(offset + x * unit, offset + y * unit);
     };
-    ASSERT_EQ(Orient2D(P(ax, ay), P(bx, by), P(cx, cy)), want) << k;
+    ASSERT_EQ(Orient2D(P(ax, ay), P(bx, by), P(cx, cy)), want)
+        << k << ": " << QzTest::Full(P(ax, ay)) << " " << QzTest::Full(P(bx, by)) << " "
+        << QzTest::Full(P(cx, cy));
   }
   EXPECT_GT(zeros, 1000);
 }
@@ -237,6 +242,7 @@ TEST(Triangle2DClassifier, DegenerateTrianglesHaveOnlyABoundary) {
     EXPECT_EQ(r.t.GetOrientation(), 0) << r.why;
     for (int k = 0; k < 2000; ++k) {
       Tri2DPoint p(Point2D(u(rng), u(rng)), 1e-3);
+      SCOPED_TRACE("point " + QzTest::Full(p.m_pt));
       L loc = r.t.GetPointLocation(p);
       EXPECT_NE(loc, L::eT2Inside) << r.why;
       for (int i = 0; i < 3; ++i) {

@@ -262,13 +262,8 @@ TEST(ScalarSolverFindRoots, FailedBracketRaisesCodeThree) {
   // A sign change across an infinite jump: Brent's method refuses the bracket.
   Solve jump([](double x) { return x < 0.55 ? -1 : std::numeric_limits<double>::infinity(); });
   CArray<double, double> roots;
-  try {
-    jump.s.FindRoots(Range(0, 1), roots, 0.1);
-    ADD_FAILURE() << "no exception";
-  } catch (Qz::MatrExeption* e) {
-    EXPECT_EQ(e->GetCode(), 3u);
-    e->Delete();
-  }
+  EXPECT_EQ(QzTest::MatrCode([&] { jump.s.FindRoots(Range(0, 1), roots, 0.1); }),
+            Qz::MatrErr::kRootBracketFailed);
   // NaN samples make no sign change: nothing is found, nothing raised.
   Solve nan([](double x) { return x < 0.5 ? -1 : std::numeric_limits<double>::quiet_NaN(); });
   EXPECT_TRUE(nan.s.FindRoots(Range(0, 1), roots, 0.1));

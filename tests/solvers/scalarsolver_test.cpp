@@ -173,13 +173,8 @@ TEST(ScalarSolverExtremums, AnEscapingExceptionLeavesTheParametersRestored) {
   Custom s([](double x) { return std::cos(x); });
   s.m_nAbort = 1;  // every Brent run on a bracket fails
   CArray<double, double> points;
-  try {
-    s.GetExtremums(Range(0, 2 * M_PI), points, 0.5);
-    ADD_FAILURE() << "no exception";
-  } catch (Qz::MatrExeption* e) {
-    EXPECT_EQ(e->GetCode(), 3u);
-    e->Delete();
-  }
+  EXPECT_EQ(QzTest::MatrCode([&] { s.GetExtremums(Range(0, 2 * M_PI), points, 0.5); }),
+            Qz::MatrErr::kRootBracketFailed);
   EXPECT_EQ(s.m_dTol, Qz::kSolverArgTol);
   EXPECT_EQ(s.m_dTolVal, Qz::kTol);
   EXPECT_EQ(s.m_nRootMode, ScalarSolver::eModeFunction);
@@ -481,7 +476,7 @@ TEST(ScalarSolverUnitary, KnownCasesAndRefusals) {
     s.SolveLinearSystemUnitary(SMat(0, 0, 1), SMat(0, 0, 2), 0.5, x1, x2);
     ADD_FAILURE() << "no exception";
   } catch (const char* text) {
-    EXPECT_STREQ(text, "SolveLinearSystemUnitary(): \n degenerated system of equations ");
+    EXPECT_STREQ(text, Qz::MatrErr::kUnitaryDegenerate);
   }
   EXPECT_FALSE(s.SolveLinearSystemNormalized(SMat(0, 0, 1), SMat(1, 0, 0), 1, 2, 3, x1, x2));
   EXPECT_TRUE(NearAbs(x1, SMat(7, 7, 7), 0));

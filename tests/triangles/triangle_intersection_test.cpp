@@ -336,6 +336,8 @@ TEST(TrianglePlaneIntersection, RandomTrianglesInTheirOwnPlane) {
   for (int k = 0; k < 500; ++k) {
     const Triangle3D t(SMat(u(rng), u(rng), u(rng)), SMat(u(rng), u(rng), u(rng)),
                        SMat(u(rng), u(rng), u(rng)));
+    SCOPED_TRACE("triangle " + QzTest::Full(t.m_pt[0]) + " " + QzTest::Full(t.m_pt[1]) + " " +
+                 QzTest::Full(t.m_pt[2]));
     SMat n;
     ASSERT_TRUE(t.GetNormal(n, kTol));
     Plane own(t.m_pt[1].x, t.m_pt[1].y, t.m_pt[1].z, n.x, n.y, n.z);

@@ -99,13 +99,19 @@ class StateStack {
     return differed;
   }
 
+  // True when a record is saved and the most recent one differs from the current state
+  // (!same(saved)). An owner whose PopDifferent must restore through its own virtual Pop
+  // asks this first.
+  template <class Same>
+  bool TopDiffers(Same&& same) const {
+    return m_nStates > 0 && !same(static_cast<Record const&>(m_pStates[m_nStates - 1]));
+  }
+
   // Restores and removes the most recent record only when it differs from the current state;
   // true when it did. False, stack unchanged, on an empty stack or an equal record.
   template <class Same, class Restore>
   bool PopDifferent(Same&& same, Restore&& restore) {
-    if (m_nStates <= 0) return false;
-    if (same(static_cast<Record const&>(m_pStates[m_nStates - 1]))) return false;
-    return Pop(restore);
+    return TopDiffers(same) && Pop(restore);
   }
 
   // Attaches fresh storage of `size` records (negative: the initial capacity, and none when

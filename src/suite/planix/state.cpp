@@ -39,9 +39,13 @@ void InitPlanixDll() {
 }
 
 void ShowDump(ISection* dump, void const* owner, std::int16_t flag, std::int16_t mode) {
-  theStatePlanix.Set3DPush(true);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg("Dump"))
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(owner), flag, mode);
+  ShowDump(dump, reinterpret_cast<std::uintptr_t>(owner), true, flag, mode);
+}
+
+void ShowDump(ISection* dump, std::uint64_t owner, bool push3D, std::int16_t flag,
+              std::int16_t mode) {
+  theStatePlanix.Set3DPush(push3D);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg("Dump")) viewer->Show(dump, owner, flag, mode);
   theStatePlanix.PopStream();
 }
 

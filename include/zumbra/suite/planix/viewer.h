@@ -184,5 +184,8 @@ struct ViewerRef {
 // and pops the state again. Without a viewer nothing is shown; the caller keeps its reference
 // to the dump either way.
 ZUMBRA_API void ShowDump(ISection* dump, void const* owner, std::int16_t flag, std::int16_t mode);
+// The same for an owner given by a 64-bit key, with the 3D state pushed as `push3D` says.
+ZUMBRA_API void ShowDump(ISection* dump, std::uint64_t owner, bool push3D, std::int16_t flag,
+                         std::int16_t mode);
 
 }  // namespace Qz
