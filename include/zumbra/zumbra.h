@@ -8,4 +8,4 @@
 #include <zumbra/frames.h>
 #include <zumbra/lines.h>
 #include <zumbra/triangles.h>
-#include <zumbra/lines.h>
+#include <zumbra/interfaces.h>

@@ -7,11 +7,6 @@
 
 namespace Qz {
 
-// Degrees to radians and back, as the interfaces convert their angles (the first is pi/180
-// with the library's pi, the second the suite's own rounding of 180/pi).
-inline constexpr double kDegToRad = 0.017453292519943278;
-inline constexpr double kRadToDeg = 57.29577951308238;
-
 // The largest magnitude accepted as a valid coordinate or element.
 inline constexpr double kMaxCoord = 1e306;
 
