@@ -11,6 +11,7 @@ int main() {
   DemoVersion();
   DemoVectors();
   DemoSolvers();
+  DemoScalarSolver();
   DemoFrames();
   DemoMovements();
   DemoTriangles();
@@ -18,5 +19,6 @@ int main() {
   DemoLines();
   DemoPointArrays();
   DemoInterfaces();
+  DemoCircles();
   return 0;
 }

@@ -3,6 +3,7 @@
 void DemoVersion();
 void DemoVectors();
 void DemoSolvers();
+void DemoScalarSolver();
 void DemoFrames();
 void DemoTriangles();
 void DemoMovements();
@@ -10,3 +11,4 @@ void DemoArchive();
 void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
+void DemoCircles();

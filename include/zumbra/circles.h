@@ -4,3 +4,4 @@
 #include <zumbra/module/constants.h>
 // The conical distances report through the lines' distance context.
 #include <zumbra/lines/distcontext.h>
+#include <zumbra/circles/circle.h>

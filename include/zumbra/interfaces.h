@@ -6,3 +6,4 @@
 #include <zumbra/interfaces/mrefobj.h>
 #include <zumbra/interfaces/frameoi.h>
 #include <zumbra/interfaces/framearrayoi.h>
+#include <zumbra/interfaces/geominterfaces.h>

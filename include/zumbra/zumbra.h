@@ -8,4 +8,6 @@
 #include <zumbra/frames.h>
 #include <zumbra/lines.h>
 #include <zumbra/triangles.h>
+#include <zumbra/circles.h>
+#include <zumbra/solvers.h>
 #include <zumbra/interfaces.h>

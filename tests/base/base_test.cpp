@@ -168,6 +168,24 @@ TEST(RangeTest, IntersectExpandAndClamp) {
   EXPECT_TRUE(Range(0, 1).In(1.05, 0.1));
 }
 
+TEST(RangeTest, DivisionPointsNarrowingAndCopyAsArc) {
+  const Range r(1, 2);
+  EXPECT_EQ(r.GetPoint(0, 5), 1);
+  EXPECT_DOUBLE_EQ(r.GetPoint(2, 5), 1.4);
+  EXPECT_EQ(r.GetPoint(5, 5), 2);
+  EXPECT_EQ(r.GetPoint(3, 0), 1) << "no parts: the lower end";
+  EXPECT_DOUBLE_EQ(r.GetPoint(0.25), 1.25) << "the parameter form stays";
+  Range n(-1, 1);
+  n.Narrow(0.001);
+  EXPECT_EQ(n.m_min, -0.999);
+  EXPECT_EQ(n.m_max, 0.999);
+  RangeS1 arc;
+  arc.Copy(Range(0.5, 2.5));
+  EXPECT_TRUE(arc.IsSet());
+  EXPECT_EQ(arc.m_min, 0.5);
+  EXPECT_EQ(arc.m_max, 2.5);
+}
+
 TEST(RangeS1Test, ArcsWrapAroundTheCircle) {
   const RangeS1 arc(3 * kPi / 2, kPi / 2 + kTwoPi);  // through angle 0
   EXPECT_NEAR(arc.GetOpening(), kPi, 1e-12);

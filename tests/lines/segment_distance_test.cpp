@@ -13,8 +13,8 @@
 #include <vector>
 
 #include <zumbra/lines.h>
-#include <zumbra/lines.h>
 
+#include "common/golden.h"
 #include "common/testing.h"
 
 using Qz::DistContext;
@@ -27,22 +27,9 @@ using Qz::SMat;
 namespace {
 
 // Minimum of a convex function on [lo, hi] by golden-section search down to a parameter
-// interval of 1e-14; the value, not the argument, is what the oracles compare, and it
-// converges to rounding level even where f is flat.
+// interval of 1e-14.
 double ConvexMin(const std::function<double(double)>& f, double lo, double hi) {
-  const double r = 0.6180339887498949;
-  double m1 = hi - r * (hi - lo), m2 = lo + r * (hi - lo);
-  double f1 = f(m1), f2 = f(m2);
-  while (hi - lo > 1e-14) {
-    if (f1 < f2) {
-      hi = m2, m2 = m1, f2 = f1;
-      m1 = hi - r * (hi - lo), f1 = f(m1);
-    } else {
-      lo = m1, m1 = m2, f1 = f2;
-      m2 = lo + r * (hi - lo), f2 = f(m2);
-    }
-  }
-  return std::min({f(lo), f(hi), f1, f2});
+  return QzTest::GoldenMin(f, lo, hi);
 }
 
 SMat Lerp(SMat const& p, SMat const& q, double s) {

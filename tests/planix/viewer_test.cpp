@@ -196,6 +196,25 @@ TEST(RecordingViewer, SectionInterfacesGuardTheirArguments) {
   EXPECT_EQ(rec->Material().at(1)[0], 0.5f);
 }
 
+TEST(RecordingViewer, FurtherSectionSlotsAnswerNotImplemented) {
+  // Slots 9 to 14 of a section, called by index through the table as a C caller does
+  // (Itanium ABI: the object's first word points at slot 0, the object is the argument);
+  // slot 3 is still GetName, so the new slots sit after the six the dumps use.
+  RecordingViewer viewer;
+  ISection* s = nullptr;
+  ASSERT_EQ(viewer.CreateObject(kSectionLines, &s), S_OK);
+  s->SetName("Dump");
+  void** table = *reinterpret_cast<void***>(s);
+  using NoArgs = HRESULT (*)(ISection*);
+  for (int slot = 9; slot <= 14; ++slot)
+    EXPECT_EQ(reinterpret_cast<NoArgs>(table[slot])(s), E_NOTIMPL) << "slot " << slot;
+  char name[ISection::kNameBufferSize] = {};
+  using GetNameFn = HRESULT (*)(ISection*, char*);
+  EXPECT_EQ(reinterpret_cast<GetNameFn>(table[3])(s, name), S_OK);
+  EXPECT_STREQ(name, "Dump");
+  s->Release();
+}
+
 TEST(RecordingViewer, PlacementThroughTheFrameInterfaces) {
   RecordingViewer viewer;
   ISection* s = nullptr;

@@ -85,6 +85,11 @@ class ZUMBRA_API Plane : public Ray {
   // Whether four points lie in one plane: the plane of the first three (any four points
   // when those three do not define one) holds the fourth within the fixed band.
   static bool IsCoplanar(SMat& p1, SMat& p2, SMat& p3, SMat& p4);
+  // Shows the plane in the debug viewer as a circle of the given radius about its origin, with
+  // its normal as the axis arrow, named "Plane %08x" (the low 32 bits of the address), for
+  // this plane as owner. It replaces the ray's arrow dump that planes inherit: Dp() draws the
+  // unit circle. Defined with the circles.
+  void Dp(double radius = 1);
 
   // --- points and vectors -----------------------------------------------------------------
   // |normal . (p - origin)|; `proj` receives p projected onto the plane.

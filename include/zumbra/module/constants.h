@@ -7,6 +7,9 @@
 
 namespace Qz {
 
+// The angle step of a circle's drawn outline: 2 pi / 96, as the library writes it.
+inline constexpr double kCircleDumpStep = 0.0654498469497873;
+
 // The largest magnitude accepted as a valid coordinate or element.
 inline constexpr double kMaxCoord = 1e306;
 
@@ -23,5 +26,24 @@ inline constexpr double kTol2D = 1e-8;
 // An inverse is taken only when M times it is this close to the identity in every element
 // (10^4 times kTol): the LU decomposition passes singular matrices with a tiny pivot.
 inline constexpr double kInverseCheckTol = 1e4 * kTol;
+
+// Scalar solver defaults: argument tolerance (Brent's relative tolerance and the width at
+// which bisections stop), the same for a solver built from a function pointer, and the step
+// of the difference quotients.
+inline constexpr double kSolverArgTol = 1e-8;
+inline constexpr double kSolverPointerArgTol = 1e-7;
+inline constexpr double kSolverDerStep = 1e-7;
+// Evaluations Brent's method may spend inside its loop before it gives up.
+inline constexpr int kBrentMaxIterations = 100;
+// Brent's stop width is 2 tol |b| plus this times tol, the classic method's absolute half
+// tolerance: without it the width vanishes with b and a root at 0 is never reached.
+inline constexpr double kBrentAbsTolFactor = 0.5;
+// The critical-point search raises the argument and value tolerances by these factors.
+inline constexpr double kExtremArgTolScale = 1000;
+inline constexpr double kExtremValTolScale = 100000;
+// Simpson's rule takes one pair of panels per this many argument tolerances of length...
+inline constexpr double kSimpsonPairWidth = 100000;
+// ...and never more than this many pairs, whatever the length and tolerance.
+inline constexpr int kSimpsonMaxPairs = 10000000;
 
 }  // namespace Qz

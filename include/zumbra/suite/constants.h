@@ -13,8 +13,8 @@ inline constexpr double kTwoPi = 6.28318530717958;
 // Stands for "no angle" where an angle is undefined.
 inline constexpr double kThreePi = 9.42477796076937;
 inline constexpr double kNoAngle = kThreePi;
-// Degrees to radians and back, as the interfaces convert their angles (the first is pi/180
-// with the library's pi, the second the suite's own rounding of 180/pi).
+// Degrees to radians and back, as the interfaces and the viewer convert their angles (the
+// first is pi/180 with the library's pi, the second the suite's own rounding of 180/pi).
 inline constexpr double kDegToRad = 0.017453292519943278;
 inline constexpr double kRadToDeg = 57.29577951308238;
 

@@ -85,6 +85,14 @@ class ZUMBRA_API Range {
   bool IsSingleton(double tol = 0.0) const { return m_bSet && m_max - m_min <= tol; }
   // The value at parameter t: min + t·(max − min).
   double GetPoint(double t) const { return m_min + t * (m_max - m_min); }
+  // The k-th of the points that divide the range into n equal parts: min + k·(max − min)/n
+  // (k = 0 is min, k = n is max); min for n <= 0.
+  double GetPoint(int k, int n) const { return n > 0 ? m_min + k * ((m_max - m_min) / n) : m_min; }
+  // Moves both ends inwards by d (outwards for a negative d): [min + d, max − d].
+  void Narrow(double d) {
+    m_min += d;
+    m_max -= d;
+  }
   // The parameter of x: (x − min) / (max − min); 0 for a singleton.
   double Map(double x) const;
   // x clamped into [a, b].
@@ -116,6 +124,8 @@ class ZUMBRA_API RangeS1 : public Range {
   RangeS1() = default;
   RangeS1(double a, double b) : Range(a, b) {}
   void Copy(const RangeS1& o) { *this = o; }
+  // The ends (and whether it is set) of a plain range, taken as angles.
+  void Copy(const Range& o) { Range::operator=(o); }
   // The arc's opening in [0, 2π].
   double GetOpening() const;
   // eLocInner, eLocStart, eLocEnd, eLocSingle, eLocOutside (or eLocUndefined).

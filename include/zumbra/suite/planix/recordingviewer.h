@@ -76,6 +76,13 @@ class ZUMBRA_API RecordingSection final : public ISection,
   HRESULT AddChild(ISection* child) override;
   HRESULT GetChildCount(LONG* count) override;
   HRESULT GetChild(LONG i, ISection** child) override;
+  // 9 to 14: E_NOTIMPL.
+  HRESULT Reserved9() override { return E_NOTIMPL; }
+  HRESULT Reserved10() override { return E_NOTIMPL; }
+  HRESULT Reserved11() override { return E_NOTIMPL; }
+  HRESULT Reserved12() override { return E_NOTIMPL; }
+  HRESULT Reserved13() override { return E_NOTIMPL; }
+  HRESULT Reserved14() override { return E_NOTIMPL; }
 
   // --- IGeometry ---
   HRESULT SetStyle(LONG style) override;

@@ -41,6 +41,16 @@ struct ISection : public IUnknown {
   virtual HRESULT GetChildCount(LONG* count) = 0;
   // 8: child i, with a reference for the caller.
   virtual HRESULT GetChild(LONG i, ISection** child) = 0;
+  // 9 to 14: the suite's further section slots, which neither the library's dumps nor its
+  // wrappers use; every implementation in this library answers E_NOTIMPL. They are declared
+  // so that the table has its full fifteen slots and a caller that reaches one by its index
+  // gets a code, not a stray call.
+  virtual HRESULT Reserved9() = 0;
+  virtual HRESULT Reserved10() = 0;
+  virtual HRESULT Reserved11() = 0;
+  virtual HRESULT Reserved12() = 0;
+  virtual HRESULT Reserved13() = 0;
+  virtual HRESULT Reserved14() = 0;
 
  protected:
   ~ISection() = default;

@@ -1,0 +1,96 @@
+// Debug drawings of circles, and of planes drawn as a circle about their origin.
+#include <cstdint>
+#include <cstdio>
+
+#include <zumbra/circles/circle.h>
+#include <zumbra/lines/plane.h>
+#include <zumbra/suite/planix/state.h>
+#include <zumbra/suite/planix/viewer.h>
+
+#include "module/com_held.h"
+
+namespace Qz {
+
+using internal::Held;
+
+namespace {
+
+// The closed outline is 96 chords: 97 points, the last on the first.
+constexpr LONG kOutlinePoints = 97;
+// The number of material entries a circle's section resets.
+constexpr LONG kMaterialEntries = 3;
+
+// "<what> %08x" with the low 32 bits of the address, as the ray's dump names itself.
+void NameByAddress(ISection* section, const char* what, void const* address) {
+  char name[40];
+  std::snprintf(name, sizeof name, "%s %08x", what,
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address)));
+  section->SetName(name);
+}
+
+}  // namespace
+
+ISection* Circle::CreateDump(bool withAxis) {
+  IHvObjGenerator* generator = theStatePlanix.GetGenerator();
+  if (!generator) return nullptr;
+  ISection* section = nullptr;
+  if (FAILED(generator->CreateObject(kSectionLines, &section)) || !section) return nullptr;
+  auto giveUp = [section]() -> ISection* {
+    section->Release();
+    return nullptr;
+  };
+
+  Held<IPointSet> points;
+  if (FAILED(section->QueryInterface(IID_IPointSet, points.Out())) || !points.p) return giveUp();
+  points.p->SetPointCount(kOutlinePoints);
+  double angle = 0;
+  for (LONG k = 0; k < kOutlinePoints; ++k, angle += kCircleDumpStep) {
+    SMat q;
+    GetPoint(angle, q);
+    points.p->SetPoint(k, q.x, q.y, q.z);
+  }
+
+  // The outline is drawn in the circle's own plane coordinates; the section's frame places it.
+  Held<IFrame> frame;
+  if (FAILED(section->QueryInterface(IID_IFrame, frame.Out())) || !frame.p) return giveUp();
+  frame.p->SetOrigin(origin.x, origin.y, origin.z);
+  Held<IFrame2> frame2;
+  if (FAILED(section->QueryInterface(IID_IFrame2, frame2.Out())) || !frame2.p) return giveUp();
+  const HvVect normal{direction.x, direction.y, direction.z};
+  frame2.p->SetAxisRand(2, &normal, 0);
+  Held<IMaterial> material;
+  if (FAILED(section->QueryInterface(IID_IMaterial, material.Out())) || !material.p)
+    return giveUp();
+  for (LONG i = 0; i < kMaterialEntries; ++i) material.p->SetEntry(i, 0.f, 0.f, 0.f);
+
+  if (withAxis) {
+    if (ISection* axis = Ray::CreateDump(m_dRadius, 0)) {
+      section->AddChild(axis);
+      axis->Release();
+    }
+  }
+  return section;
+}
+
+void Circle::Dp() {
+  ISection* dump = CreateDump(false);
+  if (!dump) return;
+  NameByAddress(dump, "Circle", this);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg())
+    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
+  dump->Release();
+}
+
+void Plane::Dp(double radius) {
+  Circle c(radius);
+  c.origin = origin;
+  c.direction = direction;
+  ISection* dump = c.CreateDump(true);
+  if (!dump) return;
+  NameByAddress(dump, "Plane", this);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg())
+    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
+  dump->Release();
+}
+
+}  // namespace Qz
