@@ -163,6 +163,11 @@ T GuardOr(T failed, Body&& body) noexcept {
   return failed;
 }
 
+// True when `bytes` more could fit in the machine's physical memory (true when the machine
+// does not say). A count or size beyond it is refused at once with E_OUTOFMEMORY, instead of
+// being allocated (and touched) until the system gives out.
+ZUMBRA_API bool MemoryCouldHold(double bytes) noexcept;
+
 // Begin() at construction and End() at destruction: the End notice follows on every path.
 // W's Begin and End must not throw.
 template <class W>

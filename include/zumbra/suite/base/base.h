@@ -19,3 +19,4 @@
 #include <zumbra/suite/base/qcrecords.h>
 #include <zumbra/suite/base/xchg.h>
 #include <zumbra/suite/base/objectqz.h>
+#include <zumbra/suite/base/propertyarray.h>
