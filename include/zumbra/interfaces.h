@@ -7,3 +7,8 @@
 #include <zumbra/interfaces/frameoi.h>
 #include <zumbra/interfaces/framearrayoi.h>
 #include <zumbra/interfaces/geominterfaces.h>
+#include <zumbra/interfaces/vectorinterfaces.h>
+#include <zumbra/interfaces/smatoi.h>
+#include <zumbra/interfaces/matrixoi.h>
+#include <zumbra/interfaces/pointarrayoi.h>
+#include <zumbra/interfaces/propertyarray2oi.h>
