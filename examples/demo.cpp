@@ -19,6 +19,7 @@ int main() {
   DemoLines();
   DemoPointArrays();
   DemoInterfaces();
+  DemoVectorInterfaces();
   DemoCircles();
   return 0;
 }

@@ -11,4 +11,5 @@ void DemoArchive();
 void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
+void DemoVectorInterfaces();
 void DemoCircles();
