@@ -1,0 +1,42 @@
+#pragma once
+// Small steps that the wrappers' interface sources share (not installed).
+#include <cstdint>
+
+#include <zumbra/linalg/smat.h>
+#include <zumbra/platform/com.h>
+#include <zumbra/suite/types.h>
+
+namespace Qz::internal {
+
+inline SMat ToSMat(HvPoint const& p) {
+  return SMat(p.x, p.y, p.z);
+}
+inline SMat ToSMat(HvVect const& v) {
+  return SMat(v.x, v.y, v.z);
+}
+inline void Put(SMat const& s, HvPoint& p) {
+  p = HvPoint{s.x, s.y, s.z};
+}
+inline void Put(SMat const& s, HvVect& v) {
+  v = HvVect{s.x, s.y, s.z};
+}
+
+// IObject_Wb::IsSameObject of every wrapper: *same (when given) := -1 when other is the
+// interface pointer `self` itself, else 0.
+inline HRESULT SameObjectAnswer(IUnknown const* self, IUnknown const* other,
+                                VARIANT_BOOL* same) noexcept {
+  if (same) *same = other == self ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+// IObject_Wb::GetId of every wrapper: *id (when given) := the low 32 bits of the interface
+// pointer's address.
+inline HRESULT IdAnswer(void const* self, LONG* id) noexcept {
+  if (id) {
+    const auto address = reinterpret_cast<std::uintptr_t>(self);
+    *id = static_cast<LONG>(static_cast<std::uint32_t>(address & 0xFFFFFFFFu));
+  }
+  return S_OK;
+}
+
+}  // namespace Qz::internal
