@@ -12,3 +12,6 @@
 #include <zumbra/interfaces/matrixoi.h>
 #include <zumbra/interfaces/pointarrayoi.h>
 #include <zumbra/interfaces/propertyarray2oi.h>
+#include <zumbra/interfaces/lineinterfaces.h>
+#include <zumbra/interfaces/planeoi.h>
+#include <zumbra/interfaces/rayoi.h>

@@ -7,6 +7,8 @@
 
 #include <zumbra/lines/pointarray.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 namespace {
@@ -16,10 +18,6 @@ using Points = CArray<SMat, SMat>;
 // True when the array could grow to n points.
 bool CouldHold(std::int64_t n) {
   return internal::MemoryCouldHold(static_cast<double>(n) * sizeof(SMat));
-}
-
-SMat ToSMat(HvPoint const& p) {
-  return SMat(p.x, p.y, p.z);
 }
 
 // A method on the wrapper's array: E_UNEXPECTED without one, the body under Guard.
@@ -157,8 +155,7 @@ HRESULT PointArrayOI::XPointArray_Qz::GetAt(LONG i, HvPoint* p) noexcept {
   return OnArray(OI(), [&](Points& pts) -> HRESULT {
     if (i < 0 || i >= pts.GetSize()) return kHrBadIndex;
     if (p) {
-      SMat const& q = pts[i];
-      *p = HvPoint{q.x, q.y, q.z};
+      internal::Put(pts[i], *p);
     }
     return S_OK;
   });
@@ -167,7 +164,7 @@ HRESULT PointArrayOI::XPointArray_Qz::GetAt(LONG i, HvPoint* p) noexcept {
 HRESULT PointArrayOI::XPointArray_Qz::SetAtGrow(LONG i, HvPoint const* p) noexcept {
   if (!OI().GetArray()) return E_UNEXPECTED;
   if (!p) return kHrParamNotOptional;
-  return SetGrow(OI(), i, ToSMat(*p));
+  return SetGrow(OI(), i, internal::ToSMat(*p));
 }
 
 HRESULT PointArrayOI::XPointArray_Qz::SetAtGrowXYZ(LONG i, double x, double y, double z) noexcept {
@@ -177,7 +174,7 @@ HRESULT PointArrayOI::XPointArray_Qz::SetAtGrowXYZ(LONG i, double x, double y, d
 HRESULT PointArrayOI::XPointArray_Qz::Add(HvPoint const* p) noexcept {
   return OnArray(OI(), [&](Points& pts) -> HRESULT {
     if (!p) return kHrParamNotOptional;
-    pts.Add(ToSMat(*p));
+    pts.Add(internal::ToSMat(*p));
     return S_OK;
   });
 }
@@ -195,7 +192,7 @@ HRESULT PointArrayOI::XPointArray_Qz::InsertAt(LONG i, HvPoint const* p) noexcep
     if (i < 0) return kHrBadIndex;
     const std::int64_t after = std::max<std::int64_t>(i, pts.GetSize()) + 1;
     if (!CouldHold(after)) return E_OUTOFMEMORY;
-    pts.InsertAt(i, ToSMat(*p));
+    pts.InsertAt(i, internal::ToSMat(*p));
     return S_OK;
   });
 }
@@ -220,7 +217,7 @@ HRESULT PointArrayOI::XPointArray_Qz::FindNear(HvPoint const* p, double tol, LON
   return OnArray(OI(), [&](Points& pts) -> HRESULT {
     if (!index) return S_OK;
     if (!p) return kHrParamNotOptional;
-    const SMat q = ToSMat(*p);
+    const SMat q = internal::ToSMat(*p);
     const double tol2 = tol * tol;
     *index = -1;
     // The last point is not examined, as the suite has always searched.

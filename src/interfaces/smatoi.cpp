@@ -1,16 +1,20 @@
 // SMatOI: the point wrapper and its three interfaces.
 #include <zumbra/interfaces/smatoi.h>
 
+#include <zumbra/interfaces/rayoi.h>
+
 #include <zumbra/linalg/smat.h>
 #include <zumbra/lines/ray.h>
 #include <zumbra/module/constants.h>
+
+#include "interfaces/oi_internal.h"
 
 namespace Qz {
 
 namespace {
 
 void Put(SMat const& s, HvPoint* p) {
-  if (p) *p = HvPoint{s.x, s.y, s.z};
+  if (p) internal::Put(s, *p);
 }
 
 // A method on the wrapper's point: S_OK and nothing without one, the body under Guard.
@@ -38,16 +42,6 @@ HRESULT WithOther(SMatOI& oi, IUnknown* other, Body&& body) noexcept {
     if (!ReadPoint(other, q)) return E_UNEXPECTED;
     return body(p, q);
   });
-}
-
-// The line of an object that answers ILine: a foreign object's object-pointer answer, read
-// as the suite's convention says, as a Ray*. Null when none (or one of ours that holds no
-// line).
-Ray* ReadLine(IUnknown* other) {
-  if (internal::QueryOIIdentity(other)) return nullptr;
-  void* p = nullptr;
-  if (FAILED(other->QueryInterface(IID_ObjectPointer_Qz, &p))) return nullptr;
-  return static_cast<Ray*>(p);
 }
 
 // Releases an interface at the end of its scope.
@@ -264,7 +258,7 @@ HRESULT SMatOI::XMetrics2::DistanceTo(IUnknown* other, HvPoint* onThis, HvPoint*
       line.p = nullptr;
       return kHrParamNotOptional;
     }
-    Ray* r = ReadLine(other);
+    Ray* r = RayOI::GetLine(other);
     if (!r) return E_UNEXPECTED;
     SMat foot;
     const double d = r->Dist(p, &foot);

@@ -221,4 +221,36 @@ class ForeignObject : public Qz::IUnknown {
   Qz::ULONG refs = 0;
 };
 
+// A module service for the tests, attached to one module identifier for its lifetime: it
+// records every request (all fields), and answers GetInterface with a given interface,
+// nothing, or a given non-zero code, and Execute with a given result.
+class RecordingModuleService : public Qz::IModuleService {
+ public:
+  enum EMode { eDeliver, eNothing, eFail };
+  explicit RecordingModuleService(Qz::GUID const& module) : id(module) {
+    previous = Qz::ModuleRegistry::Instance().Attach(id, this);
+  }
+  ~RecordingModuleService() override { Qz::ModuleRegistry::Instance().Attach(id, previous); }
+  RecordingModuleService(RecordingModuleService const&) = delete;
+  RecordingModuleService& operator=(RecordingModuleService const&) = delete;
+  int GetInterface(Qz::QC& request, void** result) override {
+    requests.push_back(request);
+    if (mode == eFail) return failCode;
+    *result = mode == eDeliver ? delivered : nullptr;
+    return 0;
+  }
+  bool Execute(Qz::QC& request) override {
+    requests.push_back(request);
+    return executes;
+  }
+
+  Qz::GUID id;
+  EMode mode = eDeliver;
+  void* delivered = nullptr;
+  int failCode = 1;
+  bool executes = true;
+  std::vector<Qz::QC> requests;
+  Qz::IModuleService* previous = nullptr;
+};
+
 }  // namespace QzTest
