@@ -20,6 +20,7 @@ int main() {
   DemoPointArrays();
   DemoInterfaces();
   DemoVectorInterfaces();
+  DemoLineInterfaces();
   DemoCircles();
   return 0;
 }

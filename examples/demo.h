@@ -12,4 +12,5 @@ void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
 void DemoVectorInterfaces();
+void DemoLineInterfaces();
 void DemoCircles();

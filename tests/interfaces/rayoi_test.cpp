@@ -66,6 +66,26 @@ Eigen::Vector3d E(SMat const& s) {
   return Eigen::Vector3d(s.x, s.y, s.z);
 }
 
+TEST(LineIdentifiers, AllDiffer) {
+  const GUID ids[] = {IID_IUnknown,         IID_I3Dpt,           IID_IMatrix_Qz,
+                      IID_IPointArray_Qz,   IID_ILine,           IID_ILineMetr,
+                      IID_ILineMetr2,       IID_ILineGeom,       IID_IData,
+                      IID_IModel,           IID_IPropertyArray2, IID_IPropertyArrayStd,
+                      IID_ILocation,        IID_IAxis,           IID_IMetrics64,
+                      IID_IMetrics2,        IID_ISection,        IID_ObjectPointer_Qz,
+                      IID_OIIdentity_Qz,    IID_ModelService_Qz, IID_SurfaceService_Qz,
+                      IID_RenderService_Qz, IID_ITypeBasic,      IID_IObject_Wb,
+                      IID_IObjectQzOI,      IID_ILine_Qz,        IID_IFrame,
+                      DMID_SOLIDS,          DMID_BUILDER,        DMID_SURF};
+  const int n = sizeof ids / sizeof ids[0];
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
+  EXPECT_EQ(sizeof(ILine), sizeof(void*));
+  EXPECT_EQ(sizeof(ILineGeom), sizeof(void*));
+  EXPECT_EQ(sizeof(I3Dpt), sizeof(void*));
+  EXPECT_EQ(sizeof(IPropertyArray2), sizeof(void*));
+}
+
 // --- PlaneOI -------------------------------------------------------------------------------
 
 TEST_F(RayOITest, PlaneStartsAtOneAndTwoReleasesDeleteIt) {
