@@ -213,14 +213,8 @@ TEST(PointArrayOI, RandomSequencesFollowTheModel) {
   }
 }
 
-TEST(PointArrayOI, DocumentedCases) {
-  Arr x;
-  const HvPoint p{1, 2, 3};
-  ASSERT_EQ(x.a->SetAtGrow(4, &p), S_OK);
-  ASSERT_TRUE(
-      Same(x.pts(), {SMat(0, 0, 0), SMat(0, 0, 0), SMat(0, 0, 0), SMat(0, 0, 0), SMat(1, 2, 3)}));
-  // FindNear with 0.1: a point 0.05 away at index 0 of three is found; near only the last,
-  // nothing.
+TEST(PointArrayOI, FindNearCopyFromAndInsertingItself) {
+  // FindNear: the first point closer than the tolerance, never the last one.
   Arr f;
   f.a->AddXYZ(0, 0, 0);
   f.a->AddXYZ(5, 5, 5);

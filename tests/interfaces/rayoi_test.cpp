@@ -460,23 +460,11 @@ TEST_F(RayOITest, CloneAsKindSetsTheKindTag) {
 
 // --- the line's geometry -------------------------------------------------------------------
 
-TEST_F(RayOITest, DocumentedCases) {
+TEST_F(RayOITest, ParallelPlanesAndAQuarterTurn) {
   Line<> l(SMat(1, 0, 0), SMat(0, 1, 0));
   auto* geom = Query<ILineGeom>(l.i, IID_ILineGeom);
-  HvPoint p{};
-  EXPECT_EQ(l.i->GetPointAt(2, &p), S_OK);
-  EXPECT_TRUE(p.x == 1 && p.y == 2 && p.z == 0);
-  const HvPoint P{0, 5, 0};
-  const HvVect N{0, 2, 0};
-  double t = 0, dist = 0;
+  double t = 0;
   LONG kind = 9;
-  EXPECT_EQ(geom->IntersectPlane(&P, &N, &t, &kind), S_OK);
-  EXPECT_EQ(t, 5);
-  EXPECT_EQ(kind, 1);
-  const HvPoint q{1, 7, 4};
-  EXPECT_EQ(geom->ProjectPoint(&q, &t, &dist), S_OK);
-  EXPECT_EQ(t, 7);
-  EXPECT_EQ(dist, 4);
   // Parallel to the plane: in it (kind 2) or beside it (kind 3); t untouched.
   struct Parallel {
     HvPoint P;

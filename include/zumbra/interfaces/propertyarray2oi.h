@@ -57,6 +57,9 @@ class ZUMBRA_API PropertyArray2OI : public OIIdentity {
   // cannot be made.
   static HRESULT Create(IPropertyArrayStd* array, void** out) noexcept;
 
+  // The adapter's interface, without a reference (for a creator that takes the first one
+  // itself: its AddRef is the first).
+  IPropertyArray2* GetInterface() noexcept { return &m_xPropertyArray2; }
   IPropertyArrayStd* GetAdapted() const noexcept { return m_pArray; }
   LONG GetRefCount() const noexcept { return m_nRef; }
 
