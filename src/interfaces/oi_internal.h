@@ -39,4 +39,16 @@ inline HRESULT IdAnswer(void const* self, LONG* id) noexcept {
   return S_OK;
 }
 
+// One reference to an interface, released at the end of the scope (p null: none held).
+struct HeldRef {
+  IUnknown* p = nullptr;
+  HeldRef() = default;
+  HeldRef(HeldRef const&) = delete;
+  HeldRef& operator=(HeldRef const&) = delete;
+  ~HeldRef() {
+    if (p) p->Release();
+  }
+  void** Out() noexcept { return reinterpret_cast<void**>(&p); }
+};
+
 }  // namespace Qz::internal

@@ -27,14 +27,6 @@ bool ZeroDirection(Ray const& r) {
   return !(r.direction.Norm() >= kTol);
 }
 
-// Releases an interface at the end of its scope.
-struct Held {
-  IUnknown* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-};
-
 }  // namespace
 
 // --- ILineMetr and ILineMetr2 --------------------------------------------------------------
@@ -176,8 +168,8 @@ HRESULT RayOI::XMetrics2::DistanceTo(IUnknown* other, HvPoint* onThis, HvPoint* 
                                      double* out) noexcept {
   if (!other) return kHrParamNotOptional;
   return OnLine(OI(), [&](Ray& r) -> HRESULT {
-    Held line;
-    if (SUCCEEDED(other->QueryInterface(IID_ILine, reinterpret_cast<void**>(&line.p))) && line.p) {
+    internal::HeldRef line;
+    if (SUCCEEDED(other->QueryInterface(IID_ILine, line.Out())) && line.p) {
       Ray* theirs = RayOI::GetLine(other);
       if (!theirs) return E_UNEXPECTED;
       // The nearest points are the line members' own business: they stay in scratch space.
@@ -187,8 +179,8 @@ HRESULT RayOI::XMetrics2::DistanceTo(IUnknown* other, HvPoint* onThis, HvPoint* 
       return S_OK;
     }
     line.p = nullptr;
-    Held point;
-    if (FAILED(other->QueryInterface(IID_I3Dpt, reinterpret_cast<void**>(&point.p))) || !point.p) {
+    internal::HeldRef point;
+    if (FAILED(other->QueryInterface(IID_I3Dpt, point.Out())) || !point.p) {
       point.p = nullptr;
       return kHrParamNotOptional;
     }

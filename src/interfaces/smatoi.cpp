@@ -44,14 +44,6 @@ HRESULT WithOther(SMatOI& oi, IUnknown* other, Body&& body) noexcept {
   });
 }
 
-// Releases an interface at the end of its scope.
-struct Held {
-  IUnknown* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-};
-
 }  // namespace
 
 // --- object level --------------------------------------------------------------------------
@@ -242,9 +234,8 @@ HRESULT SMatOI::XMetrics2::DistanceTo(IUnknown* other, HvPoint* onThis, HvPoint*
                                       double* out) noexcept {
   if (!other) return kHrParamNotOptional;
   return OnPoint(OI(), [&](SMat& p) -> HRESULT {
-    Held point;
-    if (SUCCEEDED(other->QueryInterface(IID_I3Dpt, reinterpret_cast<void**>(&point.p))) &&
-        point.p) {
+    internal::HeldRef point;
+    if (SUCCEEDED(other->QueryInterface(IID_I3Dpt, point.Out())) && point.p) {
       SMat q;
       if (!ReadPoint(other, q)) return E_UNEXPECTED;
       if (out) *out = p.Dist(q);
@@ -253,8 +244,8 @@ HRESULT SMatOI::XMetrics2::DistanceTo(IUnknown* other, HvPoint* onThis, HvPoint*
       return S_OK;
     }
     point.p = nullptr;
-    Held line;
-    if (FAILED(other->QueryInterface(IID_ILine, reinterpret_cast<void**>(&line.p))) || !line.p) {
+    internal::HeldRef line;
+    if (FAILED(other->QueryInterface(IID_ILine, line.Out())) || !line.p) {
       line.p = nullptr;
       return kHrParamNotOptional;
     }
