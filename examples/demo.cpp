@@ -21,6 +21,8 @@ int main() {
   DemoPointArrays();
   DemoInterfaces();
   DemoBatch();
+  DemoVectorInterfaces();
+  DemoLineInterfaces();
   DemoCircles();
   DemoCircleInterfaces();
   return 0;

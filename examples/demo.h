@@ -13,5 +13,7 @@ void DemoLines();
 void DemoPointArrays();
 void DemoInterfaces();
 void DemoBatch();
+void DemoVectorInterfaces();
+void DemoLineInterfaces();
 void DemoCircles();
 void DemoCircleInterfaces();

@@ -1,8 +1,6 @@
 // FrameArrayOI: the array of shared frames and IFrameArray_Qz.
 #include <zumbra/interfaces/framearrayoi.h>
 
-#include <unistd.h>
-
 #include <new>
 
 #include <zumbra/frames/frame.h>
@@ -18,12 +16,9 @@ using Elements = std::vector<std::shared_ptr<Frame>>;
 constexpr double kElementBytes =
     static_cast<double>(sizeof(std::shared_ptr<Frame>) + sizeof(Frame) + 4 * sizeof(void*));
 
-// True when n more elements could fit in the machine's memory. A count beyond it is refused
-// at once instead of being allocated frame by frame until the system gives out.
+// True when n more elements could fit in the machine's memory.
 bool MemoryCouldHold(double n) {
-  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return true;  // unknown: the allocation decides
-  return n * kElementBytes <= static_cast<double>(pages) * static_cast<double>(pageSize);
+  return internal::MemoryCouldHold(n * kElementBytes);
 }
 
 bool InRange(LONG i, Elements const& e) {

@@ -7,6 +7,7 @@
 #include <zumbra/platform/com.h>
 #include <zumbra/suite/base/dictionary.h>
 #include <zumbra/suite/base/objectqz.h>
+#include <zumbra/suite/planix/viewer.h>
 #include <zumbra/suite/types.h>
 
 namespace Qz::internal {
@@ -58,5 +59,8 @@ inline HRESULT CloneAnswer(ObjectQz* clone, REFIID iid, void** out) noexcept {
   if (FAILED(hr)) delete clone;
   return hr;
 }
+
+// One reference to an interface, released at the end of the scope (p null: none held).
+using HeldRef = ViewerRef<IUnknown>;
 
 }  // namespace Qz::internal

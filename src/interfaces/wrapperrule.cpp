@@ -1,5 +1,7 @@
 #include <zumbra/interfaces/wrapperrule.h>
 
+#include <unistd.h>
+
 #include <atomic>
 
 namespace Qz {
@@ -25,6 +27,12 @@ long OIIdentity::LiveCount() noexcept {
 }
 
 namespace internal {
+
+bool MemoryCouldHold(double bytes) noexcept {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return true;  // unknown: the allocation decides
+  return bytes <= static_cast<double>(pages) * static_cast<double>(pageSize);
+}
 
 OIIdentity* QueryOIIdentity(IUnknown* object) {
   if (!object) return nullptr;

@@ -41,4 +41,21 @@ UINT SysStringLen(BSTR text) {
   return *(reinterpret_cast<std::uint32_t*>(text) - 1) / static_cast<UINT>(sizeof(OLECHAR));
 }
 
+void VariantInit(VARIANT* v) {
+  if (v == nullptr) return;
+  v->vt = VT_EMPTY;
+  v->dblVal = 0;
+}
+
+HRESULT VariantClear(VARIANT* v) {
+  if (v == nullptr) return E_POINTER;
+  if (v->vt == VT_BSTR) {
+    SysFreeString(v->bstrVal);
+  } else if (v->vt == VT_UNKNOWN && v->punkVal != nullptr) {
+    v->punkVal->Release();
+  }
+  VariantInit(v);
+  return S_OK;
+}
+
 }  // namespace Qz

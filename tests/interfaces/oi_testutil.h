@@ -1,6 +1,8 @@
 #pragma once
 // What the interface tests share: calls by slot through the raw table, a recording owner,
 // recording module services, a foreign frame object, and frame checks.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <zumbra/frames/frame.h>
 #include <zumbra/interfaces.h>
 #include <zumbra/suite/base/dynamodule.h>
+#include <zumbra/suite/base/propertyarray.h>
 
 #include "common/testing.h"
 
@@ -188,5 +191,132 @@ I* Query(Qz::IUnknown* u, Qz::REFIID iid) {
   if (Qz::FAILED(u->QueryInterface(iid, &p))) return nullptr;
   return static_cast<I*>(p);
 }
+
+// A suite property array for the tests: named items, each with an interface, and a log of
+// every call it received (with its arguments). Its count is kept for the tests to read; it
+// lives on the stack and is never deleted by a Release.
+class RecordingPropertyArray : public Qz::IPropertyArrayStd {
+ public:
+  Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) override {
+    log.push_back("QueryInterface");
+    if (!out) return Qz::E_POINTER;
+    if (iid == Qz::IID_IUnknown || iid == Qz::IID_IPropertyArrayStd) {
+      *out = static_cast<Qz::IPropertyArrayStd*>(this);
+      ++refs;
+      return Qz::S_OK;
+    }
+    *out = nullptr;
+    return Qz::E_NOINTERFACE;
+  }
+  Qz::ULONG AddRef() override {
+    log.push_back("AddRef");
+    return ++refs;
+  }
+  Qz::ULONG Release() override {
+    log.push_back("Release");
+    return --refs;
+  }
+  Qz::HRESULT GetCount(Qz::LONG* count) override {
+    log.push_back("GetCount");
+    if (!count) return Qz::E_POINTER;
+    *count = static_cast<Qz::LONG>(names.size());
+    return Qz::S_OK;
+  }
+  Qz::HRESULT GetItemObject(Qz::LONG a, Qz::IUnknown** item, Qz::LONG b) override {
+    log.push_back("GetItemObject " + std::to_string(a) + " " + std::to_string(b));
+    if (!item) return Qz::E_POINTER;
+    if (a < 0 || a >= static_cast<Qz::LONG>(items.size()) || !items[a]) return Qz::E_INVALIDARG;
+    *item = items[a];
+    items[a]->AddRef();
+    return Qz::S_OK;
+  }
+  // Writes the name cut to the contract's buffer; with `fillBuffer` it writes the whole
+  // buffer without a terminating zero, as a careless implementation would.
+  Qz::HRESULT GetItemName(Qz::LONG a, char* buffer, Qz::LONG b) override {
+    log.push_back("GetItemName " + std::to_string(a) + " " + std::to_string(b));
+    if (!buffer) return Qz::E_POINTER;
+    if (a < 0 || a >= static_cast<Qz::LONG>(names.size())) return Qz::E_INVALIDARG;
+    if (fillBuffer) {
+      std::memset(buffer, 'x', kMaxNameBytes);
+      return Qz::S_OK;
+    }
+    const std::string& n = names[a];
+    const size_t len = std::min(n.size(), static_cast<size_t>(kMaxNameBytes - 1));
+    std::memcpy(buffer, n.data(), len);
+    buffer[len] = 0;
+    return Qz::S_OK;
+  }
+  std::vector<std::string> names;
+  std::vector<Qz::IUnknown*> items;
+  std::vector<std::string> log;
+  Qz::ULONG refs = 0;
+  bool fillBuffer = false;
+};
+
+// A foreign object whose every method throws: a wrapper that reads it still answers a code.
+class ThrowingUnknown : public Qz::IUnknown {
+ public:
+  Qz::HRESULT QueryInterface(Qz::REFIID, void**) override { throw new Qz::MatrExeption("no"); }
+  Qz::ULONG AddRef() override { return 1; }
+  Qz::ULONG Release() override { return 1; }
+};
+
+// A foreign object that answers IUnknown, one further identifier (with itself) and the
+// object-pointer identifier with the value it carries (may be null).
+class ForeignObject : public Qz::IUnknown {
+ public:
+  ForeignObject(Qz::GUID const& iface, void* v) : answers(iface), value(v) {}
+  Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) override {
+    if (!out) return Qz::E_POINTER;
+    *out = nullptr;
+    if (iid == Qz::IID_ObjectPointer_Qz) {
+      *out = value;
+      return Qz::S_OK;
+    }
+    if (iid == Qz::IID_IUnknown || iid == answers) {
+      *out = this;
+      ++refs;
+      return Qz::S_OK;
+    }
+    return Qz::E_NOINTERFACE;
+  }
+  Qz::ULONG AddRef() override { return ++refs; }
+  Qz::ULONG Release() override { return --refs; }
+  Qz::GUID answers;
+  void* value;
+  Qz::ULONG refs = 0;
+};
+
+// A module service for the tests, attached to one module identifier for its lifetime: it
+// records every request (all fields), and answers GetInterface with a given interface,
+// nothing, or a given non-zero code, and Execute with a given result.
+class RecordingModuleService : public Qz::IModuleService {
+ public:
+  enum EMode { eDeliver, eNothing, eFail };
+  explicit RecordingModuleService(Qz::GUID const& module) : id(module) {
+    previous = Qz::ModuleRegistry::Instance().Attach(id, this);
+  }
+  ~RecordingModuleService() override { Qz::ModuleRegistry::Instance().Attach(id, previous); }
+  RecordingModuleService(RecordingModuleService const&) = delete;
+  RecordingModuleService& operator=(RecordingModuleService const&) = delete;
+  int GetInterface(Qz::QC& request, void** result) override {
+    requests.push_back(request);
+    if (mode == eFail) return failCode;
+    *result = mode == eDeliver ? delivered : nullptr;
+    return 0;
+  }
+  bool Execute(Qz::QC& request) override {
+    requests.push_back(request);
+    return executes;
+  }
+
+  Qz::GUID id;
+  EMode mode = eDeliver;
+  void* delivered = nullptr;
+  int failCode = 1;
+  bool executes = true;
+  std::vector<Qz::QC> requests;
+  Qz::IModuleService* previous = nullptr;
+};
 
 }  // namespace QzTest

@@ -57,6 +57,7 @@
 // notice follows the Begin on every path, failures included.
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <zumbra/export.h>
 #include <zumbra/module/exception.h>
 #include <zumbra/platform/com.h>
@@ -103,12 +104,21 @@ inline bool AnswerOIIdentity(REFIID iid, void** out, OIIdentity* self) noexcept 
   return true;
 }
 
+// The identity as a wrapper of class W (or of a class derived from it); null otherwise. The
+// exact class is told by its type alone (a pointer comparison, the common case in the inner
+// loops of the point and array methods); anything else takes the full cast.
+template <class W>
+W* AsOI(OIIdentity* id) noexcept {
+  if (!id) return nullptr;
+  if (typeid(*id) == typeid(W)) return static_cast<W*>(id);
+  return dynamic_cast<W*>(id);
+}
+
 // The wrapper of class W behind an object; null when the object is null, foreign, or one of
 // ours of another class.
 template <class W>
 W* FindOI(IUnknown* object) {
-  OIIdentity* id = QueryOIIdentity(object);
-  return id ? dynamic_cast<W*>(id) : nullptr;
+  return AsOI<W>(QueryOIIdentity(object));
 }
 template <class W>
 W* FindOI(ObjectQz* object) noexcept {
@@ -120,7 +130,7 @@ template <class W, class Object>
 typename W::OIValue* ReadOIValue(Object* object) {
   if (!object) return nullptr;
   if (OIIdentity* id = QueryOIIdentity(object)) {
-    W* w = dynamic_cast<W*>(id);
+    W* w = AsOI<W>(id);
     return w ? w->GetOIValue() : nullptr;
   }
   if constexpr (W::kForeignValue) {
@@ -162,6 +172,11 @@ T GuardOr(T failed, Body&& body) noexcept {
   (void)hr;
   return failed;
 }
+
+// True when `bytes` more could fit in the machine's physical memory (true when the machine
+// does not say). A count or size beyond it is refused at once with E_OUTOFMEMORY, instead of
+// being allocated (and touched) until the system gives out.
+ZUMBRA_API bool MemoryCouldHold(double bytes) noexcept;
 
 // Begin() at construction and End() at destruction: the End notice follows on every path.
 // W's Begin and End must not throw.

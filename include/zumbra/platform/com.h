@@ -70,4 +70,26 @@ class IUnknown {
 
 inline constexpr GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
+// A tagged value of the automation conventions. Only the kinds the library hands out are
+// known: nothing, a counted string (owned by the value) and an interface (a reference held
+// by the value).
+using VARTYPE = std::uint16_t;
+inline constexpr VARTYPE VT_EMPTY = 0;
+inline constexpr VARTYPE VT_BSTR = 8;
+inline constexpr VARTYPE VT_UNKNOWN = 13;
+struct VARIANT {
+  VARTYPE vt;
+  union {
+    BSTR bstrVal;
+    IUnknown* punkVal;
+    LONG lVal;
+    double dblVal;
+  };
+};
+// v := empty (whatever it held is not looked at).
+ZUMBRA_API void VariantInit(VARIANT* v);
+// Frees what v holds (a counted string is freed, an interface released) and leaves it
+// empty; S_OK. A null v: E_POINTER.
+ZUMBRA_API HRESULT VariantClear(VARIANT* v);
+
 }  // namespace Qz

@@ -11,3 +11,4 @@
 #include <zumbra/platform/debug_output.h>
 #include <zumbra/platform/com.h>
 #include <zumbra/platform/comerror.h>
+#include <zumbra/platform/applock.h>

@@ -20,3 +20,4 @@
 #include <zumbra/suite/base/xchg.h>
 #include <zumbra/suite/base/objectqz.h>
 #include <zumbra/suite/base/table.h>
+#include <zumbra/suite/base/propertyarray.h>

@@ -43,6 +43,14 @@ class ZUMBRA_API QC {
   int m_nArg[2] = {0, 0};
   const char* m_pszText = nullptr;
   QCRecordList* m_pRecords = nullptr;
+  // For the intersection requests of the solids module: the second operand (a section or a
+  // model; the subject is the line), its kind (1 a section, 2 a model), the request's code,
+  // and the caller's flag. The result pointer (where the module writes its result) goes in
+  // m_pResult.
+  void* m_pOperand = nullptr;
+  int m_nOperandKind = 0;
+  unsigned m_nRequest = 0;
+  bool m_bFlag = false;
 
   void SetCommand(int group, int command, int count = 1) {
     m_nGroup = group;
