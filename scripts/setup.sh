@@ -3,7 +3,7 @@
 # says what to install and stops.
 
 ZUMBRA_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev)
+  libpugixml-dev libeigen3-dev libcgal-dev libgmp-dev libmpfr-dev clang-14 clang-format-14)
 # Boost.Math's minimiser, the tests' oracle of the shortest paths over a line.
 ZUMBRA_PACKAGES+=(libboost-dev)
 # Peers that only the benchmarks compare against.

@@ -2,4 +2,5 @@
 // The circles family: include this header for every class of the family.
 #include <zumbra/export.h>
 #include <zumbra/module/constants.h>
-#include <zumbra/circles/distcontext.h>
+// The conical distances report through the lines' distance context.
+#include <zumbra/lines/distcontext.h>

@@ -9,3 +9,4 @@
 #include <zumbra/lines/linealalg.h>
 #include <zumbra/lines/line3d.h>
 #include <zumbra/lines/pointarray.h>
+#include <zumbra/lines/distcontext.h>

@@ -8,6 +8,4 @@
 #include <zumbra/frames.h>
 #include <zumbra/lines.h>
 #include <zumbra/triangles.h>
-#include <zumbra/circles.h>
-#include <zumbra/solvers.h>
-#include <zumbra/interfaces.h>
+#include <zumbra/lines.h>

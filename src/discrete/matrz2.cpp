@@ -30,9 +30,9 @@ int RoundedParity(double x) {
   return std::fmod(r, 2.0) != 0.0 ? 1 : 0;
 }
 
-z2::Packed Spread(const MatrZ2& m) {
-  z2::Packed p;
-  z2::Unpack(m.GetData(), m.GetRows(), m.GetCols(), p);
+internal::z2::Packed Spread(const MatrZ2& m) {
+  internal::z2::Packed p;
+  internal::z2::Unpack(m.GetData(), m.GetRows(), m.GetCols(), p);
   return p;
 }
 }  // namespace
@@ -192,10 +192,10 @@ bool MatrZ2::Save(const char* path, bool hex) const {
 
 MatrZ2 MatrZ2::operator*(const MatrZ2& m) const {
   if (m_nCols != m.m_nRows) return MatrZ2();
-  z2::Packed c;
-  z2::Multiply(Spread(*this), Spread(m), c);
+  internal::z2::Packed c;
+  internal::z2::Multiply(Spread(*this), Spread(m), c);
   MatrZ2 out(m_nRows, m.m_nCols);
-  z2::Pack(c, out.GetData());
+  internal::z2::Pack(c, out.GetData());
   return out;
 }
 
@@ -215,14 +215,14 @@ MatrZ2& MatrZ2::operator*=(const MatrZ2& m) {
 
 void MatrZ2::MultLeft(const MatrZ2& m) {
   if (m.m_nRows != m.m_nCols || m.m_nRows != m_nRows) return;
-  z2::Packed c;
-  z2::Multiply(Spread(m), Spread(*this), c);
+  internal::z2::Packed c;
+  internal::z2::Multiply(Spread(m), Spread(*this), c);
   if (!m_bits.HasData()) {
     if (BitCount(m_nRows, m_nCols) == 0) return;
     m_bits.SetSize(BitCount(m_nRows, m_nCols));
     m_bOwns = true;
   }
-  z2::Pack(c, m_bits.GetData());
+  internal::z2::Pack(c, m_bits.GetData());
 }
 
 void MatrZ2::MultVect(double* v) const {
@@ -278,21 +278,21 @@ double MatrZ2::Det() const {
 
 CyclGroup<2> MatrZ2::DetZ2() const {
   if (m_nRows != m_nCols) return CyclGroup<2>(0);
-  z2::Packed a = Spread(*this);
-  return CyclGroup<2>(z2::IsInvertible(a) ? 1 : 0);
+  internal::z2::Packed a = Spread(*this);
+  return CyclGroup<2>(internal::z2::IsInvertible(a) ? 1 : 0);
 }
 
 bool MatrZ2::Invert() {
   if (m_nRows != m_nCols) return false;
-  z2::Packed a = Spread(*this), inv;
-  if (!z2::Invert(a, inv)) return false;
+  internal::z2::Packed a = Spread(*this), inv;
+  if (!internal::z2::Invert(a, inv)) return false;
   if (!m_bits.HasData()) {
     // Only a 0 x 0 matrix (the identity) is invertible without a buffer.
     if (m_nRows == 0) return true;
     m_bits.SetSize(BitCount(m_nRows, m_nCols));
     m_bOwns = true;
   }
-  z2::Pack(inv, m_bits.GetData());
+  internal::z2::Pack(inv, m_bits.GetData());
   return true;
 }
 

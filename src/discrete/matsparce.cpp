@@ -31,10 +31,10 @@ void Assign(Row& row, const short* cols, size_t n) {
 // that flips landing in the same word do not each wait for the one before.
 void Product(const Row* aRows, int rows, const Row* bRows, int bCols, std::vector<short>& cols,
              std::vector<size_t>& start) {
-  using z2::Word;
+  using internal::z2::Word;
   cols.clear();
   start.assign(static_cast<size_t>(rows) + 1, 0);
-  const size_t stride = static_cast<size_t>(z2::WordsFor(bCols)) + 1;
+  const size_t stride = static_cast<size_t>(internal::z2::WordsFor(bCols)) + 1;
   std::vector<Word> masks(4 * stride, 0);
   Word* const m0 = masks.data();
   Word* const m1 = m0 + stride;
@@ -324,14 +324,14 @@ void MatSparce::CopyTo(MatrZ2& z) const {
 
 void MatSparce::Copy(const MatrZ2& z, short r, short c) {
   if (r < 0 || c < 0 || r + z.GetRows() > m_nRows || c + z.GetCols() > m_nCols) return;
-  z2::Packed p;
-  z2::Unpack(z.GetData(), z.GetRows(), z.GetCols(), p);
+  internal::z2::Packed p;
+  internal::z2::Unpack(z.GetData(), z.GetRows(), z.GetCols(), p);
   std::vector<short> cols;
   for (int i = 0; i < p.rows; ++i) {
     cols.clear();
-    const z2::Word* row = p.Row(i);
+    const internal::z2::Word* row = p.Row(i);
     for (int w = 0; w < p.stride; ++w)
-      for (z2::Word bits = row[w]; bits; bits &= bits - 1)
+      for (internal::z2::Word bits = row[w]; bits; bits &= bits - 1)
         cols.push_back(static_cast<short>(c + 64 * w + std::countr_zero(bits)));
     Assign(m_pRows[r + i], cols.data(), cols.size());
   }

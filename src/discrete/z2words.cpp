@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace Qz::z2 {
+namespace Qz::internal::z2 {
 
 namespace {
 constexpr bool kLittle = std::endian::native == std::endian::little;
@@ -150,6 +150,25 @@ bool HasAvx2() {
 inline void XorRow(Word* dst, const Word* src, int from, int to) {
   for (int w = from; w < to; ++w) dst[w] ^= src[w];
 }
+
+// Gauss-Jordan's pivot for column c of the n x n matrix a: the first row from c down whose bit
+// c is set is swapped into row c (in `also` too, when given, whole rows there). False when
+// there is none: the matrix is singular.
+bool RaisePivot(Packed& a, int c, Packed* also) {
+  const int n = a.rows, W = a.stride;
+  const int cw = c >> 6;
+  const Word bit = Word(1) << (c & 63);
+  int p = c;
+  while (p < n && !(a.Row(p)[cw] & bit)) ++p;
+  if (p == n) return false;
+  if (p != c) {
+    // The words left of column c are zero in both rows of a by now.
+    std::swap_ranges(a.Row(p) + cw, a.Row(p) + W, a.Row(c) + cw);
+    if (also) std::swap_ranges(also->Row(p), also->Row(p) + W, also->Row(c));
+  }
+  return true;
+}
+
 }  // namespace
 
 void Unpack(const unsigned char* src, int rows, int cols, Packed& out) {
@@ -202,15 +221,9 @@ bool Invert(Packed& a, Packed& inv) {
   for (int i = 0; i < n; ++i) inv.SetBit(i, i);
   const int W = a.stride;
   for (int c = 0; c < n; ++c) {
+    if (!RaisePivot(a, c, &inv)) return false;
     const int cw = c >> 6;
     const Word bit = Word(1) << (c & 63);
-    int p = c;
-    while (p < n && !(a.Row(p)[cw] & bit)) ++p;
-    if (p == n) return false;
-    if (p != c) {
-      std::swap_ranges(a.Row(p) + cw, a.Row(p) + W, a.Row(c) + cw);
-      std::swap_ranges(inv.Row(p), inv.Row(p) + W, inv.Row(c));
-    }
     const Word* pa = a.Row(c);
     const Word* pi = inv.Row(c);
     for (int i = 0; i < n; ++i) {
@@ -226,12 +239,9 @@ bool IsInvertible(Packed& a) {
   const int n = a.rows;
   const int W = a.stride;
   for (int c = 0; c < n; ++c) {
+    if (!RaisePivot(a, c, nullptr)) return false;
     const int cw = c >> 6;
     const Word bit = Word(1) << (c & 63);
-    int p = c;
-    while (p < n && !(a.Row(p)[cw] & bit)) ++p;
-    if (p == n) return false;
-    if (p != c) std::swap_ranges(a.Row(p) + cw, a.Row(p) + W, a.Row(c) + cw);
     const Word* pa = a.Row(c);
     for (int i = c + 1; i < n; ++i)
       if (a.Row(i)[cw] & bit) XorRow(a.Row(i), pa, cw, W);
@@ -239,4 +249,4 @@ bool IsInvertible(Packed& a) {
   return true;
 }
 
-}  // namespace Qz::z2
+}  // namespace Qz::internal::z2

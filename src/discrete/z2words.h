@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace Qz::z2 {
+namespace Qz::internal::z2 {
 
 using Word = std::uint64_t;
 
@@ -109,4 +109,4 @@ bool Invert(Packed& a, Packed& inv);
 // Whether the square a is invertible over Z2 (a is destroyed).
 bool IsInvertible(Packed& a);
 
-}  // namespace Qz::z2
+}  // namespace Qz::internal::z2

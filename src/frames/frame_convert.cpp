@@ -18,9 +18,21 @@
 
 namespace Qz {
 
-using namespace frame_detail;
+using namespace internal;
 
 namespace {
+
+// The tail of a frame's conversion: g takes the converted origin and first two axes, its
+// third axis is completed right-handed and turned back when g was left-handed, and g is
+// stamped.
+void InstallAxes(Frame& g, SMat const& o, SMat const& a0, SMat const& a1, bool positive) {
+  g.origin = o;
+  g.axes[0] = a0;
+  g.axes[1] = a1;
+  g.Init(2, true);
+  if (!positive) g.axes[2].SwapDirection();
+  g.SetModifiedNow();
+}
 
 // Axes unit and pairwise orthogonal as IsValid wants them (the origin is not looked at).
 bool AxesOrthonormal(SMat const* a) {
@@ -85,12 +97,7 @@ void Frame::ToGlobal(Frame& g, bool keepHandedness) const {
   a0.Normalize(kTol);
   if (std::fabs(a0.Prod(a1)) > kTol) OrthoTo(a1, a0);
   a1.Normalize(kTol);
-  g.origin = o;
-  g.axes[0] = a0;
-  g.axes[1] = a1;
-  g.Init(2, true);
-  if (!positive) g.axes[2].SwapDirection();
-  g.SetModifiedNow();
+  InstallAxes(g, o, a0, a1, positive);
 }
 
 void Frame::ToLocal(Frame& g, bool keepHandedness) const {
@@ -99,12 +106,7 @@ void Frame::ToLocal(Frame& g, bool keepHandedness) const {
   const SMat a0 = AxesTransposeTimes(axes, g.axes[0]);
   SMat a1 = AxesTransposeTimes(axes, g.axes[1]);
   if (std::fabs(a0.Prod(a1)) > kTol) OrthoTo(a1, a0);
-  g.origin = o;
-  g.axes[0] = a0;
-  g.axes[1] = a1;
-  g.Init(2, true);
-  if (!positive) g.axes[2].SwapDirection();
-  g.SetModifiedNow();
+  InstallAxes(g, o, a0, a1, positive);
 }
 
 Frame Frame::operator*(Frame const& f) const {
@@ -348,7 +350,7 @@ void Frame::Combine(Frame const& f1, Frame const& f2, double t) {
     axes[k] = t < 0.5 ? a1[k] : a2[k];
     axes[k].CombineS2(a1[k], a2[k], t);
   }
-  if (!OrthoTo(axes[second], axes[best])) AnyOrtho(axes[best], axes[second]);
+  if (!OrthoTo(axes[second], axes[best])) AnyOrthoOr(axes[best], axes[second], SMat(1, 0, 0));
   axes[second].Normalize(kTol);
   Init(best, second, true);
 }

@@ -6,7 +6,9 @@
 #include <zumbra/module/constants.h>
 #include <zumbra/module/exception.h>
 
-namespace Qz::frame_detail {
+#include "linalg/linalg_internal.h"
+
+namespace Qz::internal {
 
 // Axis lengths and orthogonality accepted by Frame::IsValid (10^4 times kTol).
 inline constexpr double kValidTol = 1e4 * kTol;
@@ -27,15 +29,9 @@ inline bool OrthoTo(SMat& a, SMat const& ref, double tol = kOrthoTol) {
   return true;
 }
 
-// A unit vector orthogonal to v (SMat::GetAnyOrthoVect). v is expected to be longer than
-// 1e-10; should it not be, some unit vector comes back instead of the exception.
-inline void AnyOrtho(SMat const& v, SMat& out) {
-  try {
-    v.GetAnyOrthoVect(out);
-  } catch (MatrExeption* e) {
-    e->Delete();
-    out.Set(1, 0, 0);
-  }
+// Whether i names an axis (0, 1 or 2).
+inline bool IsAxisIndex(int i) {
+  return i >= 0 && i <= 2;
 }
 
 // True when some component of v exceeds 1e-10 in magnitude.
@@ -55,4 +51,4 @@ inline SMat AxesTransposeTimes(SMat const* axes, SMat const& v) {
   return SMat(axes[0].Prod(v), axes[1].Prod(v), axes[2].Prod(v));
 }
 
-}  // namespace Qz::frame_detail
+}  // namespace Qz::internal

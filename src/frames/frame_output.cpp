@@ -13,7 +13,7 @@
 
 namespace Qz {
 
-using namespace frame_detail;
+using namespace internal;
 
 // --- text -----------------------------------------------------------------------------------
 
@@ -37,23 +37,6 @@ std::string Frame::ToString(bool withTitle, bool withNewline) const {
 
 // --- debug viewer ---------------------------------------------------------------------------
 
-namespace {
-
-// Releases a viewer interface when it goes out of scope.
-template <class I>
-struct Held {
-  I* p = nullptr;
-  Held() = default;
-  Held(Held const&) = delete;
-  Held& operator=(Held const&) = delete;
-  ~Held() {
-    if (p) p->Release();
-  }
-  void** Out() { return reinterpret_cast<void**>(&p); }
-};
-
-}  // namespace
-
 ISection* Frame::CreateDump(double size) {
   IHvObjGenerator* generator = theStatePlanix.GetGenerator();
   if (!generator) return nullptr;
@@ -65,10 +48,10 @@ ISection* Frame::CreateDump(double size) {
     section->Release();
     return nullptr;
   };
-  Held<IGeometry> geometry;
+  ViewerRef<IGeometry> geometry;
   if (FAILED(section->QueryInterface(IID_IGeometry, geometry.Out())) || !geometry.p)
     return giveUp();
-  Held<IPointSet> points;
+  ViewerRef<IPointSet> points;
   if (FAILED(geometry.p->QueryInterface(IID_IPointSet, points.Out())) || !points.p) return giveUp();
   points.p->SetPointCount(4);
   const SMat ends[4] = {origin, origin + size * axes[0], origin + size * axes[1],
@@ -76,14 +59,14 @@ ISection* Frame::CreateDump(double size) {
   for (int k = 0; k < 4; ++k) points.p->SetPoint(k, ends[k].x, ends[k].y, ends[k].z);
 
   // Three strips from the origin to each axis end, -1 closing each.
-  Held<IIndexList> indices;
+  ViewerRef<IIndexList> indices;
   if (FAILED(section->QueryInterface(IID_IIndexList, indices.Out())) || !indices.p) return giveUp();
   static const LONG kStrips[9] = {0, 1, -1, 0, 2, -1, 0, 3, -1};
   for (LONG v : kStrips) indices.p->Append(v);
 
   // Coloured point by point: black origin, red, green and blue axes.
   geometry.p->SetColorMode(-1);
-  Held<IVertexColors> colors;
+  ViewerRef<IVertexColors> colors;
   if (FAILED(geometry.p->QueryInterface(IID_IVertexColors, colors.Out())) || !colors.p)
     return giveUp();
   static const double kColors[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -98,10 +81,7 @@ ISection* Frame::CreateDump(double size) {
 void Frame::Dump(double size, bool b1, bool /*b2*/) {
   ISection* dump = CreateDump(size);
   if (!dump) return;
-  theStatePlanix.Set3DPush(true);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), b1 ? -1 : 0, 0);
-  theStatePlanix.PopStream();
+  ShowDump(dump, this, b1 ? -1 : 0, 0);
   dump->Release();
 }
 

@@ -206,16 +206,14 @@ bool Mat::IsValid() const {
 // --- arithmetic ----------------------------------------------------------------------------
 
 Mat Mat::operator+(const Mat& m) const {
-  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols)
-    throw new MatrExeption("Mat::operator+(): different matrix dimentions");
+  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) throw new MatrExeption(MatrErr::kMatAddDims);
   Mat r(*this);
   r += m;
   return r;
 }
 
 Mat Mat::operator-(const Mat& m) const {
-  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols)
-    throw new MatrExeption("Mat::operator-(): different matrix dimentions");
+  if (m_nRows != m.m_nRows || m_nCols != m.m_nCols) throw new MatrExeption(MatrErr::kMatSubDims);
   Mat r(*this);
   r -= m;
   return r;
@@ -571,6 +569,24 @@ void Mat::GetColumn(int j, Mat& out) const {
   for (int i = 0; i < n; ++i) out.m_pData[i * out.m_nCols] = m_pData[i * m_nCols + j - 1];
 }
 
+namespace {
+
+// Columns cols[0..count) (1-based) of m into the first count columns of out, row by row; an
+// empty out is sized first (m's rows, count columns). The source is read with its own row
+// stride, whatever its column count.
+void SelectCols(Mat& out, const Mat& m, const int* cols, int count) {
+  if (!out.GetBuffer()) out.SetDimensions(m.NRows(), count);
+  if (!out.GetBuffer() || !m.GetBuffer()) return;
+  const int n = std::min(out.NRows(), m.NRows());
+  for (int k = 0; k < n; ++k) {
+    const double* row = m.GetBuffer() + k * m.NCols();
+    double* o = out.GetBuffer() + k * out.NCols();
+    for (int j = 0; j < count; ++j) o[j] = row[cols[j] - 1];
+  }
+}
+
+}  // namespace
+
 void Mat::SelectCol(const Mat& m, int j) {
   if (!m_pData) SetDimensions(m.m_nRows, 1);
   if (!m_pData || !m.m_pData) return;
@@ -580,26 +596,13 @@ void Mat::SelectCol(const Mat& m, int j) {
 }
 
 void Mat::SelectCol(const Mat& m, int a, int b, int c) {
-  if (!m_pData) SetDimensions(m.m_nRows, 3);
-  if (!m_pData || !m.m_pData) return;
-  // The source is read with its own row stride, whatever its column count.
-  const int n = std::min(m_nRows, m.m_nRows);
-  for (int k = 0; k < n; ++k) {
-    const double* row = m.m_pData + k * m.m_nCols;
-    double* o = m_pData + k * m_nCols;
-    o[0] = row[a - 1], o[1] = row[b - 1], o[2] = row[c - 1];
-  }
+  const int cols[3] = {a, b, c};
+  SelectCols(*this, m, cols, 3);
 }
 
 void Mat::SelectCol(const Mat& m, int a, int b, int c, int d) {
-  if (!m_pData) SetDimensions(m.m_nRows, 4);
-  if (!m_pData || !m.m_pData) return;
-  const int n = std::min(m_nRows, m.m_nRows);
-  for (int k = 0; k < n; ++k) {
-    const double* row = m.m_pData + k * m.m_nCols;
-    double* o = m_pData + k * m_nCols;
-    o[0] = row[a - 1], o[1] = row[b - 1], o[2] = row[c - 1], o[3] = row[d - 1];
-  }
+  const int cols[4] = {a, b, c, d};
+  SelectCols(*this, m, cols, 4);
 }
 
 void Mat::Cols(const Mat& m, int from, int to) {

@@ -115,7 +115,7 @@ bool SMat::IsOpposite(const SMat& v, double tol) const {
 
 double SMat::Angle(const SMat& v, double tol) const {
   const double n0 = Norm(), n1 = v.Norm();
-  if (n0 < tol || n1 < tol) throw new MatrExeption("SMat::Angle(): One of vectors has zero length");
+  if (n0 < tol || n1 < tol) throw new MatrExeption(MatrErr::kAngleZeroLength);
   const double c = Prod(v) / (n1 * n0);
   if (c >= -1 + kAcosBand && c <= 1 - kAcosBand) return std::acos(c);
   SMat a = *this, b = v;

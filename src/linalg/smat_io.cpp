@@ -24,16 +24,6 @@ constexpr LONG kPointStyle = 1;
 constexpr double kPointSize = 6;
 constexpr double kPointColor[3] = {0.8, 0, 1.0};
 
-// Releases a viewer interface at the end of a scope.
-template <class T>
-struct Held {
-  T* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-  void** Out() { return reinterpret_cast<void**>(&p); }
-};
-
 std::int16_t AsVariantBool(bool b) {
   return b ? -1 : 0;
 }
@@ -111,11 +101,11 @@ void SMat::Read3DArrayXML(PCExBase& ctx, const char* name, SMat* array, int coun
 void SMat::Dump(bool show, bool mode, const char* text, bool textIsName) const {
   IHvObjGenerator* generator = theStatePlanix.GetGenerator();
   if (!generator) return;
-  Held<ISection> section;
+  ViewerRef<ISection> section;
   if (generator->CreateObject(kSectionPoints, &section.p) != S_OK || !section.p) return;
-  Held<IGeometry> geometry;
-  Held<IPointSet> points;
-  Held<IVertexColors> colors;
+  ViewerRef<IGeometry> geometry;
+  ViewerRef<IPointSet> points;
+  ViewerRef<IVertexColors> colors;
   if (section.p->QueryInterface(IID_IGeometry, geometry.Out()) != S_OK || !geometry.p) return;
   if (section.p->QueryInterface(IID_IPointSet, points.Out()) != S_OK || !points.p) return;
   if (section.p->QueryInterface(IID_IVertexColors, colors.Out()) != S_OK || !colors.p) return;
@@ -136,11 +126,7 @@ void SMat::Dump(bool show, bool mode, const char* text, bool textIsName) const {
   }
   section.p->SetName(name);
 
-  theStatePlanix.Set3DPush(true);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg("Dump"))
-    viewer->Show(section.p, reinterpret_cast<std::uintptr_t>(this), AsVariantBool(show),
-                 AsVariantBool(mode));
-  theStatePlanix.PopStream();
+  ShowDump(section.p, this, AsVariantBool(show), AsVariantBool(mode));
 }
 
 }  // namespace Qz

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include <zumbra/circles/distcontext.h>
-#include <zumbra/frames/frame.h>
+#include <zumbra/lines/distcontext.h>
 #include <zumbra/lines/segment.h>
 
 namespace Qz {
@@ -74,12 +73,6 @@ bool Plane::PassPlane(Ray& line, SMat& p) {
 
 bool Plane::GetPlaneIntersection(Plane& other, Ray& line) {
   return line.IntersectPlanes(*this, other);
-}
-
-void Plane::GetFrame(Frame& f) const {
-  f.SetAxisRand(2, direction, 0);
-  f.SetOrigin(origin);
-  f.SetModifiedNow();
 }
 
 bool Plane::IsCoplanar(SMat& p1, SMat& p2, SMat& p3, SMat& p4) {
@@ -317,24 +310,6 @@ void FromPlane(PlaneEqn& e, Ray const& pl) {
 
 }  // namespace
 
-void PlaneEqn::ToGlobal(Frame const* f) {
-  if (!f) return;
-  Ray pl;
-  pl.PlaneFromEquation(*this);
-  f->ToGlobalVector(pl.origin);
-  pl.origin += f->GetOrigin();
-  f->ToGlobalVector(pl.direction);
-  FromPlane(*this, pl);
-}
-
-void PlaneEqn::ToLocal(Frame const* f) {
-  if (!f) return;
-  Ray pl;
-  pl.PlaneFromEquation(*this);
-  f->ToLocal(pl);
-  FromPlane(*this, pl);
-}
-
 void Ray::GetPlaneEquation(PlaneEqn& e) const {
   FromPlane(e, *this);
 }
@@ -357,14 +332,5 @@ PlaneArray& PlaneArray::operator=(PlaneArray& src) {
 }
 
 PlaneArray::~PlaneArray() = default;
-
-// --- Frame ---------------------------------------------------------------------------------
-
-void Frame::Mirror(Plane const& plane, bool keepHandedness) {
-  plane.Mirror(origin);
-  for (SMat& a : axes) plane.MirrorVector(a);
-  if (keepHandedness) axes[2].SwapDirection();
-  SetModifiedNow();
-}
 
 }  // namespace Qz

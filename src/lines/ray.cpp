@@ -7,24 +7,6 @@ namespace Qz {
 
 namespace {
 
-bool IsFinite(SMat const& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// SMat::Normalize, for vectors whose squared length overflows too: such a vector is first
-// divided by its largest component (its direction is kept, and its length stays far above
-// any tolerance), instead of dividing by an infinite norm into zeros and NaN.
-bool NormalizeDir(SMat& v, double tol) {
-  if (std::isinf(v.SquareNorm()) && IsFinite(v)) v /= v.GetMaxAbsCoord(nullptr);
-  return v.Normalize(tol);
-}
-
-// An axis that SMat::Rotate can normalise whatever its length.
-SMat RotationAxis(SMat v) {
-  if (std::isinf(v.SquareNorm()) && IsFinite(v)) v /= v.GetMaxAbsCoord(nullptr);
-  return v;
-}
-
 // The meeting point of the line (o, d) with the plane through P with normal N, as
 // IntersectPlane answers it. Kept here, inline, so that the line-to-line distance does not
 // pay for calls through the exported members.
@@ -36,7 +18,7 @@ inline bool MeetPlane(SMat const& o, SMat const& d, SMat const& P, SMat const& N
   const SMat x = o + s * d;
   // A meeting point beyond the representable range would only carry infinities (and NaN
   // where a direction component is 0) into the caller's result.
-  if (!std::isfinite(s) || !IsFinite(x)) return false;
+  if (!std::isfinite(s) || !x.IsFinite()) return false;
   out = x;
   t = s;
   return true;
@@ -54,20 +36,20 @@ inline double Foot(SMat const& o, SMat const& d, SMat const& p, SMat& foot) {
 // --- construction and assignment ----------------------------------------------------------
 
 Ray::Ray(SMat const& dir) : direction(dir) {
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
 }
 
 Ray::Ray(SMat const& p1, SMat const& p2) : origin(p1), direction(p2 - p1) {
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
 }
 
 Ray::Ray(double dx, double dy, double dz) : direction(dx, dy, dz) {
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
 }
 
 Ray::Ray(double x, double y, double z, double dx, double dy, double dz)
     : origin(x, y, z), direction(dx, dy, dz) {
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
 }
 
 Ray& Ray::operator=(Ray const& r) {
@@ -221,7 +203,7 @@ double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
       const double tp = n.Prod(other.origin - origin) / o;
       const SMat p = origin + tp * d;
       // A meeting point beyond the representable range is refused too (see MeetPlane).
-      if (std::isfinite(tp) && IsFinite(p)) {
+      if (std::isfinite(tp) && p.IsFinite()) {
         SMat q;
         const double tq = Foot(other.origin, e, p, q);
         const double r = p.DistSquare(q);
@@ -306,7 +288,7 @@ double Ray::DistConical(Ray const& other, double angle, SMat* onThis, SMat* onOt
   const SMat P1 = P + s * direction;
   const SMat Q1 = Q + r * other.direction;
   const double len = P1.Dist(Q1);
-  if (!std::isfinite(len) || !IsFinite(P1) || !IsFinite(Q1)) return kNoValue;
+  if (!std::isfinite(len) || !P1.IsFinite() || !Q1.IsFinite()) return kNoValue;
   if (onThis) *onThis = P1;
   if (onOther) *onOther = Q1;
   if (t) t[0] = pq[0] + s, t[1] = pq[1] + r;
@@ -358,11 +340,11 @@ bool Ray::IntersectPlanes(Ray const& a, Ray const& b) {
   if (!(1 - std::fabs(c) >= kTol)) return false;
   SMat dir;
   dir.CrossProd(u, v);
-  if (!dir.Normalize(0) || !IsFinite(dir)) return false;
+  if (!dir.Normalize(0) || !dir.IsFinite()) return false;
   const double h = u.Prod(a.origin), k = v.Prod(b.origin);
   const double g = h - c * k, m = k - c * h, f = 1 / (1 - c * c);
   const SMat o = (f * g) * u + (f * m) * v;
-  if (!IsFinite(o)) return false;
+  if (!o.IsFinite()) return false;
   origin = o;
   direction = dir;
   return true;
@@ -372,7 +354,7 @@ bool Ray::PassPlane(SMat const& p1, SMat const& p2, SMat const& p3) {
   origin = p1;
   SMat a = p2 - p1, b = p3 - p1;
   direction.CrossProd(a, b);
-  if (!IsFinite(direction) && IsFinite(a) && IsFinite(b)) {
+  if (!direction.IsFinite() && a.IsFinite() && b.IsFinite()) {
     // Far-apart points overflow the product (inf - inf is NaN); the normal's direction does
     // not depend on the sides' lengths.
     const double ma = a.GetMaxAbsCoord(nullptr), mb = b.GetMaxAbsCoord(nullptr);
@@ -397,18 +379,18 @@ bool Ray::PlaneFromEquation(SMat const& n, double d) {
   origin.SetAll(0);
   origin[i] = oi;
   direction = n;
-  return NormalizeDir(direction, kTol);
+  return direction.Normalize(kTol);
 }
 
 // --- motion and arithmetic ----------------------------------------------------------------
 
 void Ray::Rotate(SMat const& axis, double angle) {
-  direction.Rotate(RotationAxis(axis), angle);
+  direction.Rotate(axis.ScaledForNorm(), angle);
 }
 
 void Ray::Rotate(Ray const& axis, double angle) {
   origin -= axis.origin;
-  const SMat u = RotationAxis(axis.direction);
+  const SMat u = axis.direction.ScaledForNorm();
   origin.Rotate(u, angle);
   origin += axis.origin;
   direction.Rotate(u, angle);
@@ -423,7 +405,7 @@ void Ray::RotatePoint(SMat& p, double angle) const {
   // The unit quaternion (cos a/2, sin a/2 u) applied to p - origin; SMat::Rotate normalises
   // its copy of the axis at 1e-10 and refuses a shorter one.
   SMat w = p - origin;
-  if (!w.Rotate(RotationAxis(direction), angle)) return;
+  if (!w.Rotate(direction.ScaledForNorm(), angle)) return;
   p = w + origin;
 }
 
@@ -442,14 +424,14 @@ Ray Ray::operator-(Ray const& r) const {
 Ray& Ray::operator+=(Ray const& r) {
   origin += r.origin;
   direction += r.direction;
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
   return *this;
 }
 
 Ray& Ray::operator-=(Ray const& r) {
   origin -= r.origin;
   direction -= r.direction;
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
   return *this;
 }
 
@@ -465,18 +447,18 @@ bool Ray::DirectTowards(SMat const& p) {
   direction = p - origin;
   const double len = direction.Norm();
   if (len < kTol) return false;
-  if (std::isinf(len)) return NormalizeDir(direction, kTol);
+  if (std::isinf(len)) return direction.Normalize(kTol);
   direction /= len;
   return true;
 }
 
 void Ray::SetDirection(double dx, double dy, double dz) {
   direction.Set(dx, dy, dz);
-  NormalizeDir(direction, kTol);
+  direction.Normalize(kTol);
 }
 
 bool Ray::Normalize() {
-  return NormalizeDir(direction, kTol);
+  return direction.Normalize(kTol);
 }
 
 LineVsLineLocation_Qz Ray::ELinePosnToLineVsLineLocation_Qz(ELinePosn posn) {

@@ -11,6 +11,8 @@
 #include <zumbra/suite/planix/ray2d.h>
 #include <zumbra/suite/planix/state.h>
 
+#include "linalg/linalg_internal.h"
+
 namespace Qz {
 
 namespace {
@@ -66,9 +68,8 @@ ISection* Ray::CreateDump(double length, double start) {
   if (!gen) return nullptr;
   ISection* section = nullptr;
   if (FAILED(gen->CreateObject(kSectionLines, &section)) || !section) return nullptr;
-  IPointSet* points = nullptr;
-  if (FAILED(section->QueryInterface(IID_IPointSet, reinterpret_cast<void**>(&points))) ||
-      !points) {
+  ViewerRef<IPointSet> points;
+  if (FAILED(section->QueryInterface(IID_IPointSet, points.Out())) || !points.p) {
     section->Release();
     return nullptr;
   }
@@ -77,12 +78,7 @@ ISection* Ray::CreateDump(double length, double start) {
   // collapsed onto its origin rather than failing the dump.
   SMat across;
   if (direction.Norm() >= kTol) {
-    try {
-      direction.GetAnyOrthoVect(across);
-    } catch (MatrExeption* e) {
-      e->Delete();
-      across.SetAll(0);
-    }
+    internal::AnyOrthoOr(direction, across, SMat(0, 0, 0));
   }
   // The barbs sit at 0.9 of the drawn length from the start, so that they stay at the tip
   // whatever the start.
@@ -92,16 +88,13 @@ ISection* Ray::CreateDump(double length, double start) {
   const SMat p2 = barb + (0.01 * length) * across;
   const SMat p3 = barb - (0.01 * length) * across;
   const SMat* pts[4] = {&p0, &p1, &p2, &p3};
-  points->SetPointCount(4);
-  for (LONG k = 0; k < 4; ++k) points->SetPoint(k, pts[k]->x, pts[k]->y, pts[k]->z);
-  points->Release();
+  points.p->SetPointCount(4);
+  for (LONG k = 0; k < 4; ++k) points.p->SetPoint(k, pts[k]->x, pts[k]->y, pts[k]->z);
 
-  IIndexList* indices = nullptr;
-  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, reinterpret_cast<void**>(&indices))) &&
-      indices) {
+  ViewerRef<IIndexList> indices;
+  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, indices.Out())) && indices.p) {
     // Shaft, one barb, back to the tip, the other barb.
-    for (LONG v : {0, 1, 2, 1, 3}) indices->Append(v);
-    indices->Release();
+    for (LONG v : {0, 1, 2, 1, 3}) indices.p->Append(v);
   }
 
   char name[32];
@@ -114,10 +107,7 @@ ISection* Ray::CreateDump(double length, double start) {
 void Ray::Dp(double length, double start) {
   ISection* dump = CreateDump(length, start);
   if (!dump) return;
-  theStatePlanix.Set3DPush(true);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
-  theStatePlanix.PopStream();
+  ShowDump(dump, this, -1, 0);
   dump->Release();
 }
 

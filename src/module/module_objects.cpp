@@ -8,8 +8,6 @@
 #include <zumbra/suite/base/color.h>
 #include <zumbra/suite/base/dynamodule.h>
 #include <zumbra/suite/planix/state.h>
-#include <zumbra/suite/planix/triangle2d.h>
-#include <zumbra/triangles/triangle3d.h>
 
 namespace Qz {
 
@@ -23,10 +21,6 @@ const Color colorYellow(1.0f, 1.0f, 0);
 const Color colorLilac(0.8f, 0.6f, 1.0f);
 const Color colorOrange(1.0f, 0.7f, 0);
 const Color colorBlack(0, 0, 0);
-
-// The shared work triangle of the in-plane classifications: one per thread, so that
-// triangle queries on distinct objects may run on several threads at once.
-thread_local Triangle2D Triangle3D::m_tri2D(true);
 
 // Constant-initialised: nothing runs for it at load.
 constinit StateMatr theMatrState;

@@ -10,8 +10,8 @@
 
 namespace Qz {
 
-using tri::Next;
-using tri::Prev;
+using internal::Next;
+using internal::Prev;
 
 SimplPointBase::~SimplPointBase() = default;
 
@@ -220,7 +220,7 @@ double SimplPoint::CalcDistToSide(unsigned char i, Triangle3D& t) {
   if (m_aSideDist[i] >= 0) return m_aSideDist[i];
   SMat q;
   double pos = 0;
-  m_aSideDist[i] = tri::NearestOnSide(t.m_pt[i], t.m_pt[Next(i)], m_pt, q, pos);
+  m_aSideDist[i] = internal::NearestOnSide(t.m_pt[i], t.m_pt[Next(i)], m_pt, q, pos);
   return m_aSideDist[i];
 }
 

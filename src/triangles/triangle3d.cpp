@@ -15,9 +15,13 @@
 
 namespace Qz {
 
-using tri::Next;
-using tri::Prev;
-using tri::Wrap;
+// The shared work triangle of the in-plane classifications: one per thread, so that
+// triangle queries on distinct objects may run on several threads at once.
+thread_local Triangle2D Triangle3D::m_tri2D(true);
+
+using internal::Next;
+using internal::Prev;
+using internal::Wrap;
 
 Triangle3D::Triangle3D(double* p0, double* p1, double* p2) {
   if (p0) m_pt[0] = SMat(p0);
@@ -228,7 +232,7 @@ bool Triangle3D::GetNormalMin(SMat& n, double tol) const {
 
 bool Triangle3D::GetPlane(Plane& p, double const* normal) const {
   p.origin = m_pt[0];
-  if (tri::Counts(normal)) {
+  if (internal::Counts(normal)) {
     SMat n(normal);
     n.Normalize(kTol);  // a plane's normal is unit wherever it is read
     p.direction = n;
@@ -357,52 +361,37 @@ void Triangle3D::Dp() {
   if (!gen) return;
   ISection* section = nullptr;
   if (FAILED(gen->CreateObject(kSectionLines, &section)) || !section) return;
-  IPointSet* points = nullptr;
-  if (FAILED(section->QueryInterface(IID_IPointSet, reinterpret_cast<void**>(&points))) ||
-      !points) {
-    section->Release();
-    return;
-  }
+  ViewerRef<ISection> held;
+  held.p = section;
+  ViewerRef<IPointSet> points;
+  if (FAILED(section->QueryInterface(IID_IPointSet, points.Out())) || !points.p) return;
   constexpr LONG kCount = 3;
-  points->SetPointCount(kCount);
-  for (LONG k = 0; k < kCount; ++k) points->SetPoint(k, m_pt[k].x, m_pt[k].y, m_pt[k].z);
-  points->Release();
+  points.p->SetPointCount(kCount);
+  for (LONG k = 0; k < kCount; ++k) points.p->SetPoint(k, m_pt[k].x, m_pt[k].y, m_pt[k].z);
 
-  IGeometry* geometry = nullptr;
-  if (SUCCEEDED(section->QueryInterface(IID_IGeometry, reinterpret_cast<void**>(&geometry))) &&
-      geometry) {
-    geometry->SetColorMode(-1);  // coloured point by point
-    geometry->Release();
+  ViewerRef<IGeometry> geometry;
+  if (SUCCEEDED(section->QueryInterface(IID_IGeometry, geometry.Out())) && geometry.p)
+    geometry.p->SetColorMode(-1);  // coloured point by point
+  ViewerRef<IVertexColors> colors;
+  if (SUCCEEDED(section->QueryInterface(IID_IVertexColors, colors.Out())) && colors.p) {
+    colors.p->SetColor(0, 1, 0, 0);
+    colors.p->SetColor(1, 0, 1, 0);
+    colors.p->SetColor(2, 0, 0, 1);
   }
-  IVertexColors* colors = nullptr;
-  if (SUCCEEDED(section->QueryInterface(IID_IVertexColors, reinterpret_cast<void**>(&colors))) &&
-      colors) {
-    colors->SetColor(0, 1, 0, 0);
-    colors->SetColor(1, 0, 1, 0);
-    colors->SetColor(2, 0, 0, 1);
-    colors->Release();
-  }
-  IIndexList* indices = nullptr;
-  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, reinterpret_cast<void**>(&indices))) &&
-      indices) {
+  ViewerRef<IIndexList> indices;
+  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, indices.Out())) && indices.p) {
     // A closed outline: every vertex, then back to the first.
     LONG count = 0;
-    indices->GetIndexCount(&count);
+    indices.p->GetIndexCount(&count);
     if (count == 0) {
-      for (LONG k = 0; k < kCount; ++k) indices->Append(k);
-      indices->Append(0);
+      for (LONG k = 0; k < kCount; ++k) indices.p->Append(k);
+      indices.p->Append(0);
     } else if (count > kCount) {
-      indices->SetAt(count - 1, 0);
+      indices.p->SetAt(count - 1, 0);
     }
-    indices->Release();
   }
   section->SetName("Triangle3D");
-
-  theStatePlanix.Set3DPush(true);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(section, reinterpret_cast<std::uintptr_t>(this), 1, 0);
-  theStatePlanix.PopStream();
-  section->Release();
+  ShowDump(section, this, 1, 0);
 }
 
 }  // namespace Qz

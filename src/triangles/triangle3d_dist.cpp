@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/lines/distcontext.h>
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/simplintersinfo.h>
@@ -12,7 +12,7 @@
 
 namespace Qz {
 
-using tri::Next;
+using internal::Next;
 
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
   SMat n;
@@ -78,7 +78,7 @@ double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
   for (int i = 0; i < 3; ++i) {
     SMat q;
     double u = 0;
-    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
+    const double m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
     if (m < best) {
       best = m;
       if (nearest) *nearest = q;
@@ -95,7 +95,7 @@ double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
   for (int i = 0; i < 3; ++i) {
     SMat q;
     double along = 0;
-    const double m = tri::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, along);
+    const double m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, along);
     if (!(m < best)) continue;
     best = m, k = i, nearest = q, u = along;
   }
@@ -133,7 +133,7 @@ double Triangle3D::GetDistTo(unsigned char i, SMat& p) const {
   if (i > 2) return kNoValue;
   SMat q;
   double t = 0;
-  return tri::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
+  return internal::NearestOnSide(m_pt[i], m_pt[Next(i)], p, q, t);
 }
 
 unsigned char Triangle3D::GetDistSides(SMat& p, double* const d) const {

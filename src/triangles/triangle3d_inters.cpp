@@ -14,7 +14,7 @@
 
 namespace Qz {
 
-using tri::Next;
+using internal::Next;
 
 namespace {
 
@@ -303,9 +303,9 @@ void Triangle3D::Update(SimplIntersInfo& info, double* normal) const {
 }
 
 int Triangle3D::IntersectPlane(Plane& plane, SMat* const pts) const {
-  if (!plane.direction.IsUnitary(kTol)) throw new MatrExeption(4u);
+  if (!plane.direction.IsUnitary(kTol)) throw new MatrExeption(MatrErr::kPlaneSection);
   SMat n;
-  if (!QueryNormal(nullptr, false, n)) throw new MatrExeption(4u);
+  if (!QueryNormal(nullptr, false, n)) throw new MatrExeption(MatrErr::kPlaneSection);
   // Parallel planes first: asking for the line where a plane meets itself gives a line
   // made of rounding, which then lands anywhere on the triangle.
   SMat c;
@@ -324,7 +324,7 @@ int Triangle3D::IntersectPlane(Plane& plane, SMat* const pts) const {
 
 int Triangle3D::GetEdgePointIndirection(Ray& line, SMat& out, double* normal) {
   SMat n;
-  if (tri::Counts(normal)) {
+  if (internal::Counts(normal)) {
     n = SMat(normal);
     n.Normalize(kTol);
   } else if (HasNormal()) {

@@ -9,11 +9,11 @@
 
 namespace Qz {
 
-using tri::Next;
-using tri::Prev;
+using internal::Next;
+using internal::Prev;
 
 bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const {
-  if (tri::Counts(given)) {
+  if (internal::Counts(given)) {
     n = SMat(given);
     return n.Normalize(kTol);
   }

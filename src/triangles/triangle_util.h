@@ -5,7 +5,7 @@
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
 
-namespace Qz::tri {
+namespace Qz::internal {
 
 // Vertex and side numbers modulo 3.
 inline int Next(int i) {
@@ -51,4 +51,4 @@ inline double NearestOnSide(SMat const& a, SMat const& b, SMat const& p, SMat& q
   return std::sqrt(d2);
 }
 
-}  // namespace Qz::tri
+}  // namespace Qz::internal

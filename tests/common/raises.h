@@ -1,8 +1,10 @@
 #pragma once
 // The library throws exceptions by pointer; the catcher must Delete() them. These helpers
-// check that a call raises one of the given class, and free it.
+// check that a call raises one of the given class, or read what it raised, and free it.
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
+#include <zumbra/module/exception.h>
 #include <zumbra/platform/exception.h>
 
 namespace QzTest {
@@ -17,6 +19,30 @@ inline bool Raises(const std::function<void()>& f, const Qz::CRuntimeClass* cls)
     return kind;
   }
   return false;
+}
+
+// The message of the MatrExeption* that f throws ("" when it throws none); it is freed.
+inline std::string MatrMessage(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (Qz::MatrExeption* e) {
+    std::string m = e->GetMessage();
+    e->Delete();
+    return m;
+  }
+  return "";
+}
+
+// The code of the MatrExeption* that f throws (0 when it throws none); it is freed.
+inline unsigned MatrCode(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (Qz::MatrExeption* e) {
+    const unsigned c = e->GetCode();
+    e->Delete();
+    return c;
+  }
+  return 0;
 }
 
 }  // namespace QzTest

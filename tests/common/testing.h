@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <zumbra/linalg/mat.h>
+#include <zumbra/linalg/mat3.h>
 #include <zumbra/linalg/smat.h>
 
 #include "common/raises.h"
@@ -43,10 +44,15 @@ inline ::testing::AssertionResult NearAbs(double got, double want, double tol) {
 inline ::testing::AssertionResult NearRel(double got, double want, double tol) {
   return NearAbs(got, want, tol * std::fmax(1.0, std::fabs(want)));
 }
+// Component by component; a NaN component matches only a NaN.
 inline ::testing::AssertionResult NearAbs(Qz::SMat const& got, Qz::SMat const& want, double tol) {
-  const double d = std::fmax(std::fabs(got.x - want.x),
-                             std::fmax(std::fabs(got.y - want.y), std::fabs(got.z - want.z)));
-  if (d <= tol) return ::testing::AssertionSuccess();
+  double d = 0;
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) {
+    ok = ok && NearAbs(got[i], want[i], tol);
+    if (std::fabs(got[i] - want[i]) > d) d = std::fabs(got[i] - want[i]);
+  }
+  if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got " << Full(got) << ", want " << Full(want)
                                        << ", largest difference " << Full(d) << " > " << Full(tol);
 }
@@ -65,7 +71,14 @@ class Rng {
       : m_seed(SeedOr(seed)),
         m_gen(m_seed),
         m_trace(__FILE__, __LINE__, "seed " + std::to_string(m_seed)) {}
+  Rng(Rng const&) = delete;
+  Rng& operator=(Rng const&) = delete;
   std::uint64_t Seed() const { return m_seed; }
+  // A uniform random bit generator itself, for the standard distributions and algorithms.
+  using result_type = std::mt19937_64::result_type;
+  static constexpr result_type min() { return std::mt19937_64::min(); }
+  static constexpr result_type max() { return std::mt19937_64::max(); }
+  result_type operator()() { return m_gen(); }
   std::mt19937_64& Engine() { return m_gen; }
   double U(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_gen); }
   // 10^U(lo, hi): a scale spread evenly over the decades.
@@ -107,20 +120,30 @@ class Rng {
 inline Eigen::Vector3d ToEigen(Qz::SMat const& v) {
   return {v.x, v.y, v.z};
 }
-inline Qz::SMat FromEigen(Eigen::Vector3d const& v) {
-  return Qz::SMat(v.x(), v.y(), v.z());
-}
 inline Eigen::MatrixXd ToEigen(Qz::Mat const& m) {
   Eigen::MatrixXd e(m.NRows(), m.NCols());
   for (int i = 0; i < m.NRows(); ++i)
     for (int j = 0; j < m.NCols(); ++j) e(i, j) = m.GetElem(i, j);
   return e;
 }
-inline Qz::Mat FromEigen(Eigen::MatrixXd const& e) {
-  Qz::Mat m(static_cast<int>(e.rows()), static_cast<int>(e.cols()));
-  for (int i = 0; i < e.rows(); ++i)
-    for (int j = 0; j < e.cols(); ++j) m.Set(i, j, e(i, j));
-  return m;
+// A vector of three rows (fixed at compile time) comes back as an SMat, a fixed 3 x 3 matrix as
+// a Mat3, anything else as a Mat;
+// Eigen expressions are taken as they are.
+template <class D>
+auto FromEigen(Eigen::MatrixBase<D> const& e) {
+  if constexpr (D::RowsAtCompileTime == 3 && D::ColsAtCompileTime == 1) {
+    return Qz::SMat(e(0), e(1), e(2));
+  } else if constexpr (D::RowsAtCompileTime == 3 && D::ColsAtCompileTime == 3) {
+    Qz::Mat3 m;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) m.E(i, j) = e(i, j);
+    return m;
+  } else {
+    Qz::Mat m(static_cast<int>(e.rows()), static_cast<int>(e.cols()));
+    for (int i = 0; i < e.rows(); ++i)
+      for (int j = 0; j < e.cols(); ++j) m.Set(i, j, e(i, j));
+    return m;
+  }
 }
 
 }  // namespace QzTest

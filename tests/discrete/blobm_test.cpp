@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing.h"
 #include <zumbra/discrete.h>
 
 #include "discrete/z2_oracle.h"
@@ -19,7 +20,7 @@ bool Bit(const Blob& b, std::int64_t k) {
   return (b.GetData()[k >> 3] >> (k & 7)) & 1;
 }
 
-Blob RandomBlob(std::int64_t size, std::mt19937& rng) {
+Blob RandomBlob(std::int64_t size, QzTest::Rng& rng) {
   Blob b(size);
   for (std::int64_t i = 0; i < size; ++i) b.GetData()[i] = static_cast<unsigned char>(rng());
   return b;
@@ -28,7 +29,7 @@ Blob RandomBlob(std::int64_t size, std::mt19937& rng) {
 }  // namespace
 
 TEST(BlobM, BitsAndCopies) {
-  std::mt19937 rng(1);
+  QzTest::Rng rng(1);
   MatrZ2 m = QzTest::Dense::Random(9, 7, rng).ToZ2();
   Blob b(100);
   BlobM::CopyData(b, m);
@@ -42,7 +43,7 @@ TEST(BlobM, BitsAndCopies) {
 }
 
 TEST(BlobM, InjectUpperMatrBuildsTheUnitUpperTriangle) {
-  std::mt19937 rng(2);
+  QzTest::Rng rng(2);
   for (int n : {1, 2, 5, 16, 45}) {
     const int u = n * (n - 1) / 2;
     Blob stored = RandomBlob((u + 7) / 8, rng);
@@ -70,7 +71,7 @@ TEST(BlobM, InjectUpperMatrBuildsTheUnitUpperTriangle) {
 }
 
 TEST(BlobM, InjectSpreadsBitsEvenly) {
-  std::mt19937 rng(3);
+  QzTest::Rng rng(3);
   struct Case {
     std::int64_t s, d;
   };
@@ -93,7 +94,7 @@ TEST(BlobM, InjectSpreadsBitsEvenly) {
 
 TEST(BlobM, InjectOnBlobsOfMegabytesStaysExact) {
   // Single precision loses the positions here: they collide and run past the blob.
-  std::mt19937 rng(4);
+  QzTest::Rng rng(4);
   const std::int64_t S = 3'000'017, D = 4'999'993;
   Blob src = RandomBlob(S, rng), dst(D);
   BlobM(&dst).Inject(src);
@@ -103,7 +104,7 @@ TEST(BlobM, InjectOnBlobsOfMegabytesStaysExact) {
 }
 
 TEST(BlobM, InjectRefusesWhatDoesNotFit) {
-  std::mt19937 rng(5);
+  QzTest::Rng rng(5);
   Blob src = RandomBlob(8, rng), small = RandomBlob(4, rng), empty;
   const Blob before = small;
   BlobM(&small).Inject(src);

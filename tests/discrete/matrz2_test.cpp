@@ -8,6 +8,7 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include "common/testing.h"
 #include <zumbra/discrete.h>
 #include <zumbra/linalg/mat.h>
 
@@ -55,7 +56,7 @@ TEST(MatrZ2Storage, BitLayoutIsRowMajorUnpaddedLowBitFirst) {
 }
 
 TEST(MatrZ2Storage, ByteFormsRoundTrip) {
-  std::mt19937 rng(7);
+  QzTest::Rng rng(7);
   for (auto [r, c] : {std::pair{3, 5}, {8, 8}, {13, 17}, {64, 64}, {1, 100}}) {
     const int nBytes = (r * c + 7) / 8;
     std::vector<unsigned char> bytes(static_cast<size_t>(nBytes));
@@ -98,7 +99,7 @@ TEST(MatrZ2Storage, NoBufferAndAttachedData) {
   EXPECT_EQ(bytes[0], 0x21);
 
   // A product of the same byte count stays in the caller's bytes, here 3 x 3 into 3 x 5.
-  std::mt19937 rng(1);
+  QzTest::Rng rng(1);
   Dense a = Dense::Random(3, 3, rng), b = Dense::Random(3, 5, rng);
   unsigned char two[2] = {0, 0};
   MatrZ2 m(3, 3, nullptr);
@@ -133,7 +134,7 @@ TEST(MatrZ2Storage, ConstructChecksTheBufferItKeeps) {
 }
 
 TEST(MatrZ2Storage, RowAndColumnData) {
-  std::mt19937 rng(3);
+  QzTest::Rng rng(3);
   Dense d = Dense::Random(5, 16, rng);
   MatrZ2 m = d.ToZ2();
   for (int i = 0; i < 5; ++i) {
@@ -154,7 +155,7 @@ TEST(MatrZ2Storage, RowAndColumnData) {
 }
 
 TEST(MatrZ2Storage, BlockCopyOnlyWhereItFits) {
-  std::mt19937 rng(5);
+  QzTest::Rng rng(5);
   Dense big = Dense::Random(6, 7, rng), small = Dense::Random(3, 4, rng);
   MatrZ2 m = big.ToZ2();
   m.Copy(2, 3, small.ToZ2());
@@ -187,7 +188,7 @@ TEST(MatrZ2Storage, RealMatrixBridge) {
 }
 
 TEST(MatrZ2Storage, SaveWritesHexOrRawBytes) {
-  std::mt19937 rng(11);
+  QzTest::Rng rng(11);
   MatrZ2 m = Dense::Random(7, 9, rng).ToZ2();
   std::vector<unsigned char> bytes(static_cast<size_t>(m.GetByteCount()));
   m.CopyTo(bytes.data());
@@ -213,7 +214,7 @@ TEST(MatrZ2Storage, SaveWritesHexOrRawBytes) {
 
 TEST(MatrZ2Algebra, ProductMatchesBitByBitOracle) {
   EXPECT_TRUE((FromRows({{1, 1}, {0, 1}}) * FromRows({{1, 1}, {0, 1}})).IsIdentity());
-  std::mt19937 rng(42);
+  QzTest::Rng rng(42);
   struct Case {
     int n, m, p;
     double density;
@@ -248,7 +249,7 @@ TEST(MatrZ2Algebra, MismatchedProductsDoNothing) {
 }
 
 TEST(MatrZ2Algebra, MultLeftAndInPlaceProducts) {
-  std::mt19937 rng(9);
+  QzTest::Rng rng(9);
   Dense m = Dense::Random(70, 70, rng), x = Dense::Random(70, 13, rng);
   MatrZ2 zx = x.ToZ2();
   zx.MultLeft(m.ToZ2());
@@ -268,7 +269,7 @@ TEST(MatrZ2Algebra, MultLeftAndInPlaceProducts) {
 }
 
 TEST(MatrZ2Algebra, MultVectIsTheRealProduct) {
-  std::mt19937 rng(4);
+  QzTest::Rng rng(4);
   Dense d = Dense::Random(5, 3, rng);
   MatrZ2 m = d.ToZ2();
   Eigen::MatrixXd e(5, 3);
@@ -292,7 +293,7 @@ TEST(MatrZ2Algebra, IdentityTransposeAndUpperTriangle) {
   EXPECT_FALSE(tall.IsIdentity());
   EXPECT_TRUE(MatrZ2().IsIdentity());
 
-  std::mt19937 rng(8);
+  QzTest::Rng rng(8);
   Dense d = Dense::Random(37, 37, rng);
   MatrZ2 m = d.ToZ2();
   m.Transpose();
@@ -334,7 +335,7 @@ TEST(MatrZ2Determinant, DocumentedSmallCases) {
 }
 
 TEST(MatrZ2Determinant, RealDeterminantMatchesEigen) {
-  std::mt19937 rng(12);
+  QzTest::Rng rng(12);
   for (int n = 1; n <= 8; ++n) {
     Dense d = Dense::Random(n, n, rng);
     Eigen::MatrixXd e(n, n);
@@ -345,7 +346,7 @@ TEST(MatrZ2Determinant, RealDeterminantMatchesEigen) {
 }
 
 TEST(MatrZ2Determinant, DetZ2AgainstBruteForceElimination) {
-  std::mt19937 rng(2024);
+  QzTest::Rng rng(2024);
   int invertible = 0, singular = 0;
   for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 31, 40, 42, 63, 64, 65, 100, 150}) {
     for (int rep = 0; rep < 6; ++rep) {
@@ -360,7 +361,7 @@ TEST(MatrZ2Determinant, DetZ2AgainstBruteForceElimination) {
 }
 
 TEST(MatrZ2Determinant, InverseTimesMatrixIsIdentity) {
-  std::mt19937 rng(77);
+  QzTest::Rng rng(77);
   for (int n : {1, 2, 5, 8, 41, 42, 64, 65, 100, 200}) {
     int done = 0;
     for (int rep = 0; rep < 40 && done < 2; ++rep) {
@@ -381,7 +382,7 @@ TEST(MatrZ2Determinant, InverseTimesMatrixIsIdentity) {
 }
 
 TEST(MatrZ2Determinant, SingularByConstruction) {
-  std::mt19937 rng(5);
+  QzTest::Rng rng(5);
   Dense d = Dense::Random(64, 64, rng);
   for (int j = 0; j < 64; ++j) d.at(50, j) = d.at(3, j) ^ d.at(17, j);
   MatrZ2 m = d.ToZ2();
@@ -411,7 +412,7 @@ TEST(VectZ2Basics, OrthoBasis) {
   v.GetOrthoBasis(b);
   EXPECT_TRUE(Dense::Of(b) == Dense::Of(FromRows({{1, 0, 0}, {1, 0, 0}, {0, 1, 1}})));
 
-  std::mt19937 rng(21);
+  QzTest::Rng rng(21);
   for (int n : {2, 5, 16, 33}) {
     VectZ2 w(n);
     for (int i = 0; i < n; ++i) w.Set(i, static_cast<int>(rng() & 1));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing.h"
 #include <zumbra/discrete.h>
 
 #include "common/raises.h"
@@ -90,7 +91,7 @@ TEST(MatSparce, DocumentedProductsAndTransposes) {
 }
 
 TEST(MatSparce, ProductMatchesDenseProduct) {
-  std::mt19937 rng(17);
+  QzTest::Rng rng(17);
   struct Case {
     int n, m, p;
     double density;
@@ -120,7 +121,7 @@ TEST(MatSparce, ProductMatchesDenseProduct) {
 }
 
 TEST(MatSparce, InPlaceProductsUseTheInputs) {
-  std::mt19937 rng(23);
+  QzTest::Rng rng(23);
   Dense a = Dense::Random(40, 40, rng, 0.1), b = Dense::Random(40, 40, rng, 0.1);
   MatSparce s = a.ToSparse();
   s *= s;
@@ -140,7 +141,7 @@ TEST(MatSparce, InPlaceProductsUseTheInputs) {
 }
 
 TEST(MatSparce, MismatchedSizesDoNothing) {
-  std::mt19937 rng(29);
+  QzTest::Rng rng(29);
   MatSparce a = Dense::Random(4, 5, rng).ToSparse(), b = Dense::Random(4, 3, rng).ToSparse();
   MatSparce out = FromLists(2, {{1}});
   const MatSparce before = out;
@@ -156,7 +157,7 @@ TEST(MatSparce, MismatchedSizesDoNothing) {
 }
 
 TEST(MatSparce, CopiesAndComparisons) {
-  std::mt19937 rng(31);
+  QzTest::Rng rng(31);
   MatSparce a = Dense::Random(6, 9, rng).ToSparse();
   MatSparce& ref = a;
   const MatSparce before = a;
@@ -189,7 +190,7 @@ TEST(MatSparce, CopiesAndComparisons) {
 }
 
 TEST(MatSparce, BridgesToDenseBitMatrices) {
-  std::mt19937 rng(37);
+  QzTest::Rng rng(37);
   Dense d = Dense::Random(70, 90, rng, 0.2);
   MatSparce s(75, 100);
   s.Set(72, 99, 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing.h"
 #include <zumbra/discrete.h>
 
 #include "common/raises.h"
@@ -22,7 +23,7 @@ std::vector<short> Images(const Perm& p) {
   return std::vector<short>(p.GetData(), p.GetData() + p.GetSize());
 }
 
-Perm RandomPerm(short n, std::mt19937& rng) {
+Perm RandomPerm(short n, QzTest::Rng& rng) {
   std::vector<short> v(static_cast<size_t>(n));
   std::iota(v.begin(), v.end(), short(0));
   std::shuffle(v.begin(), v.end(), rng);
@@ -63,7 +64,7 @@ TEST(Perm, DocumentedCases) {
 }
 
 TEST(Perm, GroupIdentitiesOnRandomPermutations) {
-  std::mt19937 rng(99);
+  QzTest::Rng rng(99);
   for (short n : {1, 2, 7, 64, 1000}) {
     Perm p = RandomPerm(n, rng), q = RandomPerm(n, rng), id(n);
     Perm pInv, qInv;
@@ -211,7 +212,7 @@ TEST(Perm, PermutationMatrices) {
   EXPECT_TRUE(wrong.IsZero());
 
   // The matrix of (p then q) is M(p) M(q).
-  std::mt19937 rng(6);
+  QzTest::Rng rng(6);
   Perm a = RandomPerm(50, rng), b = RandomPerm(50, rng), ab(50);
   ab.Prod(a, b);
   EXPECT_TRUE(Qz::MatrZ2(a) * Qz::MatrZ2(b) == Qz::MatrZ2(ab));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing.h"
 #include <zumbra/discrete.h>
 #include <zumbra/linalg/mat.h>
 
@@ -250,7 +251,7 @@ TEST(Tensor3PtrSparse, NoSecondDimensionMeansNoFirst) {
 }
 
 TEST(Tensor3PtrSparse, AgreesWithAMapUnderRandomUse) {
-  std::mt19937 rng(13);
+  QzTest::Rng rng(13);
   const int d0 = 7, d1 = 5, d2 = 11;
   Tensor3PtrSparse t(d0, d1, d2);
   std::map<std::tuple<int, int, int>, std::int64_t> oracle;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/discrete.h>
 
 namespace QzTest {
@@ -20,7 +21,7 @@ struct Dense {
   std::uint8_t at(int i, int j) const { return a[static_cast<size_t>(i) * c + j]; }
   bool operator==(const Dense& o) const { return r == o.r && c == o.c && a == o.a; }
 
-  static Dense Random(int rows, int cols, std::mt19937& rng, double density = 0.5) {
+  static Dense Random(int rows, int cols, QzTest::Rng& rng, double density = 0.5) {
     Dense d(rows, cols);
     std::bernoulli_distribution bit(density);
     for (auto& e : d.a) e = bit(rng) ? 1 : 0;

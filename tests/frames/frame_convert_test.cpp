@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/testing.h"
 #include <zumbra/frames/quaternion.h>
 #include <zumbra/frames/rotation.h>
 #include <zumbra/linalg/mat.h>
@@ -25,13 +26,6 @@ using namespace frametest;
 
 namespace {
 
-Eigen::Matrix4d ToEigen(Mat const& m) {
-  Eigen::Matrix4d e;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) e(r, c) = m.GetElem(r, c);
-  return e;
-}
-
 Frame Skewed() {
   Frame f;
   f.axes[0].Set(1.1, 0.05, 0);
@@ -50,17 +44,18 @@ TEST(FrameConvert, ToLocalUndoesToGlobal) {
   RandomFrames rnd;
   for (int k = 0; k < 50; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const Eigen::Isometry3d t = Iso(f);
 
     SMat p = rnd.Point(), q = p;
     f.ToGlobal(q);
-    EXPECT_VEC_NEAR(q, S(t * E(p)), 1e-12);
+    EXPECT_VEC_NEAR(q, FromEigen(t * ToEigen(p)), 1e-12);
     f.ToLocal(q);
     EXPECT_VEC_NEAR(q, p, 1e-12);
 
     SMat v = rnd.Point(), w = v;
     f.ToGlobalVector(w);
-    EXPECT_VEC_NEAR(w, S(t.linear() * E(v)), 1e-12);
+    EXPECT_VEC_NEAR(w, FromEigen(t.linear() * ToEigen(v)), 1e-12);
     f.ToLocalVector(w);
     EXPECT_VEC_NEAR(w, v, 1e-12);
 
@@ -73,12 +68,14 @@ TEST(FrameConvert, ToLocalUndoesToGlobal) {
     const Ray r(rnd.Point(), rnd.Point());
     Ray g = r;
     f.ToGlobal(g);
-    EXPECT_VEC_NEAR(g.direction, S(t.linear() * E(r.direction)), 1e-12);
+    EXPECT_VEC_NEAR(g.direction, FromEigen(t.linear() * ToEigen(r.direction)), 1e-12);
     f.ToLocal(g);
     EXPECT_VEC_NEAR(g.origin, r.origin, 1e-12);
     EXPECT_VEC_NEAR(g.direction, r.direction, 1e-12);
 
     const Frame h = rnd.Next();
+
+    SCOPED_TRACE("h " + h.ToString());
     Frame x = h;
     f.ToGlobal(x);
     EXPECT_FRAME_NEAR(x, FromIso(t * Iso(h)), 1e-12);
@@ -91,11 +88,13 @@ TEST(FrameConvert, BetweenTwoFrames) {
   RandomFrames rnd(2);
   for (int k = 0; k < 10; ++k) {
     const Frame a = rnd.Next(), b = rnd.Next();
+    SCOPED_TRACE("a " + a.ToString() + "b " + b.ToString());
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     SMat viaFrame = p, viaVector = p;
     a.ToFrame(b, viaFrame);
     a.ToFrameVector(viaVector, b);
-    EXPECT_VEC_NEAR(viaFrame, S(Iso(b).inverse() * Iso(a) * E(p)), 1e-11);
+    EXPECT_VEC_NEAR(viaFrame, FromEigen(Iso(b).inverse() * Iso(a) * ToEigen(p)), 1e-11);
     EXPECT_VEC_NEAR(viaVector, viaFrame, 0);
 
     Ray r(rnd.Point(), rnd.Point());
@@ -136,6 +135,7 @@ TEST(FrameCompose, ProductQuotientAndInverse) {
   RandomFrames rnd(6);
   for (int k = 0; k < 30; ++k) {
     const Frame f = rnd.Next(), g = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString() + "g " + g.ToString());
     const Frame fg = f * g;
     EXPECT_FRAME_NEAR(fg, FromIso(Iso(f) * Iso(g)), 1e-12);
     EXPECT_EQ(fg.GetStackSize(), -1);
@@ -172,6 +172,7 @@ TEST(FrameMatrix, HomogeneousFormsAndColumnMajorLayout) {
   RandomFrames rnd(8);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const Eigen::Matrix4d want = Iso(f).matrix();  // Eigen stores column-major
     f.ToMatrix(out);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], want.data()[i], 1e-15) << i;
@@ -242,6 +243,7 @@ TEST(FrameMatrix, SetTransformAppliesOnTheLeft) {
   RandomFrames rnd(10);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next(), h = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString() + "h " + h.ToString());
     Qz::MatSq t(4);
     h.ToMatrix(t);
     Frame g = f;
@@ -270,6 +272,7 @@ TEST(FrameMatrix, Mat4CopyAndChangeFrame) {
 
   for (int k = 0; k < 10; ++k) {
     const Frame f1 = rnd.Next(), f2 = rnd.Next(), m = rnd.Next();
+    SCOPED_TRACE("f1 " + f1.ToString() + "f2 " + f2.ToString() + "m " + m.ToString());
     Mat4 t;
     m.ToMatrix(t);
     const Eigen::Matrix4d before = ToEigen(t);
@@ -293,7 +296,9 @@ TEST(FrameProject, PlaneCoordinatesAndBack) {
   RandomFrames rnd(14);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     SMat local = p;
     f.ToLocal(local);
     Qz::Point2D q;
@@ -317,6 +322,8 @@ TEST(FrameProject, PlaneCoordinatesAndBack) {
     EXPECT_VEC_NEAR(foot2, foot, 0);
 
     const SMat v = rnd.Point();
+
+    SCOPED_TRACE("v " + QzTest::Full(v));
     Qz::Point2D pv;
     Qz::Qz2d qv{0, 0};
     f.ProjectVector(v, pv);
@@ -354,6 +361,7 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
   RandomFrames rnd(18);
   for (int k = 0; k < 50; ++k) {
     Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     f.origin.SetAll(0);
     Rotation r;
     f.GetRotation(r);
@@ -366,7 +374,7 @@ TEST(FrameOrientation, RotationMatchesEigenAndRebuildsTheFrame) {
       same.x = -same.x, same.y = -same.y, same.z = -same.z;
     }
     EXPECT_NEAR(same.angle, want.angle(), 1e-12);
-    EXPECT_VEC_NEAR(same, S(want.axis()), 1e-10);
+    EXPECT_VEC_NEAR(same, FromEigen(want.axis()), 1e-10);
     Frame g;
     g.Rotate(r);
     EXPECT_FRAME_NEAR(g, f, 1e-11);
@@ -431,6 +439,7 @@ TEST(FrameOrientation, QuaternionAndOrientationDistance) {
   int checked = 0;
   for (int k = 0; k < 100; ++k) {
     const Frame f = rnd.Next(), g = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString() + "g " + g.ToString());
     const Eigen::Quaterniond qf(Iso(f).linear()), qg(Iso(g).linear());
     EXPECT_NEAR(f.GetOrientationsDistance(g), qf.angularDistance(qg), 1e-9);
     const double self = f.GetOrientationsDistance(f);
@@ -445,6 +454,7 @@ TEST(FrameOrientation, QuaternionAndOrientationDistance) {
   // Turned by 0.3 about any axis: the distance is 0.3.
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     Frame g = f;
     g.Rotate(rnd.Direction(), 0.3);
     EXPECT_NEAR(f.GetOrientationsDistance(g), 0.3, 1e-9);
@@ -463,6 +473,7 @@ TEST(FrameCombine, EndsAndMidpointFollowTheArc) {
   RandomFrames rnd(22);
   for (int k = 0; k < 10; ++k) {
     const Frame f1 = rnd.Next(), f2 = rnd.Next();
+    SCOPED_TRACE("f1 " + f1.ToString() + "f2 " + f2.ToString());
     Frame c;
     c.Combine(f1, f2, 0);
     EXPECT_FRAME_NEAR(c, f1, 1e-12);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/testing.h"
 #include <zumbra/frames/rotation.h>
 #include <zumbra/linalg/mat.h>
 #include <zumbra/linalg/matsq.h>
@@ -298,6 +299,7 @@ TEST(FrameAxes, SetAxisRandIsAlwaysRightHanded) {
   for (int i = 0; i < 3; ++i) {
     for (int other : {-1, 0, 1, 2}) {
       Frame f = rnd.Next();
+      SCOPED_TRACE("f " + f.ToString());
       const SMat prior = other >= 0 ? f.axes[other] : SMat();
       const SMat v = 3 * rnd.Direction();
       ASSERT_TRUE(f.SetAxisRand(i, v, other));
@@ -363,6 +365,7 @@ TEST(FrameAxes, MakeValidKeepsAxisAndHandedness) {
   for (int keep : {0, 1, 2}) {
     for (bool mirrored : {false, true}) {
       Frame f = rnd.Next();
+      SCOPED_TRACE("f " + f.ToString());
       if (mirrored) f.SwapOrientation();
       // Skew and stretch the axes a little.
       f.axes[0] = 1.01 * f.axes[0] + 0.002 * f.axes[1];
@@ -506,6 +509,7 @@ TEST(FrameMotion, RotationsMatchEigen) {
   RandomFrames rnd(5);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const double angle = rnd.Uniform(-3, 3);
     const Eigen::Isometry3d t = Iso(f);
 
@@ -519,25 +523,26 @@ TEST(FrameMotion, RotationsMatchEigen) {
 
     // About a global direction through the origin (the axis need not be unit).
     const SMat axis = rnd.Direction();
+    SCOPED_TRACE("axis " + QzTest::Full(axis));
     Frame g = f;
     g.Rotate(2.5 * axis, angle);
     Eigen::Isometry3d want = t;
-    want.linear() = Eigen::AngleAxisd(angle, E(axis)).toRotationMatrix() * t.linear();
+    want.linear() = Eigen::AngleAxisd(angle, ToEigen(axis)).toRotationMatrix() * t.linear();
     EXPECT_FRAME_NEAR(g, FromIso(want), 1e-12);
 
     // The same axis given in local coordinates.
     Frame h = f;
     h.RotateLoc(axis, angle);
-    want = t * Eigen::AngleAxisd(angle, E(axis));
+    want = t * Eigen::AngleAxisd(angle, ToEigen(axis));
     EXPECT_FRAME_NEAR(h, FromIso(want), 1e-12);
 
     // About a global line: the whole frame turns rigidly about it.
     const Ray line(rnd.Point(), rnd.Point());
     Frame l = f;
     l.Rotate(line, angle);
-    Eigen::Affine3d about = Eigen::Translation3d(E(line.origin)) *
-                            Eigen::AngleAxisd(angle, E(line.direction)) *
-                            Eigen::Translation3d(-E(line.origin)) * t;
+    Eigen::Affine3d about = Eigen::Translation3d(ToEigen(line.origin)) *
+                            Eigen::AngleAxisd(angle, ToEigen(line.direction)) *
+                            Eigen::Translation3d(-ToEigen(line.origin)) * t;
     EXPECT_FRAME_NEAR(l, FromIso(about), 1e-11);
   }
 
@@ -575,6 +580,7 @@ TEST(FrameMotion, RotateLocAboutLineUsesThePreMotionFrame) {
   RandomFrames rnd(13);
   for (int k = 0; k < 10; ++k) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const Ray local(rnd.Point(), rnd.Point());
     const double angle = rnd.Uniform(-3, 3);
     Ray global = local;
@@ -599,11 +605,13 @@ TEST(FrameMotion, RotateGlobalMovesTheFrameRigidly) {
   RandomFrames rnd(17);
   for (int i = 0; i < 3; ++i) {
     const Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     const double angle = rnd.Uniform(-3, 3);
     Frame g = f;
     g.RotateGlobal(i, angle);
     for (int k = 0; k < 5; ++k) {
       const SMat p = rnd.Point();
+      SCOPED_TRACE("p " + QzTest::Full(p));
       SMat want = p, got = p;
       f.ToGlobal(want);
       want.Rotate(angle, i);  // the rotation the origin takes

@@ -68,6 +68,7 @@ TEST(FrameXml, RoundTripThroughAFile) {
   const auto path = (std::filesystem::temp_directory_path() / "zumbra_frame_xml_test.xml").string();
   for (int k = 0; k < 10; ++k) {
     Frame f = rnd.Next();
+    SCOPED_TRACE("f " + f.ToString());
     if (k == 0) f.ResetOrientation();  // only the origin is written
     PCExBase out(PCExBase::eStoring);
     f.PersistXML(out);

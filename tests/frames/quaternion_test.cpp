@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/testing.h"
 #include <zumbra/frames.h>
 #include <zumbra/linalg.h>
 
@@ -18,30 +19,16 @@ using Qz::SMat;
 
 namespace {
 
+using QzTest::FromEigen;
+using QzTest::ToEigen;
+
 Eigen::Quaterniond ToEigen(const H& q) {
   return Eigen::Quaterniond(q.w, q.x, q.y, q.z);
-}
-Eigen::Vector3d ToEigen(const SMat& v) {
-  return Eigen::Vector3d(v.x, v.y, v.z);
-}
-
-Eigen::Matrix3d ToEigen(const Mat& m) {
-  Eigen::Matrix3d e;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) e(i, j) = m.GetElem(i, j);
-  return e;
-}
-
-Mat3 FromEigen(const Eigen::Matrix3d& e) {
-  Mat3 m;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m.E(i, j) = e(i, j);
-  return m;
 }
 
 // A rotation drawn uniformly: a random unit axis and an angle in (-pi, pi).
 struct RandomRotations {
-  std::mt19937 rng{12345};
+  QzTest::Rng rng{12345};
   std::normal_distribution<double> n{0.0, 1.0};
   std::uniform_real_distribution<double> a{-3.1, 3.1};
   Eigen::AngleAxisd Next() {
@@ -149,7 +136,7 @@ TEST(H, ComparisonsTreatQAndMinusQAsOneOrientation) {
 
 TEST(H, AlgebraAgreesWithEigen) {
   RandomRotations gen;
-  std::mt19937 rng(1);
+  QzTest::Rng rng(1);
   std::uniform_real_distribution<double> u(-2, 2);
   for (int k = 0; k < 100; ++k) {
     const H q = gen.NextH(), r = gen.NextH();
@@ -207,7 +194,7 @@ TEST(H, ExpAndLog) {
 
   // Round trips below a half turn. Near it the angle from acos(w) and its sine lose digits as
   // 1e-16 / sin^2, which the tolerance follows.
-  std::mt19937 rng(8);
+  QzTest::Rng rng(8);
   std::normal_distribution<double> n(0, 1);
   for (double t : {1e-7, 1e-3, 0.5, 2.0, 3.0, 3.14159}) {
     SMat axis(n(rng), n(rng), n(rng));
@@ -398,7 +385,7 @@ TEST(Rotation, FindRotation) {
   EXPECT_NEAR(own.angle, Qz::kQuarterPi, 1e-14);
 
   // Turning `from` by the rotation found lands on `to`'s direction.
-  std::mt19937 rng(6);
+  QzTest::Rng rng(6);
   std::normal_distribution<double> n(0, 1);
   for (int k = 0; k < 50; ++k) {
     SMat from(n(rng), n(rng), n(rng)), to(n(rng), n(rng), n(rng));

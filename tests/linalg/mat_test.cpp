@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <vector>
+#include "common/testing.h"
 #include <zumbra/linalg.h>
 #include <zumbra/module.h>
 
@@ -24,22 +25,18 @@ namespace {
 
 using EMat = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-std::mt19937 gen(777);
-
-Mat Random(int r, int c) {
+Mat Random(QzTest::Rng& gen, int r, int c) {
   std::uniform_real_distribution<double> d(-5, 5);
   Mat m(r, c);
   for (int k = 0; k < r * c; ++k) m[k] = d(gen);
   return m;
 }
 
-EMat E(const Mat& m) {
-  return Eigen::Map<const EMat>(m.GetStore(), m.NRows(), m.NCols());
-}
+using QzTest::ToEigen;
 
 double Diff(const Mat& m, const EMat& e) {
   if (m.NRows() != e.rows() || m.NCols() != e.cols()) return 1e300;
-  return (E(m) - e).cwiseAbs().maxCoeff();
+  return (ToEigen(m) - e).cwiseAbs().maxCoeff();
 }
 
 Mat FromRows(int r, int c, std::initializer_list<double> v) {
@@ -47,17 +44,6 @@ Mat FromRows(int r, int c, std::initializer_list<double> v) {
   int k = 0;
   for (double x : v) m[k++] = x;
   return m;
-}
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (MatrExeption* e) {
-    std::string s = e->GetMessage();
-    e->Delete();
-    return s;
-  }
-  return "";
 }
 
 // A scratch directory for the file tests, removed afterwards.
@@ -143,7 +129,8 @@ TEST(MatStorage, IndexConventions) {
 }
 
 TEST(MatStorage, ReplicateCopyAndAssignment) {
-  const Mat a = Random(3, 4);
+  QzTest::Rng gen(777);
+  const Mat a = Random(gen, 3, 4);
   Mat r(7, 7);
   r.Replicate(a);
   EXPECT_EQ(r.NRows(), 3);
@@ -173,7 +160,8 @@ TEST(MatStorage, ReplicateCopyAndAssignment) {
 }
 
 TEST(MatStorage, AttachCarriesTheElementCount) {
-  Mat src = Random(4, 4);
+  QzTest::Rng gen(777);
+  Mat src = Random(gen, 4, 4);
   const double norm = src.Norm();
   Mat view(2, 1, false);  // Attach does not release a buffer: start without one
   view.Attach(src);
@@ -276,41 +264,42 @@ TEST(MatRowsColumns, SelectColumnsUseTheSourceStride) {
 }
 
 TEST(MatArithmetic, ProductsMatchEigen) {
+  QzTest::Rng gen(777);
   for (int n : {1, 3, 4, 7}) {
-    const Mat a = Random(n, n + 2), b = Random(n + 2, n), s = Random(n, n),
-              t = Random(n + 2, n + 2);
-    EXPECT_LT(Diff(a * b, E(a) * E(b)), 1e-12) << n;
+    const Mat a = Random(gen, n, n + 2), b = Random(gen, n + 2, n), s = Random(gen, n, n),
+              t = Random(gen, n + 2, n + 2);
+    EXPECT_LT(Diff(a * b, ToEigen(a) * ToEigen(b)), 1e-12) << n;
     Mat p(1, 1);
     p.Mult(a, b);
-    EXPECT_LT(Diff(p, E(a) * E(b)), 1e-12) << n;
+    EXPECT_LT(Diff(p, ToEigen(a) * ToEigen(b)), 1e-12) << n;
     Mat alias = s;
     alias.Mult(alias, alias);  // the operands may be the target
-    EXPECT_LT(Diff(alias, E(s) * E(s)), 1e-12) << n;
+    EXPECT_LT(Diff(alias, ToEigen(s) * ToEigen(s)), 1e-12) << n;
     Mat left = a;
     left.MultLeft(s);
-    EXPECT_LT(Diff(left, E(s) * E(a)), 1e-12) << n;
+    EXPECT_LT(Diff(left, ToEigen(s) * ToEigen(a)), 1e-12) << n;
     Mat right = a;
     right.MultRight(t);
-    EXPECT_LT(Diff(right, E(a) * E(t)), 1e-12) << n;
+    EXPECT_LT(Diff(right, ToEigen(a) * ToEigen(t)), 1e-12) << n;
     Mat acc = a;
     acc *= b;
-    EXPECT_LT(Diff(acc, E(a) * E(b)), 1e-12) << n;
+    EXPECT_LT(Diff(acc, ToEigen(a) * ToEigen(b)), 1e-12) << n;
     Mat tr = a;
     tr.Transpose();
-    EXPECT_EQ(Diff(tr, E(a).transpose()), 0) << n;
-    EXPECT_NEAR(a.Prod(a), E(a).squaredNorm(), 1e-11);
-    EXPECT_NEAR(a.Norm(), E(a).norm(), 1e-12);
-    EXPECT_NEAR(a.NormInf(), E(a).cwiseAbs().maxCoeff(), 0);
-    const Mat c = Random(n, n + 2);
-    EXPECT_NEAR(a.Dist(c), (E(a) - E(c)).norm(), 1e-12);
-    EXPECT_LT(Diff(a + c, E(a) + E(c)), 1e-15);
-    EXPECT_LT(Diff(a - c, E(a) - E(c)), 1e-15);
-    EXPECT_EQ(Diff(-a, -E(a)), 0);
-    EXPECT_LT(Diff(2.5 * a, 2.5 * E(a)), 1e-15);
+    EXPECT_EQ(Diff(tr, ToEigen(a).transpose()), 0) << n;
+    EXPECT_NEAR(a.Prod(a), ToEigen(a).squaredNorm(), 1e-11);
+    EXPECT_NEAR(a.Norm(), ToEigen(a).norm(), 1e-12);
+    EXPECT_NEAR(a.NormInf(), ToEigen(a).cwiseAbs().maxCoeff(), 0);
+    const Mat c = Random(gen, n, n + 2);
+    EXPECT_NEAR(a.Dist(c), (ToEigen(a) - ToEigen(c)).norm(), 1e-12);
+    EXPECT_LT(Diff(a + c, ToEigen(a) + ToEigen(c)), 1e-15);
+    EXPECT_LT(Diff(a - c, ToEigen(a) - ToEigen(c)), 1e-15);
+    EXPECT_EQ(Diff(-a, -ToEigen(a)), 0);
+    EXPECT_LT(Diff(2.5 * a, 2.5 * ToEigen(a)), 1e-15);
   }
-  const Mat m = Random(4, 3);
+  const Mat m = Random(gen, 4, 3);
   const SMat v(1, -2, 0.5);
-  EXPECT_LT(Diff(m * v, E(m) * Eigen::Vector3d(1, -2, 0.5)), 1e-12);
+  EXPECT_LT(Diff(m * v, ToEigen(m) * Eigen::Vector3d(1, -2, 0.5)), 1e-12);
   Mat one(1, 1);
   one[0] = 3;
   one.Transpose();
@@ -322,22 +311,23 @@ TEST(MatArithmetic, ProductsMatchEigen) {
 }
 
 TEST(MatArithmetic, MultIntoASmallBufferReallocates) {
-  const Mat a = Random(4, 4), b = Random(4, 4);
+  QzTest::Rng gen(777);
+  const Mat a = Random(gen, 4, 4), b = Random(gen, 4, 4);
   Mat target(2, 2);
   target.Mult(a, b);
   EXPECT_EQ(target.GetCount(), 16);
-  EXPECT_LT(Diff(target, E(a) * E(b)), 1e-12);
+  EXPECT_LT(Diff(target, ToEigen(a) * ToEigen(b)), 1e-12);
   Mat roomy(5, 5);
   const double* buf = roomy.GetStore();
   roomy.Mult(a, b);
   EXPECT_EQ(roomy.GetStore(), buf);  // large enough: written in place
-  EXPECT_LT(Diff(roomy, E(a) * E(b)), 1e-12);
+  EXPECT_LT(Diff(roomy, ToEigen(a) * ToEigen(b)), 1e-12);
 }
 
 TEST(MatArithmetic, DimensionMismatchThrows) {
   const Mat a(2, 3), b(3, 2);
-  EXPECT_EQ(MessageOf([&] { a + b; }), "Mat::operator+(): different matrix dimentions");
-  EXPECT_EQ(MessageOf([&] { a - b; }), "Mat::operator-(): different matrix dimentions");
+  EXPECT_EQ(QzTest::MatrMessage([&] { a + b; }), MatrErr::kMatAddDims);
+  EXPECT_EQ(QzTest::MatrMessage([&] { a - b; }), MatrErr::kMatSubDims);
   Mat s = FromRows(1, 3, {1, 2, 3});
   s += 1.0;
   s *= 2.0;
@@ -469,6 +459,7 @@ TEST(MatTests, AnyNonCollinear) {
 }
 
 TEST(MatGeometry, RotationMatchesEigen) {
+  QzTest::Rng gen(777);
   std::uniform_real_distribution<double> d(-3, 3);
   for (int k = 0; k < 50; ++k) {
     const Eigen::Vector3d axis = Eigen::Vector3d(d(gen), d(gen), d(gen)).normalized();
@@ -490,10 +481,10 @@ TEST(MatGeometry, RotationMatchesEigen) {
     t[3] = d(gen), t[7] = d(gen), t[11] = d(gen);
     Mat inv = t;
     inv.OrthogonalInverse();
-    EXPECT_LT(Diff(inv, E(t).inverse()), 1e-13);
+    EXPECT_LT(Diff(inv, ToEigen(t).inverse()), 1e-13);
     EXPECT_TRUE((inv * t).IsIdentity(1e-13));
   }
-  Mat rect = Random(2, 3), keep = rect;
+  Mat rect = Random(gen, 2, 3), keep = rect;
   rect.OrthogonalInverse();
   EXPECT_TRUE(rect == keep);
 }
@@ -509,9 +500,10 @@ TEST(MatFile, LoadsColumnMajorAndWritesItBack) {
 }
 
 TEST(MatFile, RoundTripOfRandomMatrices) {
+  QzTest::Rng gen(777);
   TempDir dir;
   for (auto [r, c] : {std::pair{5, 3}, std::pair{1, 7}, std::pair{4, 4}}) {
-    const Mat a = Random(r, c);
+    const Mat a = Random(gen, r, c);
     ASSERT_EQ(a.Send2F(dir.path.c_str(), "rt", 56), r * c);
     Mat b(r, c);
     ASSERT_EQ(b.Load(dir.File("rt").c_str()), 1);
@@ -551,8 +543,9 @@ TEST(MatFile, FailuresAndShortFiles) {
 }
 
 TEST(MatFile, Send2FNeverWritesToACutPath) {
+  QzTest::Rng gen(777);
   TempDir dir;
-  const Mat m = Random(2, 2);
+  const Mat m = Random(gen, 2, 2);
   const std::string d = dir.path.string();
   // Exactly filling the buffer: dir + "/" + name + terminator == size.
   const std::string fits(static_cast<size_t>(56 - 2) - d.size(), 'a');

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/linalg.h>
 #include <zumbra/suite/planix/point2d.h>
 
@@ -22,17 +23,11 @@ std::vector<double> Elements(const Mat& m) {
   return std::vector<double>(m.GetBuffer(), m.GetBuffer() + m.GetCount());
 }
 
-MatSq RandomSquare(int n, std::mt19937& rng) {
+MatSq RandomSquare(int n, QzTest::Rng& rng) {
   std::uniform_real_distribution<double> u(-2.0, 2.0);
   MatSq m(n);
   for (int k = 0; k < n * n; ++k) m[k] = u(rng);
   return m;
-}
-
-void ExpectVec(const SMat& got, double x, double y, double z, const char* why) {
-  EXPECT_NEAR(got.x, x, 1e-14) << why;
-  EXPECT_NEAR(got.y, y, 1e-14) << why;
-  EXPECT_NEAR(got.z, z, 1e-14) << why;
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ TEST(MatSq, AssignmentFromAnyMatrixKeepsTheSize) {
 
 TEST(MatSq, CofactorsGiveTheAdjugate) {
   // sum_j a(i, j) A(k, j) = det(a) when i == k, else 0.
-  std::mt19937 rng(7);
+  QzTest::Rng rng(7);
   for (int n : {2, 3, 4, 5}) {
     const MatSq a = RandomSquare(n, rng);
     const double det = a.Det();
@@ -130,7 +125,7 @@ TEST(MatSq, CharacteristicPolynomial) {
   EXPECT_EQ(Elements(p), (std::vector<double>{-6, 11, -6, 1}));
 
   // p(lambda) = det(lambda I - A) at a few points, with Eigen's determinant as the oracle.
-  std::mt19937 rng(9);
+  QzTest::Rng rng(9);
   const MatSq a = RandomSquare(3, rng);
   a.GetCharPolinom(p);
   Eigen::Matrix3d e;
@@ -155,7 +150,7 @@ TEST(Polinom, DivideByRoot) {
   EXPECT_EQ(std::vector<double>(p.GetBuffer(), p.GetBuffer() + 3), (std::vector<double>{6, -5, 1}));
 
   // q(l) (l - x) + p(x) = p(l) for any x: the dropped remainder is p(x).
-  std::mt19937 rng(4);
+  QzTest::Rng rng(4);
   std::uniform_real_distribution<double> u(-3, 3);
   for (int degree : {1, 2, 5}) {
     Polinom a;
@@ -229,11 +224,13 @@ TEST(Mat3, AccessAndPlaneMap) {
   for (int k = 0; k < 9; ++k) m[k] = k + 1;
   EXPECT_EQ(m.E(1, 2), 6);
   m.E(2, 0) = -7;
-  ExpectVec(m.GetRowVector(2), -7, 8, 9, "row 2");
-  ExpectVec(m.GetColumn(0), 1, 4, -7, "column 0");
+  EXPECT_TRUE(QzTest::NearAbs(m.GetRowVector(2), SMat(-7, 8, 9), 1e-14)) << "row 2";
+  EXPECT_TRUE(QzTest::NearAbs(m.GetColumn(0), SMat(1, 4, -7), 1e-14)) << "column 0";
   Qz::Point2D p;
   p.Set(2, -1);
-  ExpectVec(m.Transform(p), 1 * 2 - 2 + 3, 4 * 2 - 5 + 6, -7 * 2 - 8 + 9, "M (p, 1)");
+  EXPECT_TRUE(
+      QzTest::NearAbs(m.Transform(p), SMat(1 * 2 - 2 + 3, 4 * 2 - 5 + 6, -7 * 2 - 8 + 9), 1e-14))
+      << "M (p, 1)";
 }
 
 TEST(Mat4, HomogeneousTransforms) {
@@ -247,12 +244,12 @@ TEST(Mat4, HomogeneousTransforms) {
   m.Set(0, 3, 1), m.Set(1, 3, 2), m.Set(2, 3, 3);
   SMat o(0, 0, 0), v(1, 0, 0);
   m.Transform(o);
-  ExpectVec(o, 1, 2, 3, "origin moves by the translation");
+  EXPECT_TRUE(QzTest::NearAbs(o, SMat(1, 2, 3), 1e-14)) << "origin moves by the translation";
   m.TransformVector(v);
-  ExpectVec(v, 1, 0, 0, "vectors do not");
+  EXPECT_TRUE(QzTest::NearAbs(v, SMat(1, 0, 0), 1e-14)) << "vectors do not";
 
   // A general affine map against the matrix product with (p, 1).
-  std::mt19937 rng(2);
+  QzTest::Rng rng(2);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int k = 0; k < 12; ++k) m[k] = u(rng);
   const SMat p(0.3, -1.2, 2.5);
@@ -260,9 +257,11 @@ TEST(Mat4, HomogeneousTransforms) {
   h[0] = p.x, h[1] = p.y, h[2] = p.z, h[3] = 1;
   const Mat want = m * h;
   const SMat got = m.Transf(p);
-  ExpectVec(got, want[0], want[1], want[2], "Transf");
+  EXPECT_TRUE(QzTest::NearAbs(got, SMat(want[0], want[1], want[2]), 1e-14)) << "Transf";
   SMat lin = p;
   m.TransformVector(lin);
-  ExpectVec(lin, want[0] - m.GetElem(0, 3), want[1] - m.GetElem(1, 3), want[2] - m.GetElem(2, 3),
-            "TransformVector");
+  EXPECT_TRUE(QzTest::NearAbs(
+      lin, SMat(want[0] - m.GetElem(0, 3), want[1] - m.GetElem(1, 3), want[2] - m.GetElem(2, 3)),
+      1e-14))
+      << "TransformVector";
 }

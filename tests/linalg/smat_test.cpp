@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <type_traits>
+#include "common/testing.h"
 #include <zumbra/linalg.h>
 #include <zumbra/module.h>
 #include <zumbra/platform/platform.h>
@@ -18,31 +19,16 @@ using namespace Qz;
 
 namespace {
 
-Eigen::Vector3d E(const SMat& v) {
-  return {v.x, v.y, v.z};
-}
+using QzTest::ToEigen;
 
 // Fixed-seed random vectors with components in [-10, 10].
 struct RandomVectors {
-  std::mt19937 gen{20240611};
+  QzTest::Rng gen{20240611};
   std::uniform_real_distribution<double> d{-10, 10};
   SMat Next() { return SMat(d(gen), d(gen), d(gen)); }
 };
 
-// Runs f and returns the message of the MatrExeption it throws ("" when none), freeing it.
-template <class F>
-std::string ThrownMessage(F&& f) {
-  try {
-    f();
-  } catch (MatrExeption* e) {
-    std::string m = e->GetMessage();
-    e->Delete();
-    return m;
-  }
-  return "";
-}
-
-constexpr const char* kZeroLength = "SMat::Angle(): One of vectors has zero length";
+constexpr const char* kZeroLength = MatrErr::kAngleZeroLength;
 
 }  // namespace
 
@@ -87,11 +73,13 @@ TEST(SMatProducts, MatchEigenOnRandomVectors) {
   RandomVectors r;
   for (int k = 0; k < 200; ++k) {
     const SMat a = r.Next(), b = r.Next(), c = r.Next();
-    const Eigen::Vector3d ea = E(a), eb = E(b), ec = E(c);
+    SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b) + " " + "c " +
+                 QzTest::Full(c));
+    const Eigen::Vector3d ea = ToEigen(a), eb = ToEigen(b), ec = ToEigen(c);
     EXPECT_NEAR(a.Prod(b), ea.dot(eb), 1e-12);
     SMat x;
     x.CrossProd(a, b);
-    EXPECT_NEAR((E(x) - ea.cross(eb)).norm(), 0, 1e-12);
+    EXPECT_NEAR((ToEigen(x) - ea.cross(eb)).norm(), 0, 1e-12);
     EXPECT_NEAR(a.MixProd(b, c), ea.dot(eb.cross(ec)), 1e-10);
     EXPECT_NEAR(a.Area(b), ea.cross(eb).norm(), 1e-11);
     EXPECT_NEAR(a.Dist(b), (ea - eb).norm(), 1e-12);
@@ -99,19 +87,19 @@ TEST(SMatProducts, MatchEigenOnRandomVectors) {
     EXPECT_NEAR(a.ProdScalar(b, c), (eb - ea).dot(ec - ea), 1e-10);
     SMat t;
     t.CrossProd(a, b, c);
-    EXPECT_NEAR((E(t) - (eb - ea).cross(ec - ea)).norm(), 0, 1e-10);
+    EXPECT_NEAR((ToEigen(t) - (eb - ea).cross(ec - ea)).norm(), 0, 1e-10);
     // Aliasing: the cross product may be taken into one of its operands.
     SMat self = a;
     self.CrossProd(self, b);
     EXPECT_TRUE(self == x);
     SMat comb;
     comb.Combine(a, b, 0.25);
-    EXPECT_NEAR((E(comb) - (0.75 * ea + 0.25 * eb)).norm(), 0, 1e-12);
+    EXPECT_NEAR((ToEigen(comb) - (0.75 * ea + 0.25 * eb)).norm(), 0, 1e-12);
     SMat n = a;
     ASSERT_TRUE(n.Normalize(kTol));
-    EXPECT_NEAR((E(n) - ea.normalized()).norm(), 0, 1e-15);
+    EXPECT_NEAR((ToEigen(n) - ea.normalized()).norm(), 0, 1e-15);
     ASSERT_TRUE(x.CrossProdNormalized(a, b));
-    EXPECT_NEAR((E(x) - ea.cross(eb).normalized()).norm(), 0, 1e-14);
+    EXPECT_NEAR((ToEigen(x) - ea.cross(eb).normalized()).norm(), 0, 1e-14);
   }
 }
 
@@ -243,10 +231,10 @@ TEST(SMatAngle, BranchesAndZeroLength) {
   // opposite vectors are still at pi, not 0.
   EXPECT_EQ(SMat(2, 0, 0).Angle(SMat(-3, 0, 0), 1.0), kPi);
   EXPECT_EQ(SMat(2, 0, 0).Angle(SMat(-3, 0, 0), 1.5), kPi);
-  EXPECT_EQ(ThrownMessage([&] { x.Angle(SMat(0, 0, 0), kTol); }), kZeroLength);
-  EXPECT_EQ(ThrownMessage([&] { x.GetAngleLines(SMat()); }), kZeroLength);
+  EXPECT_EQ(QzTest::MatrMessage([&] { x.Angle(SMat(0, 0, 0), kTol); }), kZeroLength);
+  EXPECT_EQ(QzTest::MatrMessage([&] { x.GetAngleLines(SMat()); }), kZeroLength);
   SMat out;
-  EXPECT_EQ(ThrownMessage([&] { SMat().GetAnyOrthoVect(out); }), kZeroLength);
+  EXPECT_EQ(QzTest::MatrMessage([&] { SMat().GetAnyOrthoVect(out); }), kZeroLength);
   // The angle at a point between two others.
   EXPECT_NEAR(SMat(1, 1, 0).Angle(SMat(2, 1, 0), SMat(1, 5, 0)), kHalfPi, 1e-14);
   EXPECT_NEAR(x.GetAngleLines(SMat(-1, 1, 0)), kQuarterPi, 1e-12);
@@ -256,12 +244,16 @@ TEST(SMatAngle, MatchesAtan2OnRandomVectors) {
   RandomVectors r;
   for (int k = 0; k < 500; ++k) {
     const SMat a = r.Next(), b = r.Next();
-    const double want = std::atan2(E(a).cross(E(b)).norm(), E(a).dot(E(b)));
+    SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b));
+    const double want = std::atan2(ToEigen(a).cross(ToEigen(b)).norm(), ToEigen(a).dot(ToEigen(b)));
     EXPECT_NEAR(a.Angle(b, kTol), want, 1e-12);
     // Nearly parallel and antiparallel pairs go through the sine.
     const SMat c = a + 1e-7 * b;
-    EXPECT_NEAR(a.Angle(c, kTol), std::atan2(E(a).cross(E(c)).norm(), E(a).dot(E(c))), 1e-12);
-    EXPECT_NEAR(a.Angle(-c, kTol), std::atan2(E(a).cross(-E(c)).norm(), E(a).dot(-E(c))), 1e-12);
+    EXPECT_NEAR(a.Angle(c, kTol),
+                std::atan2(ToEigen(a).cross(ToEigen(c)).norm(), ToEigen(a).dot(ToEigen(c))), 1e-12);
+    EXPECT_NEAR(a.Angle(-c, kTol),
+                std::atan2(ToEigen(a).cross(-ToEigen(c)).norm(), ToEigen(a).dot(-ToEigen(c))),
+                1e-12);
   }
 }
 
@@ -273,7 +265,7 @@ TEST(SMatAngle, OrientedAboutAnAxis) {
   EXPECT_EQ(x.GetAngleOriented(-x, z), kPi);      // parallel vectors: pi or 0
   EXPECT_EQ(x.GetAngleOriented(2 * x, z), 0);
   EXPECT_NEAR(SMat(2, 0, 0).GetAngleOrient(SMat(0, 0, -5), SMat(0, 3, 0)), kHalfPi, 1e-14);
-  EXPECT_EQ(ThrownMessage([&] { x.GetAngleOriented(SMat(), z); }), kZeroLength);
+  EXPECT_EQ(QzTest::MatrMessage([&] { x.GetAngleOriented(SMat(), z); }), kZeroLength);
 }
 
 TEST(SMatOrientation, SignOfTripleProduct) {
@@ -293,6 +285,7 @@ TEST(SMatCoordinates, PolarCylindricalEulerRatio) {
   RandomVectors r;
   for (int k = 0; k < 50; ++k) {
     const SMat v = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v));
     double c[3] = {0, 0, 0};
     v.GetCylindrical(c);
     SMat back;
@@ -320,11 +313,12 @@ TEST(SMatRotate, AboutAnAxisMatchesEigen) {
   std::uniform_real_distribution<double> ang(-7, 7);
   for (int k = 0; k < 200; ++k) {
     const SMat v = r.Next(), axis = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v) + " " + "axis " + QzTest::Full(axis));
     const double phi = ang(r.gen);
-    const Eigen::Vector3d want = Eigen::AngleAxisd(phi, E(axis).normalized()) * E(v);
+    const Eigen::Vector3d want = Eigen::AngleAxisd(phi, ToEigen(axis).normalized()) * ToEigen(v);
     SMat a = v;
     ASSERT_TRUE(a.Rotate(axis, phi));
-    EXPECT_NEAR((E(a) - want).norm(), 0, 1e-12);
+    EXPECT_NEAR((ToEigen(a) - want).norm(), 0, 1e-12);
     SMat b = v;
     b.RotateEx(axis, phi);
     EXPECT_TRUE(b == a);
@@ -341,13 +335,13 @@ TEST(SMatRotate, AboutCoordinateAxes) {
   const SMat v = r.Next();
   const double phi = 0.7;
   // Axis 1 turns the pair (x, z) as a plane rotation: that is -phi about y.
-  const Eigen::Vector3d want[3] = {Eigen::AngleAxisd(phi, Eigen::Vector3d::UnitX()) * E(v),
-                                   Eigen::AngleAxisd(-phi, Eigen::Vector3d::UnitY()) * E(v),
-                                   Eigen::AngleAxisd(phi, Eigen::Vector3d::UnitZ()) * E(v)};
+  const Eigen::Vector3d want[3] = {Eigen::AngleAxisd(phi, Eigen::Vector3d::UnitX()) * ToEigen(v),
+                                   Eigen::AngleAxisd(-phi, Eigen::Vector3d::UnitY()) * ToEigen(v),
+                                   Eigen::AngleAxisd(phi, Eigen::Vector3d::UnitZ()) * ToEigen(v)};
   for (int axis = 0; axis < 3; ++axis) {
     SMat a = v;
     a.Rotate(phi, axis);
-    EXPECT_NEAR((E(a) - want[axis]).norm(), 0, 1e-12) << axis;
+    EXPECT_NEAR((ToEigen(a) - want[axis]).norm(), 0, 1e-12) << axis;
   }
   SMat a = v;
   a.Rotate(phi, 7);
@@ -358,6 +352,7 @@ TEST(SMatOrtho, MakeOrthoAndAnyOrthoVector) {
   RandomVectors r;
   for (int k = 0; k < 200; ++k) {
     const SMat v = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v));
     SMat o;
     v.GetAnyOrthoVect(o);
     EXPECT_NEAR(o.Norm(), 1, 1e-14);
@@ -395,6 +390,8 @@ TEST(SMatProject, RemovesTheNormalComponent) {
   RandomVectors r;
   for (int k = 0; k < 100; ++k) {
     const SMat v = r.Next(), a = r.Next(), b = r.Next();
+    SCOPED_TRACE("v " + QzTest::Full(v) + " " + "a " + QzTest::Full(a) + " " + "b " +
+                 QzTest::Full(b));
     SMat n;
     n.CrossProd(a, b);
     SMat p = v;
@@ -445,7 +442,7 @@ TEST(SMatMatrix, ProductsWithMatrices) {
   const SMat v = r.Next();
   SMat w;
   w.Mult(m, v);  // the upper-left 3 x 3 block
-  EXPECT_NEAR((E(w) - em.topLeftCorner<3, 3>() * E(v)).norm(), 0, 1e-12);
+  EXPECT_NEAR((ToEigen(w) - em.topLeftCorner<3, 3>() * ToEigen(v)).norm(), 0, 1e-12);
   SMat u = v;
   u.MultLeft(m);
   EXPECT_TRUE(u == w);
@@ -462,9 +459,9 @@ TEST(SMatMatrix, ProductsWithMatrices) {
     c1(i) = b1(i + 1, 1) = r.d(r.gen);
   }
   w.Mult(m, b2);
-  EXPECT_NEAR((E(w) - em.topRows<3>() * c2).norm(), 0, 1e-12);
+  EXPECT_NEAR((ToEigen(w) - em.topRows<3>() * c2).norm(), 0, 1e-12);
   w.Mult(m, b1);
-  EXPECT_NEAR((E(w) - em.topRows<3>() * c1).norm(), 0, 1e-12);
+  EXPECT_NEAR((ToEigen(w) - em.topRows<3>() * c1).norm(), 0, 1e-12);
 }
 
 TEST(SMatText, FixedPointComponents) {
@@ -615,12 +612,14 @@ TEST(SMatCombineS2, AsksTheSphereServices) {
   RandomVectors r;
   for (int k = 0; k < 50; ++k) {
     const SMat a = r.Next(), b = r.Next();
+    SCOPED_TRACE("a " + QzTest::Full(a) + " " + "b " + QzTest::Full(b));
     const double t = 0.3;
     v.CombineS2(a, b, t);
-    const Eigen::Quaterniond q = Eigen::Quaterniond::FromTwoVectors(E(a), E(b));
-    const Eigen::Vector3d want = Eigen::Quaterniond::Identity().slerp(t, q) * E(a).normalized();
+    const Eigen::Quaterniond q = Eigen::Quaterniond::FromTwoVectors(ToEigen(a), ToEigen(b));
+    const Eigen::Vector3d want =
+        Eigen::Quaterniond::Identity().slerp(t, q) * ToEigen(a).normalized();
     EXPECT_NEAR(v.Norm(), 1, 1e-14);
-    EXPECT_NEAR((E(v) - want).norm(), 0, 1e-10);
+    EXPECT_NEAR((ToEigen(v) - want).norm(), 0, 1e-10);
   }
   // The result may go into one of the operands.
   SMat self(1, 0, 0);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/linalg.h>
 
 using Qz::Mat;
@@ -20,12 +21,7 @@ Mat FromRows(int r, int c, std::initializer_list<double> v) {
   return m;
 }
 
-Eigen::MatrixXd ToEigen(const Mat& m) {
-  Eigen::MatrixXd e(m.NRows(), m.NCols());
-  for (int i = 0; i < m.NRows(); ++i)
-    for (int j = 0; j < m.NCols(); ++j) e(i, j) = m.GetElem(i, j);
-  return e;
-}
+using QzTest::ToEigen;
 
 std::vector<double> Elements(const Mat& m) {
   return std::vector<double>(m.GetBuffer(), m.GetBuffer() + m.GetCount());
@@ -33,7 +29,7 @@ std::vector<double> Elements(const Mat& m) {
 
 // Uniform entries in [-1, 1], redrawn until the condition number is modest, so that every
 // solver agrees with the oracle to a tight tolerance. Row exchanges happen freely.
-Mat RandomWellConditioned(int n, std::mt19937& rng) {
+Mat RandomWellConditioned(int n, QzTest::Rng& rng) {
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (;;) {
     Mat m(n, n);
@@ -87,7 +83,7 @@ bool LiteralCrout(Mat& m, std::vector<int>& pivots, double& d) {
 }  // namespace
 
 TEST(LUDecompose, MatchesCroutStepByStep) {
-  std::mt19937 rng(11);
+  QzTest::Rng rng(11);
   std::uniform_real_distribution<double> u(-10.0, 10.0);
   for (int n : {1, 2, 3, 5, 8, 17}) {
     Mat m(n, n);
@@ -104,7 +100,7 @@ TEST(LUDecompose, MatchesCroutStepByStep) {
 }
 
 TEST(LUDecompose, FactorsReproduceThePermutedMatrix) {
-  std::mt19937 rng(5);
+  QzTest::Rng rng(5);
   const Mat a = RandomWellConditioned(6, rng);
   Mat lu(a);
   int pivots[7];
@@ -192,7 +188,7 @@ TEST(Det, LeavesTheMatrixUnchanged) {
 // The three solvers against Eigen's decompositions, sizes 1 to 8 (every branch of Det) and
 // one larger matrix that takes the heap work copy.
 TEST(Solvers, AgreeWithEigenOnRandomMatrices) {
-  std::mt19937 rng(20240611);
+  QzTest::Rng rng(20240611);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 40}) {
     for (int trial = 0; trial < 5; ++trial) {
@@ -298,7 +294,7 @@ TEST(GetInverse, KnownAndDegenerateCases) {
 // Each column of the inverse is the substitution of a unit vector, as Solve does it for
 // one right-hand side: the same numbers, bit for bit, with row exchanges on the way.
 TEST(GetInverse, ColumnsAreTheSubstitutionsOfUnitVectors) {
-  std::mt19937 rng(17);
+  QzTest::Rng rng(17);
   for (int n : {3, 6, 13}) {
     const Mat a = RandomWellConditioned(n, rng);
     Mat copy(a), inv;
@@ -313,7 +309,7 @@ TEST(GetInverse, ColumnsAreTheSubstitutionsOfUnitVectors) {
 }
 
 TEST(GetInverse, IntoItselfAndInvert) {
-  std::mt19937 rng(3);
+  QzTest::Rng rng(3);
   const Mat a = RandomWellConditioned(5, rng);
   Mat self(a);
   ASSERT_TRUE(self.GetInverse(self));

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <random>
 
-#include <zumbra/circles.h>
+#include <zumbra/lines.h>
 #include <zumbra/frames.h>
 #include <zumbra/lines.h>
 #include <zumbra/suite/base/range.h>
 
 #include "common/raises.h"
-#include "lines/lines_testutil.h"
+#include "common/testing.h"
 
 using Qz::CInvalidArgException;
 using Qz::DistContext;
@@ -27,8 +27,6 @@ using Qz::SMat;
 
 namespace {
 
-using lines_test::ExpectPoint;
-
 // z = h with the normal (0, 0, 1).
 Plane Horizontal(double h) {
   return Plane(0, 0, h, 0, 0, 1);
@@ -38,17 +36,18 @@ Plane Horizontal(double h) {
 
 TEST(PlaneBuild, Constructors) {
   const Plane d;
-  ExpectPoint(d.direction, SMat(1, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(d.direction, SMat(1, 0, 0), 0));
   EXPECT_EQ(d.kind, -1);
   const Plane n(0, 3, 4);
-  ExpectPoint(n.origin, SMat(0, 0, 0), 0);
-  ExpectPoint(n.direction, SMat(0, 0.6, 0.8), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(n.origin, SMat(0, 0, 0), 0));
+  EXPECT_TRUE(QzTest::NearAbs(n.direction, SMat(0, 0.6, 0.8), 1e-15));
   const Plane z(0, 0, 0);
-  ExpectPoint(z.direction, SMat(0, 0, 0), 0, "a zero normal stays as given");
+  EXPECT_TRUE(QzTest::NearAbs(z.direction, SMat(0, 0, 0), 0)) << "a zero normal stays as given";
 
   const Qz::Plane_Qz rec = {1, 2, 3, 0, 0, 5};
   const Plane fromRec(rec);
-  ExpectPoint(fromRec.direction, SMat(0, 0, 5), 0, "the record is taken as it is");
+  EXPECT_TRUE(QzTest::NearAbs(fromRec.direction, SMat(0, 0, 5), 0))
+      << "the record is taken as it is";
   Ray r(SMat(1, 1, 1), SMat(1, 1, 2));
   r.kind = 9;
   EXPECT_EQ(Plane(r).kind, 9);
@@ -84,19 +83,19 @@ struct FixedPlane : Qz::IPlane_Qz {
 TEST(PlaneBuild, InitFromInterface) {
   Plane p;
   p.Init(nullptr);
-  ExpectPoint(p.direction, SMat(1, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(p.direction, SMat(1, 0, 0), 0));
   FixedPlane iface;
   p.Init(&iface);
-  ExpectPoint(p.origin, SMat(1, 2, 3), 0);
-  ExpectPoint(p.direction, SMat(0, 2, 0), 0, "stored as it comes");
+  EXPECT_TRUE(QzTest::NearAbs(p.origin, SMat(1, 2, 3), 0));
+  EXPECT_TRUE(QzTest::NearAbs(p.direction, SMat(0, 2, 0), 0)) << "stored as it comes";
 }
 
 TEST(PlaneBuild, DefineFromThreePoints) {
   Plane p;
   SMat a(0, 0, 5), b(1, 0, 5), c(0, 1, 5);
   EXPECT_TRUE(p.Define(a, b, c));
-  ExpectPoint(p.origin, SMat(0, 0, 5), 0);
-  ExpectPoint(p.direction, SMat(0, 0, 1), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(p.origin, SMat(0, 0, 5), 0));
+  EXPECT_TRUE(QzTest::NearAbs(p.direction, SMat(0, 0, 1), 1e-15));
 
   struct Row {
     const char* why;
@@ -111,7 +110,7 @@ TEST(PlaneBuild, DefineFromThreePoints) {
   for (Row r : rows) {
     Plane q(0, 1, 0);
     EXPECT_FALSE(q.Define(r.p1, r.p2, r.p3)) << r.why;
-    ExpectPoint(q.direction, SMat(0, 1, 0), 0, r.why);
+    EXPECT_TRUE(QzTest::NearAbs(q.direction, SMat(0, 1, 0), 0)) << r.why;
   }
 }
 
@@ -120,9 +119,9 @@ TEST(PlaneBuild, PassPlaneAndCoplanarity) {
   Ray line(SMat(0, 0, 1), SMat(1, 0, 1));
   SMat off(0, 3, 1), on(5, 0, 1);
   EXPECT_TRUE(p.PassPlane(line, off));
-  ExpectPoint(p.direction, SMat(0, 0, 1), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(p.direction, SMat(0, 0, 1), 1e-15));
   EXPECT_FALSE(p.PassPlane(line, on));
-  ExpectPoint(p.direction, SMat(0, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(p.direction, SMat(0, 0, 0), 0));
 
   SMat a(0, 0, 5), b(1, 0, 5), c(0, 1, 5), d(7, -3, 5), e(7, -3, 5.001);
   EXPECT_TRUE(Plane::IsCoplanar(a, b, c, d));
@@ -137,15 +136,15 @@ TEST(PlaneBuild, FrameAndPlaneIntersection) {
   const Plane p(1, 2, 3, 0, 0, -1);
   Frame f;
   p.GetFrame(f);
-  ExpectPoint(f.GetOrigin(), SMat(1, 2, 3), 0);
-  ExpectPoint(f.GetAxis(2), SMat(0, 0, -1), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(f.GetOrigin(), SMat(1, 2, 3), 0));
+  EXPECT_TRUE(QzTest::NearAbs(f.GetAxis(2), SMat(0, 0, -1), 1e-15));
   EXPECT_TRUE(f.IsValid());
 
   Plane a = Horizontal(0), b(1, 0, 0, 1, 0, 0);
   Ray line;
   EXPECT_TRUE(a.GetPlaneIntersection(b, line));
-  ExpectPoint(line.origin, SMat(1, 0, 0), 1e-15);
-  ExpectPoint(line.direction, SMat(0, 1, 0), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(line.origin, SMat(1, 0, 0), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(line.direction, SMat(0, 1, 0), 1e-15));
 }
 
 TEST(PlaneSide, WidenedBand) {
@@ -200,14 +199,14 @@ TEST(PlaneSide, LinesAndSegments) {
   Segment s(SMat(1, 1, -1), SMat(1, 1, 3));
   EXPECT_TRUE(p.GetSegmentIntersection(s, x, &t));
   EXPECT_NEAR(t, 1, 1e-15);
-  ExpectPoint(x, SMat(1, 1, 0), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(x, SMat(1, 1, 0), 1e-15));
   Segment high(SMat(1, 1, 1), SMat(1, 1, 3));
   EXPECT_FALSE(p.GetSegmentIntersection(high, x, &t)) << "the carrier line meets it before P";
   EXPECT_NEAR(t, -1, 1e-15);
   Segment flat(SMat(1, 1, 1), SMat(2, 1, 1));
   EXPECT_FALSE(p.GetSegmentIntersection(flat, x));
   EXPECT_TRUE(p.GetInfLineIntersection(high, x, &t));
-  ExpectPoint(x, SMat(1, 1, 0), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(x, SMat(1, 1, 0), 1e-15));
 }
 
 TEST(PlaneDistance, SegmentUnderAContext) {
@@ -217,8 +216,8 @@ TEST(PlaneDistance, SegmentUnderAContext) {
   DistContext ctx;
   EXPECT_EQ(p.Dist(across, ctx), 0);
   EXPECT_EQ(ctx.m_dMinDist, 0);
-  ExpectPoint(*ctx.Pt(true), SMat(0, 0, 0), 1e-15);
-  ExpectPoint(*ctx.Pt(false), SMat(0, 0, 0), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(*ctx.Pt(true), SMat(0, 0, 0), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(*ctx.Pt(false), SMat(0, 0, 0), 1e-15));
 
   Segment slanted(SMat(2, 0, -1), SMat(0, 4, 3));
   SMat onPlane, onSeg;
@@ -226,8 +225,8 @@ TEST(PlaneDistance, SegmentUnderAContext) {
   mine.m_pPt1 = &onPlane;
   mine.m_pPt2 = &onSeg;
   EXPECT_EQ(p.Dist(slanted, mine), 0);
-  ExpectPoint(onPlane, SMat(1.5, 1, 0), 1e-15);
-  ExpectPoint(onSeg, SMat(1.5, 1, 0), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(onPlane, SMat(1.5, 1, 0), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(onSeg, SMat(1.5, 1, 0), 1e-15));
 
   // Both above: the nearer end and its projection, the context lowered only when larger.
   Segment above(SMat(1, 1, 2), SMat(4, 0, 0.5));
@@ -235,8 +234,8 @@ TEST(PlaneDistance, SegmentUnderAContext) {
   lower.m_dMinDist = 0.3;
   EXPECT_EQ(p.Dist(above, lower), 0.5);
   EXPECT_EQ(lower.m_dMinDist, 0.3);
-  ExpectPoint(*lower.Pt(true), SMat(4, 0, 0), 0);
-  ExpectPoint(*lower.Pt(false), SMat(4, 0, 0.5), 0);
+  EXPECT_TRUE(QzTest::NearAbs(*lower.Pt(true), SMat(4, 0, 0), 0));
+  EXPECT_TRUE(QzTest::NearAbs(*lower.Pt(false), SMat(4, 0, 0.5), 0));
   EXPECT_TRUE(lower.IsLocal(true));
 
   // A segment in the plane: distance 0 at an end.
@@ -249,21 +248,21 @@ TEST(PlaneVectors, ProjectAndMirror) {
   Plane p = Horizontal(5);
   SMat v(1, 2, 3);
   EXPECT_TRUE(p.ProjectVector(v));
-  ExpectPoint(v, SMat(1, 2, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(v, SMat(1, 2, 0), 0));
   SMat n(0, 0, -2);
   EXPECT_FALSE(p.ProjectVector(n));
-  ExpectPoint(n, SMat(0, 0, -2), 0);
+  EXPECT_TRUE(QzTest::NearAbs(n, SMat(0, 0, -2), 0));
 
   SMat q(1, 2, 3);
   p.Mirror(q);
-  ExpectPoint(q, SMat(1, 2, 7), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(q, SMat(1, 2, 7), 1e-15));
   SMat w(1, 2, 3);
   p.MirrorVector(w);
-  ExpectPoint(w, SMat(1, 2, -3), 0);
+  EXPECT_TRUE(QzTest::NearAbs(w, SMat(1, 2, -3), 0));
   Ray r(SMat(0, 0, 1), SMat(0, 0, 2));
   p.MirrorRay(r);
-  ExpectPoint(r.origin, SMat(0, 0, 9), 1e-15);
-  ExpectPoint(r.direction, SMat(0, 0, -1), 0);
+  EXPECT_TRUE(QzTest::NearAbs(r.origin, SMat(0, 0, 9), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(r.direction, SMat(0, 0, -1), 0));
 }
 
 TEST(PlaneVectors, MirrorOfAFrame) {
@@ -272,15 +271,15 @@ TEST(PlaneVectors, MirrorOfAFrame) {
   f.SetOrigin(SMat(3, 0, 1));
   Frame plain = f;
   plain.Mirror(p, false);
-  ExpectPoint(plain.GetOrigin(), SMat(0, -3, 1), 1e-14);
-  ExpectPoint(plain.GetAxis(0), SMat(0, -1, 0), 1e-15);
-  ExpectPoint(plain.GetAxis(1), SMat(-1, 0, 0), 1e-15);
-  ExpectPoint(plain.GetAxis(2), SMat(0, 0, 1), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(plain.GetOrigin(), SMat(0, -3, 1), 1e-14));
+  EXPECT_TRUE(QzTest::NearAbs(plain.GetAxis(0), SMat(0, -1, 0), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(plain.GetAxis(1), SMat(-1, 0, 0), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(plain.GetAxis(2), SMat(0, 0, 1), 1e-15));
   EXPECT_FALSE(plain.IsPositive()) << "a reflection reverses the handedness";
 
   Frame kept = f;
   kept.Mirror(p, true);
-  ExpectPoint(kept.GetAxis(2), SMat(0, 0, -1), 1e-15);
+  EXPECT_TRUE(QzTest::NearAbs(kept.GetAxis(2), SMat(0, 0, -1), 1e-15));
   EXPECT_TRUE(kept.IsPositive());
 }
 
@@ -385,7 +384,7 @@ TEST(PlaneArrayCopy, DeepWithTags) {
   ASSERT_EQ(b.GetSize(), 2);
   EXPECT_EQ(b[0].kind, 11);
   EXPECT_EQ(b[1].kind, 12);
-  ExpectPoint(b[1].origin, SMat(1, 2, 3), 0);
+  EXPECT_TRUE(QzTest::NearAbs(b[1].origin, SMat(1, 2, 3), 0));
   b[0].origin.z = 9;
   EXPECT_EQ(a[0].origin.z, 1) << "deep copy";
 

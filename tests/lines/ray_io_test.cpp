@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/testing.h"
 #include <zumbra/lines/plane.h>
 #include <zumbra/lines/ray.h>
 #include <zumbra/suite/base/pcexbase.h>
@@ -38,7 +39,7 @@ Ray LoadFrom(const std::string& xml, Ray start) {
 }  // namespace
 
 TEST(RayXml, RoundTripThroughAFile) {
-  std::mt19937 gen(99);
+  QzTest::Rng gen(99);
   std::uniform_real_distribution<double> u(-1e6, 1e6);
   const std::string path = TempPath("zumbra_ray_roundtrip.xml");
   for (int i = 0; i < 20; ++i) {
@@ -272,7 +273,7 @@ TEST(RayPlaneEquation, FromAndToTheEquation) {
   EXPECT_FALSE(r.PlaneFromEquation(Qz::PlaneEqn(0, 0, 0, 1)));
   EXPECT_TRUE(r.IsSame(before));
 
-  std::mt19937 gen(5);
+  QzTest::Rng gen(5);
   std::uniform_real_distribution<double> u(-10, 10);
   for (int i = 0; i < 50; ++i) {
     const Ray plane(u(gen), u(gen), u(gen), u(gen), u(gen), u(gen));

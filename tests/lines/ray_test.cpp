@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/testing.h"
 #include <zumbra/lines/ray.h>
 #include <zumbra/module/exception.h>
 
@@ -17,25 +18,13 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-Eigen::Vector3d E(SMat const& v) {
-  return {v.x, v.y, v.z};
-}
+using QzTest::ToEigen;
 
-bool Finite(SMat const& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-::testing::AssertionResult VecNear(SMat const& a, SMat const& b, double tol) {
-  if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << ") beyond " << tol;
-}
-#define EXPECT_VEC_NEAR(a, b, tol) EXPECT_TRUE(VecNear((a), (b), (tol)))
+#define EXPECT_VEC_NEAR(a, b, tol) EXPECT_TRUE(QzTest::NearAbs((a), (b), (tol)))
 
 // Random lines: origins in a box, unit directions uniform on the sphere.
 struct RandomLines {
-  std::mt19937 gen{20240611};
+  QzTest::Rng gen{20240611};
   std::uniform_real_distribution<double> box{-10, 10};
   std::normal_distribution<double> gauss{0, 1};
 
@@ -208,6 +197,7 @@ TEST(RayPointQueries, FootOfPerpendicularOnRandomPoints) {
   for (int i = 0; i < 200; ++i) {
     const Ray r = rnd.Line();
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     SMat foot, footEx;
     double t = 0;
     const double tFoot = r.FindPtToLineProjection(p, &foot);
@@ -221,7 +211,7 @@ TEST(RayPointQueries, FootOfPerpendicularOnRandomPoints) {
     r.GetPoint(tFoot, onLine);
     EXPECT_VEC_NEAR(onLine, foot, 1e-12);
     EXPECT_NEAR((p - foot).Prod(r.direction), 0, 1e-12);
-    const double want = (E(p) - E(r.origin)).cross(E(r.direction)).norm();
+    const double want = (ToEigen(p) - ToEigen(r.origin)).cross(ToEigen(r.direction)).norm();
     EXPECT_NEAR(d, want, 1e-11);
     EXPECT_NEAR(r.SquareDist(p, nullptr), want * want, 1e-9);
     EXPECT_TRUE(r.Contains(foot, 1e-9));
@@ -253,13 +243,8 @@ TEST(RayPointQueries, AngleToAPoint) {
   // A line without a direction has no angle: the vector's exception comes through.
   Ray zero = r;
   zero.Invalidate();
-  try {
-    zero.GetAngle(SMat(5, 5, 5));
-    ADD_FAILURE() << "no exception";
-  } catch (Qz::MatrExeption* e) {
-    EXPECT_STREQ(e->GetMessage(), "SMat::Angle(): One of vectors has zero length");
-    e->Delete();
-  }
+  EXPECT_EQ(QzTest::MatrMessage([&] { zero.GetAngle(SMat(5, 5, 5)); }),
+            Qz::MatrErr::kAngleZeroLength);
 }
 
 TEST(RayPointQueries, IsNormalComparesTheAbsoluteProjection) {
@@ -310,8 +295,8 @@ TEST(RayLineDistance, MatchesClosedFormOnRandomLines) {
     const double sq = a.SquareDist(b, &pa, &pb, t, &posn);
 
     // Closed form: the distance of skew lines is |(o2 - o1) . (d x e)| / |d x e|.
-    const Eigen::Vector3d n = E(a.direction).cross(E(b.direction));
-    const double want = std::fabs((E(b.origin) - E(a.origin)).dot(n)) / n.norm();
+    const Eigen::Vector3d n = ToEigen(a.direction).cross(ToEigen(b.direction));
+    const double want = std::fabs((ToEigen(b.origin) - ToEigen(a.origin)).dot(n)) / n.norm();
     EXPECT_NEAR(std::sqrt(sq), want, 1e-9) << i;
     EXPECT_NEAR(a.Dist(b), want, 1e-9);
     EXPECT_EQ(posn, want * want > 1e-10 ? Ray::ePosnSkew : Ray::ePosnIntersect);
@@ -327,7 +312,8 @@ TEST(RayLineDistance, MatchesClosedFormOnRandomLines) {
     EXPECT_NEAR((pb - pa).Prod(a.direction), 0, 1e-9);
     EXPECT_NEAR((pb - pa).Prod(b.direction), 0, 1e-9);
     Eigen::Matrix2d m;
-    const Eigen::Vector3d d = E(a.direction), e = E(b.direction), w = E(a.origin) - E(b.origin);
+    const Eigen::Vector3d d = ToEigen(a.direction), e = ToEigen(b.direction),
+                          w = ToEigen(a.origin) - ToEigen(b.origin);
     m << d.dot(d), -d.dot(e), d.dot(e), -e.dot(e);
     const Eigen::Vector2d st = m.fullPivLu().solve(Eigen::Vector2d(-w.dot(d), -w.dot(e)));
     EXPECT_NEAR(t[0], st[0], 1e-7 * (1 + std::fabs(st[0])));
@@ -387,7 +373,7 @@ TEST(RayLineDistance, RefusedPlaneFallsBackToTheParallelAnswer) {
   EXPECT_TRUE(std::isfinite(sq));
   EXPECT_EQ(posn, Ray::ePosnParallel);
   EXPECT_VEC_NEAR(pa, a.origin, 0);
-  EXPECT_TRUE(Finite(pb));
+  EXPECT_TRUE(pb.IsFinite());
   EXPECT_NEAR(sq, pa.DistSquare(pb), 1e-12);
 }
 
@@ -402,8 +388,8 @@ TEST(RayLineDistance, HugeCoordinatesNeverGiveNaN) {
   Ray::ELinePosn posn = Ray::ePosnNotSet;
   const double sq = a.SquareDist(b, &pa, &pb, t, &posn);
   EXPECT_FALSE(std::isnan(sq));
-  EXPECT_TRUE(Finite(pa));
-  EXPECT_TRUE(Finite(pb));
+  EXPECT_TRUE(pa.IsFinite());
+  EXPECT_TRUE(pb.IsFinite());
   EXPECT_EQ(posn, Ray::ePosnParallel);
   EXPECT_NEAR(pb.y, 1e300, 1e290);
 }
@@ -662,7 +648,7 @@ TEST(RayPlane, IntersectPlanesLiesInBoth) {
     }
     // The origin is the point of the line nearest to the coordinate origin.
     EXPECT_NEAR(r.origin.Prod(r.direction), 0, 1e-8 * (1 + r.origin.Norm()));
-    const Eigen::Vector3d want = E(a.direction).cross(E(b.direction)).normalized();
+    const Eigen::Vector3d want = ToEigen(a.direction).cross(ToEigen(b.direction)).normalized();
     EXPECT_VEC_NEAR(r.direction, SMat(want.x(), want.y(), want.z()), 1e-12);
   }
 }
@@ -708,11 +694,12 @@ TEST(RayMotion, RotatePointMatchesEigenAngleAxis) {
     Ray r = rnd.Line();
     r.direction *= rnd.Uniform(0.1, 10);  // any length: a unit copy is used
     const SMat p = rnd.Point();
+    SCOPED_TRACE("p " + QzTest::Full(p));
     const double angle = rnd.Uniform(-7, 7);
     SMat q = p;
     r.RotatePoint(q, angle);
-    const Eigen::AngleAxisd rot(angle, E(r.direction).normalized());
-    const Eigen::Vector3d want = rot * (E(p) - E(r.origin)) + E(r.origin);
+    const Eigen::AngleAxisd rot(angle, ToEigen(r.direction).normalized());
+    const Eigen::Vector3d want = rot * (ToEigen(p) - ToEigen(r.origin)) + ToEigen(r.origin);
     EXPECT_VEC_NEAR(q, SMat(want.x(), want.y(), want.z()), 1e-11);
 
     // Rotating the whole line about r moves its origin as RotatePoint does and turns its
@@ -723,7 +710,7 @@ TEST(RayMotion, RotatePointMatchesEigenAngleAxis) {
     SMat o = l0.origin;
     r.RotatePoint(o, angle);
     EXPECT_VEC_NEAR(l.origin, o, 1e-11);
-    const Eigen::Vector3d dir = rot * E(l0.direction);
+    const Eigen::Vector3d dir = rot * ToEigen(l0.direction);
     EXPECT_VEC_NEAR(l.direction, SMat(dir.x(), dir.y(), dir.z()), 1e-12);
   }
   Ray zero(1, 1, 1, 1, 0, 0);

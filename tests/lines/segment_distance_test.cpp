@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include <zumbra/circles.h>
+#include <zumbra/lines.h>
 #include <zumbra/lines.h>
 
-#include "lines/lines_testutil.h"
+#include "common/testing.h"
 
 using Qz::DistContext;
 using Qz::Plane;
@@ -25,8 +25,6 @@ using Qz::SegmentPoint;
 using Qz::SMat;
 
 namespace {
-
-using lines_test::Gen;
 
 // Minimum of a convex function on [lo, hi] by golden-section search down to a parameter
 // interval of 1e-14; the value, not the argument, is what the oracles compare, and it
@@ -95,7 +93,7 @@ struct SegPair {
 
 // The families of segment pairs, each with its own share of cases.
 std::vector<SegPair> MakePairs() {
-  Gen g(20240611);
+  QzTest::Rng g(20240611);
   std::vector<SegPair> out;
   const double tiny[] = {0, 1e-13, 5e-11, 2e-10, 1e-7};
   for (int i = 0; i < 400; ++i) {
@@ -104,6 +102,7 @@ std::vector<SegPair> MakePairs() {
   for (int i = 0; i < 200; ++i) {
     // One segment, or both, point-like.
     const SMat a0 = g.Point(), b0 = g.Point();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "b0 " + QzTest::Full(b0));
     const SMat a1 = i % 3 == 0 ? a0 + tiny[g.Pick(5)] * g.Unit() : g.Point();
     const SMat b1 = i % 3 == 0 ? g.Point() : b0 + tiny[g.Pick(5)] * g.Unit();
     out.push_back({"short", a0, a1, b0, b1});
@@ -111,6 +110,7 @@ std::vector<SegPair> MakePairs() {
   for (int i = 0; i < 200; ++i) {
     // Parallel (same or opposite way), at any offset along and across.
     const SMat a0 = g.Point(), u = g.Unit();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "u " + QzTest::Full(u));
     const double la = g.U(0.5, 10), lb = g.U(0.5, 10);
     const double across = i % 4 == 0 ? 0.0 : g.U(0, 5);
     const SMat b0 = a0 + g.U(-12, 12) * u + across * g.Ortho(u);
@@ -129,6 +129,7 @@ std::vector<SegPair> MakePairs() {
   for (int i = 0; i < 200; ++i) {
     // Collinear: on one line, overlapping or apart, either way round.
     const SMat a0 = g.Point(), u = g.Unit();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "u " + QzTest::Full(u));
     const SMat a1 = a0 + g.U(0.5, 10) * u;
     out.push_back({"collinear", a0, a1, a0 + g.U(-12, 12) * u, a0 + g.U(-12, 12) * u});
   }
@@ -136,9 +137,11 @@ std::vector<SegPair> MakePairs() {
     // Crossing or touching: the other passes through a point of this segment or of its
     // ends, so the answer is 0 or nearly so.
     const SMat a0 = g.Point(), a1 = g.Point();
+    SCOPED_TRACE("a0 " + QzTest::Full(a0) + " " + "a1 " + QzTest::Full(a1));
     const double s = i % 3 == 0 ? double(g.Pick(2)) : g.U(0, 1);
     const SMat x = Lerp(a0, a1, s) + g.U(0, 1e-9) * g.Unit();
     const SMat u = g.Unit();
+    SCOPED_TRACE("u " + QzTest::Full(u));
     const double t = i % 5 == 0 ? 0.0 : g.U(-5, 0);
     out.push_back({"crossing", a0, a1, x + t * u, x + (t + g.U(0.5, 10)) * u});
   }
@@ -175,7 +178,9 @@ void ExpectRecordOf(SegmentPoint const& rec, Segment const& s, SMat const& x, do
 TEST(SegmentDistanceOracle, SegmentToSegment) {
   int n = 0;
   for (SegPair const& c : MakePairs()) {
-    const std::string why = c.family + " #" + std::to_string(n++);
+    const std::string why = c.family + " #" + std::to_string(n++) + ": " + QzTest::Full(c.a0) +
+                            " " + QzTest::Full(c.a1) + " to " + QzTest::Full(c.b0) + " " +
+                            QzTest::Full(c.b1);
     const Segment a(c.a0, c.a1), b(c.b0, c.b1);
     const double want = OracleSegSeg(a.origin, a.length < Qz::kTol ? a.origin : a.GetQ(), b.origin,
                                      b.length < Qz::kTol ? b.origin : b.GetQ());
@@ -205,10 +210,11 @@ TEST(SegmentDistanceOracle, SegmentToSegment) {
 }
 
 TEST(SegmentDistanceOracle, PointToSegment) {
-  Gen g(777);
+  QzTest::Rng g(777);
   const double lengths[] = {0, 1e-12, 5e-11, 3e-10, 1e-3, 1, 7};
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point(), u = g.Unit();
+    SCOPED_TRACE("p0 " + QzTest::Full(p0) + " " + "u " + QzTest::Full(u));
     const double len = i < 700 ? g.U(0.1, 10) : lengths[g.Pick(7)];
     const Segment s(p0, p0 + len * u);
     SMat p;
@@ -226,7 +232,8 @@ TEST(SegmentDistanceOracle, PointToSegment) {
         p = g.Pick(2) ? p0 : p0 + len * u;
         break;
     }
-    const std::string why = "case " + std::to_string(i) + " length " + std::to_string(len);
+    const std::string why = "case " + std::to_string(i) + ": point " + QzTest::Full(p) + " to " +
+                            QzTest::Full(s.origin) + " " + QzTest::Full(s.GetQ());
     const double tol = 1e-9 * Scale({p0, p, s.GetQ()});
     const double want = OraclePointSeg(p, s.origin, s.length < Qz::kTol ? s.origin : s.GetQ());
 
@@ -250,9 +257,10 @@ TEST(SegmentDistanceOracle, PointToSegment) {
 }
 
 TEST(SegmentDistanceOracle, SegmentToLine) {
-  Gen g(4242);
+  QzTest::Rng g(4242);
   for (int i = 0; i < 1500; ++i) {
     const SMat p0 = g.Point();
+    SCOPED_TRACE("p0 " + QzTest::Full(p0));
     SMat u = g.Unit();
     double len = g.U(0.1, 10);
     SMat lo = g.Point(), le = g.Unit();
@@ -282,7 +290,9 @@ TEST(SegmentDistanceOracle, SegmentToLine) {
     }
     const Segment s(p0, p0 + len * u);
     const Ray line(lo, lo + le);
-    const std::string why = family + " #" + std::to_string(i);
+    const std::string why = family + " #" + std::to_string(i) + ": " + QzTest::Full(s.origin) +
+                            " " + QzTest::Full(s.GetQ()) + " to the line " + QzTest::Full(lo) +
+                            " " + QzTest::Full(le);
     const double tol = 1e-9 * Scale({p0, s.GetQ(), lo});
     const double want = OracleSegLine(s.origin, s.length < Qz::kTol ? s.origin : s.GetQ(),
                                       line.origin, line.direction);
@@ -303,9 +313,10 @@ TEST(SegmentDistanceOracle, SegmentToLine) {
 }
 
 TEST(SegmentDistanceOracle, PlaneToSegment) {
-  Gen g(99);
+  QzTest::Rng g(99);
   for (int i = 0; i < 1500; ++i) {
     const SMat o = g.Point(), n = g.Unit();
+    SCOPED_TRACE("o " + QzTest::Full(o) + " " + "n " + QzTest::Full(n));
     Plane plane(o.x, o.y, o.z, n.x, n.y, n.z);
     SMat a0 = g.Point(), a1 = g.Point();
     std::string family = "general";
@@ -337,7 +348,9 @@ TEST(SegmentDistanceOracle, PlaneToSegment) {
         break;
     }
     Segment s(a0, a1);
-    const std::string why = family + " #" + std::to_string(i);
+    const std::string why = family + " #" + std::to_string(i) + ": " + QzTest::Full(a0) + " " +
+                            QzTest::Full(a1) + " to the plane " + QzTest::Full(plane.origin) + " " +
+                            QzTest::Full(plane.direction);
     const double tol = 1e-9 * Scale({o, a0, a1});
     const double want = OraclePlaneSeg(s.origin, s.GetQ(), plane.origin, plane.direction);
 

@@ -12,15 +12,13 @@
 #include <zumbra/lines.h>
 
 #include "lines/exact_segment_oracle.h"
-#include "lines/lines_testutil.h"
+#include "common/testing.h"
 
 using Qz::Segment;
 using Qz::SegmentPoint;
 using Qz::SMat;
 
 namespace {
-
-using lines_test::Gen;
 
 double Scale(std::initializer_list<SMat> pts) {
   double s = 0;
@@ -37,7 +35,7 @@ struct Ends {
 }  // namespace
 
 TEST(SegmentNearlyParallel, DistanceAndPointsAgainstExactOracle) {
-  Gen g(6091);
+  QzTest::Rng g(6091);
   double worst = 0;  // relative to scale, over every distance checked
   for (int i = 0; i < 3000; ++i) {
     const double la = g.Exp10(-3, 4), lb = i % 4 == 0 ? la * g.U(0.2, 1) : g.Exp10(-3, 4);
@@ -57,8 +55,9 @@ TEST(SegmentNearlyParallel, DistanceAndPointsAgainstExactOracle) {
     const double scale = Scale({ea.p, ea.q, eb.p, eb.q});
     const double tol = 1e-12 * scale;  // the requirement is 1e-9; rounding gives ~1e-15
     const double want = QzTest::ExactDist(ea.p, ea.q, eb.p, eb.q);
-    const std::string why = "case " + std::to_string(i) + " angle " + std::to_string(angle) +
-                            " lengths " + std::to_string(la) + ", " + std::to_string(lb);
+    const std::string why = "case " + std::to_string(i) + " angle " + std::to_string(angle) + ": " +
+                            QzTest::Full(ea.p) + " " + QzTest::Full(ea.q) + " to " +
+                            QzTest::Full(eb.p) + " " + QzTest::Full(eb.q);
     auto onA = [&](SMat const& x) { return QzTest::ExactDist(x, ea.p, ea.q); };
     auto onB = [&](SMat const& x) { return QzTest::ExactDist(x, eb.p, eb.q); };
 
@@ -112,7 +111,7 @@ TEST(SegmentExtremeScale, HugeCoordinatesAgainstExactOracle) {
   // Coordinates up to the largest valid one (1e306): the squared distances overflow double
   // there, so the library must neither answer inf nor NaN nor pick points off the segments.
   // Everything is compared in units of the scale, against the exact rational distance.
-  Gen g(3301);
+  QzTest::Rng g(3301);
   const double units[] = {1e120, 1e160, 1e200, 1e250, 1e290, 1e305};
   const char* families[] = {"general", "parallel", "nearly parallel", "crossing", "point-like"};
   for (int i = 0; i < 600; ++i) {
@@ -145,7 +144,9 @@ TEST(SegmentExtremeScale, HugeCoordinatesAgainstExactOracle) {
     const Segment a(unit * a0, unit * a1), b(unit * b0, unit * b1);
     const Ends ea(a), eb(b);
     const std::string why = std::string(families[fam]) + " #" + std::to_string(i) + " at " +
-                            std::to_string(std::log10(unit));
+                            std::to_string(std::log10(unit)) + ": " + QzTest::Full(a.origin) + " " +
+                            QzTest::Full(a.GetQ()) + " to " + QzTest::Full(b.origin) + " " +
+                            QzTest::Full(b.GetQ());
     ASSERT_NEAR(a.length / unit, (a1 - a0).Norm(), 1e-12) << why << ": the length itself";
     ASSERT_LE(std::fabs(a.direction.Norm() - 1), 1e-15) << why;
     const SMat qb = b.length < Qz::kTol ? b.origin : eb.q;

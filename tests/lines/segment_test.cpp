@@ -8,7 +8,7 @@
 #include <zumbra/lines.h>
 #include <zumbra/suite/base/range.h>
 
-#include "lines/lines_testutil.h"
+#include "common/testing.h"
 
 using Qz::Frame;
 using Qz::Line;
@@ -21,8 +21,6 @@ using Qz::SMat;
 
 namespace {
 
-using lines_test::ExpectPoint;
-
 // Along x from 0 to 10.
 Segment XSeg() {
   return Segment(SMat(0, 0, 0), SMat(10, 0, 0));
@@ -32,17 +30,17 @@ Segment XSeg() {
 
 TEST(SegmentBuild, ConstructorsAndEnds) {
   const Segment d;
-  ExpectPoint(d.direction, SMat(1, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(d.direction, SMat(1, 0, 0), 0));
   EXPECT_EQ(d.length, 1);
   EXPECT_EQ(d.kind, -1);
 
   Segment s(SMat(1, 2, 3), SMat(4, 6, 3));
   EXPECT_DOUBLE_EQ(s.length, 5);
-  ExpectPoint(s.direction, SMat(0.6, 0.8, 0), 1e-15);
-  ExpectPoint(s.GetQ(), SMat(4, 6, 3), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(s.direction, SMat(0.6, 0.8, 0), 1e-15));
+  EXPECT_TRUE(QzTest::NearAbs(s.GetQ(), SMat(4, 6, 3), 1e-14));
   SMat m;
   s.GetPointAtRatio(0.5, m);
-  ExpectPoint(m, SMat(2.5, 4, 3), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(m, SMat(2.5, 4, 3), 1e-14));
 
   s.kind = 7;
   const Segment copy(s);
@@ -55,16 +53,16 @@ TEST(SegmentBuild, ConstructorsAndEnds) {
   Segment base(3.0);
   base.CopyBase(Ray(SMat(0, 0, 0), SMat(0, 1, 0)));
   EXPECT_EQ(base.length, 3) << "CopyBase keeps the length";
-  ExpectPoint(base.direction, SMat(0, 1, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(base.direction, SMat(0, 1, 0), 0));
 }
 
 TEST(SegmentBuild, SetQOfCoincidentPointsFails) {
   Segment s(SMat(1, 1, 1), SMat(2, 1, 1));
   EXPECT_FALSE(s.SetQ(SMat(1, 1, 1)));
   EXPECT_EQ(s.length, 0);
-  ExpectPoint(s.direction, SMat(0, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(s.direction, SMat(0, 0, 0), 0));
   EXPECT_TRUE(s.SetQ(SMat(1, 1, 3)));
-  ExpectPoint(s.direction, SMat(0, 0, 1), 0);
+  EXPECT_TRUE(QzTest::NearAbs(s.direction, SMat(0, 0, 1), 0));
 }
 
 TEST(SegmentBuild, RangeParamAndProjection) {
@@ -160,7 +158,7 @@ TEST(SegmentDistance, PointCases) {
   SMat near;
   SegmentPoint rec;
   EXPECT_DOUBLE_EQ(s.Dist(SMat(-3, 4, 0), &near, &rec), 5);
-  ExpectPoint(near, SMat(0, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(near, SMat(0, 0, 0), 0));
   EXPECT_EQ(rec.m_eLocn, Segment::eSegStart);
   EXPECT_EQ(rec.m_dParam, 0);
   EXPECT_EQ(rec.m_dLength, 10);
@@ -235,8 +233,8 @@ TEST(SegmentDistance, MatchesExactMinimum) {
     SMat pa, pb;
     SegmentPoint rec[2];
     EXPECT_NEAR(a.DistSegm(b, &pa, &pb, rec), r.want, 1e-12) << r.why;
-    ExpectPoint(pa, r.onThis, 1e-12, r.why);
-    ExpectPoint(pb, r.onOther, 1e-12, r.why);
+    EXPECT_TRUE(QzTest::NearAbs(pa, r.onThis, 1e-12)) << r.why;
+    EXPECT_TRUE(QzTest::NearAbs(pb, r.onOther, 1e-12)) << r.why;
     SMat qa, qb;
     EXPECT_NEAR(a.SquareDistSegment(b, &qa, &qb), r.want * r.want, 1e-12) << r.why;
     EXPECT_NEAR(qa.Dist(qb), r.want, 1e-12) << r.why;
@@ -266,8 +264,8 @@ TEST(SegmentDistance, ParallelShortcutFlagIsNotHonouredBetweenSegments) {
   rec[1].m_bParallel = true;
   SMat pa, pb;
   EXPECT_NEAR(a.DistSegm(b, &pa, &pb, rec), std::sqrt(5.0), 1e-14);
-  ExpectPoint(pa, SMat(4, 0, 0), 1e-14);
-  ExpectPoint(pb, SMat(6, 1, 0), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(pa, SMat(4, 0, 0), 1e-14));
+  EXPECT_TRUE(QzTest::NearAbs(pb, SMat(6, 1, 0), 1e-14));
   EXPECT_EQ(rec[0].m_dParam, 4);
   EXPECT_EQ(rec[1].m_dParam, 0);
   EXPECT_EQ(rec[1].m_ePosn, Ray::ePosnParallel);
@@ -282,8 +280,8 @@ TEST(SegmentDistance, ContainedShortcutNeedsThePerpendicularDistance) {
   // Truly on the segment: 0 with both points at the other's start.
   const Segment c(SMat(2, 0, 0), SMat(5, 0, 0));
   EXPECT_EQ(a.SquareDistSegment(c, &pa, &pb), 0);
-  ExpectPoint(pa, SMat(2, 0, 0), 0);
-  ExpectPoint(pb, SMat(2, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(pa, SMat(2, 0, 0), 0));
+  EXPECT_TRUE(QzTest::NearAbs(pb, SMat(2, 0, 0), 0));
 }
 
 TEST(SegmentDistance, LineCases) {
@@ -293,8 +291,8 @@ TEST(SegmentDistance, LineCases) {
   // A skew line whose nearest point lies beyond the end: measured from Q.
   const Ray line(SMat(12, 0, 3), SMat(12, 1, 3));
   EXPECT_NEAR(s.Dist(line, &onThis, &onLine, rec), std::sqrt(4.0 + 9.0), 1e-14);
-  ExpectPoint(onThis, SMat(10, 0, 0), 1e-14);
-  ExpectPoint(onLine, SMat(12, 0, 3), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(onThis, SMat(10, 0, 0), 1e-14));
+  EXPECT_TRUE(QzTest::NearAbs(onLine, SMat(12, 0, 3), 1e-14));
   EXPECT_EQ(rec[0].m_eLocn, Segment::eSegEnd);
   EXPECT_EQ(rec[1].m_ePosn, Ray::ePosnSkew);
 
@@ -313,7 +311,7 @@ TEST(SegmentIntersection, WithLines) {
   double t[2] = {-1, -1};
   Ray::ELinePosn posn = Ray::ePosnNotSet;
   EXPECT_EQ(s.GetIntesection(Ray(SMat(3, -1, 0), SMat(3, 1, 0)), x, t, &posn), Qz::eTriYes);
-  ExpectPoint(x, SMat(3, 0, 0), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(x, SMat(3, 0, 0), 1e-14));
   EXPECT_NEAR(t[0], 3, 1e-14);
   EXPECT_NEAR(t[1], 1, 1e-14);
   EXPECT_EQ(posn, Ray::ePosnIntersect);
@@ -330,7 +328,7 @@ TEST(SegmentIntersection, WithLines) {
   // Coincident, running the other way: the parameters of P and Q on the line.
   EXPECT_EQ(s.GetIntesection(Ray(SMat(20, 0, 0), SMat(19, 0, 0)), x, t, &posn), Qz::eTriUndefined);
   EXPECT_EQ(posn, Ray::ePosnCoincident);
-  ExpectPoint(x, SMat(0, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(x, SMat(0, 0, 0), 0));
   EXPECT_NEAR(t[0], 20, 1e-14);
   EXPECT_NEAR(t[1], 10, 1e-14);
 }
@@ -340,7 +338,7 @@ TEST(SegmentIntersection, WithSegments) {
   SMat x;
   SegmentPoint rec[2];
   EXPECT_EQ(a.GetIntesection(b, x, rec), Qz::eTriYes);
-  ExpectPoint(x, SMat(1, 1, 0), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(x, SMat(1, 1, 0), 1e-14));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(rec[i].m_eLocn, Segment::eSegInner);
     EXPECT_NEAR(rec[i].m_dParam, std::sqrt(2.0), 1e-14);
@@ -389,12 +387,12 @@ TEST(SegmentIntersection, CollinearOverlap) {
     ASSERT_TRUE(cut.IntersectCollinear(Segment(row.b0, row.b1), &got)) << row.why;
     EXPECT_NEAR(got.m_min, row.lo, 1e-14) << row.why;
     EXPECT_NEAR(got.m_max, row.hi, 1e-14) << row.why;
-    ExpectPoint(cut.origin, SMat(row.lo, 0, 0), 1e-14, row.why);
+    EXPECT_TRUE(QzTest::NearAbs(cut.origin, SMat(row.lo, 0, 0), 1e-14)) << row.why;
     EXPECT_NEAR(cut.length, row.hi - row.lo, 1e-14) << row.why;
   }
   Segment apart = XSeg();
   EXPECT_FALSE(apart.IntersectCollinear(Segment(SMat(12, 0, 0), SMat(15, 0, 0)), &r));
-  ExpectPoint(apart.origin, SMat(0, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(apart.origin, SMat(0, 0, 0), 0));
   EXPECT_EQ(apart.length, 10);
 }
 
@@ -403,38 +401,38 @@ TEST(SegmentEdit, SplitSlideAndSwap) {
   second.kind = 4;
   EXPECT_DOUBLE_EQ(s.BreakAtPoint(SMat(4, 3, 0), second), 4);
   EXPECT_EQ(s.length, 4);
-  ExpectPoint(second.origin, SMat(4, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(second.origin, SMat(4, 0, 0), 0));
   EXPECT_EQ(second.length, 6);
-  ExpectPoint(second.GetQ(), SMat(10, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(second.GetQ(), SMat(10, 0, 0), 0));
   EXPECT_EQ(second.kind, 4);
 
   Segment t = XSeg();
   t.TranslateP(2);
-  ExpectPoint(t.origin, SMat(2, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(t.origin, SMat(2, 0, 0), 0));
   EXPECT_EQ(t.length, 8);
-  ExpectPoint(t.GetQ(), SMat(10, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(t.GetQ(), SMat(10, 0, 0), 0));
   t.Translate(1);
-  ExpectPoint(t.origin, SMat(3, 0, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(t.origin, SMat(3, 0, 0), 0));
   EXPECT_EQ(t.length, 8);
   t.Translate(0, 1, 0);  // Ray's translation stays reachable
-  ExpectPoint(t.origin, SMat(3, 1, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(t.origin, SMat(3, 1, 0), 0));
 
   t.SwapDirection();
-  ExpectPoint(t.origin, SMat(11, 1, 0), 0);
-  ExpectPoint(t.GetQ(), SMat(3, 1, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(t.origin, SMat(11, 1, 0), 0));
+  EXPECT_TRUE(QzTest::NearAbs(t.GetQ(), SMat(3, 1, 0), 0));
 }
 
 TEST(SegmentEdit, ProjectToPlaneOfANormal) {
   Segment s(SMat(1, 2, 3), SMat(4, 6, 8));
   s.ProjectToPlane(SMat(0, 0, 2));
-  ExpectPoint(s.origin, SMat(1, 2, 0), 1e-14);
-  ExpectPoint(s.GetQ(), SMat(4, 6, 0), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(s.origin, SMat(1, 2, 0), 1e-14));
+  EXPECT_TRUE(QzTest::NearAbs(s.GetQ(), SMat(4, 6, 0), 1e-14));
   EXPECT_NEAR(s.length, 5, 1e-14);
   // Along the normal: collapses to a point, the direction left unnormalised.
   Segment v(SMat(1, 1, 1), SMat(1, 1, 5));
   v.ProjectToPlane(SMat(0, 0, 1));
   EXPECT_EQ(v.length, 0);
-  ExpectPoint(v.origin, SMat(1, 1, 0), 0);
+  EXPECT_TRUE(QzTest::NearAbs(v.origin, SMat(1, 1, 0), 0));
 }
 
 TEST(SegmentFrames, GlobalLocalAnd2D) {
@@ -448,12 +446,12 @@ TEST(SegmentFrames, GlobalLocalAnd2D) {
   SMat p = g.origin, q = g.GetQ();
   f.ToLocal(p);
   f.ToLocal(q);
-  ExpectPoint(s.origin, p, 1e-13);
-  ExpectPoint(s.GetQ(), q, 1e-13);
+  EXPECT_TRUE(QzTest::NearAbs(s.origin, p, 1e-13));
+  EXPECT_TRUE(QzTest::NearAbs(s.GetQ(), q, 1e-13));
   EXPECT_NEAR(s.length, g.length, 1e-13);
   s.ToGlobal(f);
-  ExpectPoint(s.origin, g.origin, 1e-13);
-  ExpectPoint(s.GetQ(), g.GetQ(), 1e-13);
+  EXPECT_TRUE(QzTest::NearAbs(s.origin, g.origin, 1e-13));
+  EXPECT_TRUE(QzTest::NearAbs(s.GetQ(), g.GetQ(), 1e-13));
 
   Line l;
   g.To2D(f, l);
@@ -473,8 +471,8 @@ TEST(SegmentFrames, GlobalLocalAnd2D) {
   SMat p0(p.x, p.y, 0), q0(q.x, q.y, 0);
   f.ToGlobal(p0);
   f.ToGlobal(q0);
-  ExpectPoint(back.origin, p0, 1e-13);
-  ExpectPoint(back.GetQ(), q0, 1e-13);
+  EXPECT_TRUE(QzTest::NearAbs(back.origin, p0, 1e-13));
+  EXPECT_TRUE(QzTest::NearAbs(back.GetQ(), q0, 1e-13));
 }
 
 TEST(SegmentPlane, SideAndMeetingPoint) {
@@ -495,7 +493,7 @@ TEST(SegmentPlane, SideAndMeetingPoint) {
 
   SMat x;
   EXPECT_EQ(Segment(SMat(1, 1, -1), SMat(1, 1, 3)).GetIntersectionPlane(z0, x), Segment::eSegInner);
-  ExpectPoint(x, SMat(1, 1, 0), 1e-14);
+  EXPECT_TRUE(QzTest::NearAbs(x, SMat(1, 1, 0), 1e-14));
   EXPECT_EQ(Segment(SMat(1, 1, 1), SMat(1, 1, 3)).GetIntersectionPlane(z0, x), Segment::eSegBefore);
   EXPECT_EQ(Segment(SMat(1, 1, 1), SMat(4, 1, 1)).GetIntersectionPlane(z0, x),
             Segment::eSegOffLine);

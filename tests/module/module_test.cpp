@@ -84,8 +84,7 @@ TEST(MatrExeption, MessageAndCode) {
   };
   const std::string fifty(50, 'x');
   const Row rows[] = {
-      {"short message kept", "Mat::operator+(): different matrix dimentions",
-       "Mat::operator+(): different matrix dimentions"},
+      {"short message kept", MatrErr::kMatAddDims, MatrErr::kMatAddDims},
       {"49 characters kept whole", fifty.c_str() + 1, std::string(49, 'x')},
       {"50 characters cut to 49", fifty.c_str(), std::string(49, 'x')},
       {"null message is empty", nullptr, ""},
@@ -97,11 +96,11 @@ TEST(MatrExeption, MessageAndCode) {
     e->Delete();
   }
   try {
-    throw new MatrExeption(4u);
+    throw new MatrExeption(MatrErr::kPlaneSection);
   } catch (CException* e) {  // caught through the class library's base
     auto* m = dynamic_cast<MatrExeption*>(e);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->GetCode(), 4u);
+    EXPECT_EQ(m->GetCode(), MatrErr::kPlaneSection);
     EXPECT_STREQ(m->GetMessage(), "");
     EXPECT_TRUE(m->IsKindOf(RUNTIME_CLASS(CException)));
     e->Delete();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include "common/testing.h"
 #include <zumbra/suite/planix/planix.h>
 
 using namespace Qz;
@@ -32,7 +33,7 @@ TEST(Point2D, BasicsAndNormalize) {
 }
 
 TEST(Ray2DDistance, MatchesClosedFormOnRandomLines) {
-  std::mt19937_64 rng(11);
+  QzTest::Rng rng(11);
   std::uniform_real_distribution<double> u(-10, 10);
   for (int k = 0; k < 2000; ++k) {
     Point2D o(u(rng), u(rng)), q(u(rng), u(rng)), p(u(rng), u(rng));
@@ -70,7 +71,7 @@ TEST(Ray2DDistance, TangentialCircleSides) {
 }
 
 TEST(Segment2DDistance, MatchesDenseSampling) {
-  std::mt19937_64 rng(5);
+  QzTest::Rng rng(5);
   std::uniform_real_distribution<double> u(-5, 5);
   for (int k = 0; k < 300; ++k) {
     Segment2D s(Point2D(u(rng), u(rng)), Point2D(u(rng), u(rng)));
@@ -112,7 +113,7 @@ TEST(Line2DLocation, CodesAlongAndOffTheLine) {
 }
 
 TEST(Circle2DDefinition, ThreePointsRoundTrip) {
-  std::mt19937_64 rng(17);
+  QzTest::Rng rng(17);
   std::uniform_real_distribution<double> u(-100, 100), ang(0, 2 * M_PI), rad(1e-3, 1e3);
   for (int k = 0; k < 1000; ++k) {
     Point2D c(u(rng), u(rng));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include "common/testing.h"
 #include <zumbra/suite/planix/planix.h>
 
 using namespace Qz;
@@ -69,7 +70,7 @@ bool Expect(Triangle2D const& t, Point2D const& p, double tol, L* loc, int* inde
   return true;
 }
 
-Triangle2D RandomTriangle(std::mt19937_64& rng, double scale) {
+Triangle2D RandomTriangle(QzTest::Rng& rng, double scale) {
   std::uniform_real_distribution<double> u(-scale, scale);
   return Triangle2D(Point2D(u(rng), u(rng)), Point2D(u(rng), u(rng)), Point2D(u(rng), u(rng)));
 }
@@ -77,7 +78,7 @@ Triangle2D RandomTriangle(std::mt19937_64& rng, double scale) {
 }  // namespace
 
 TEST(Triangle2DClassifier, MatchesOracleOnRandomTrianglesOfBothOrientations) {
-  std::mt19937_64 rng(20240611);
+  QzTest::Rng rng(20240611);
   std::uniform_real_distribution<double> u(-1.5, 1.5), unit(0, 1), sign(-1, 1);
   int checked = 0, counts[8] = {};
   for (int tri = 0; tri < 400; ++tri) {
@@ -199,7 +200,7 @@ TEST(Triangle2DClassifier, ZeroBandIsExact) {
 TEST(Triangle2DClassifier, Orient2DMatchesIntegerDeterminant) {
   // Grid coordinates (integers / 2^20 plus a large offset) make the exact determinant an
   // integer; near-collinear triples stress the exact path.
-  std::mt19937_64 rng(7);
+  QzTest::Rng rng(7);
   std::uniform_int_distribution<long long> g(-(1LL << 28), 1LL << 28), step(-1, 1);
   const double unit = std::ldexp(1.0, -20), offset = 4096;
   int zeros = 0;
@@ -230,7 +231,7 @@ TEST(Triangle2DClassifier, DegenerateTrianglesHaveOnlyABoundary) {
       {"two equal vertices", Triangle2D(Point2D(0, 0), Point2D(0, 0), Point2D(1, 1))},
       {"one point", Triangle2D(Point2D(3, 3), Point2D(3, 3), Point2D(3, 3))},
   };
-  std::mt19937_64 rng(3);
+  QzTest::Rng rng(3);
   std::uniform_real_distribution<double> u(-1, 4);
   for (Row const& r : rows) {
     EXPECT_EQ(r.t.GetOrientation(), 0) << r.why;

@@ -53,13 +53,8 @@ TEST(CArrayTest, BadPositionRaisesInvalidArgument) {
   ASSERT_EQ(a.GetSize(), 3);
   EXPECT_DOUBLE_EQ(a[1], 1.5);
   for (INT_PTR bad : {INT_PTR(-1), INT_PTR(3), INT_PTR(1000)}) {
-    try {
-      (void)a.GetAt(bad);
-      ADD_FAILURE() << "no exception for position " << bad;
-    } catch (CException* e) {
-      EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CInvalidArgException)));
-      e->Delete();
-    }
+    EXPECT_TRUE(QzTest::Raises([&] { (void)a.GetAt(bad); }, RUNTIME_CLASS(CInvalidArgException)))
+        << "position " << bad;
   }
   EXPECT_TRUE(QzTest::Raises([&] { a.RemoveAt(2, 2); }, RUNTIME_CLASS(CInvalidArgException)));
   a.RemoveAt(0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/linalg/smat.h>
 
 namespace QzTest {
@@ -19,6 +20,12 @@ struct TriangleCase {
   Qz::SMat a, b, c;
   Qz::SMat p, q;  // a segment (p == q: a point-like segment), or p alone for point queries
 };
+
+// The case in full, for the trace of a failing check.
+inline std::string Describe(TriangleCase const& c) {
+  return c.family + ": triangle " + Full(c.a) + " " + Full(c.b) + " " + Full(c.c) + ", query " +
+         Full(c.p) + " " + Full(c.q);
+}
 
 class CaseMaker {
  public:
@@ -96,10 +103,10 @@ class CaseMaker {
     }
   }
 
-  std::mt19937& Rng() { return m_rng; }
+  QzTest::Rng& Rng() { return m_rng; }
 
  private:
-  std::mt19937 m_rng;
+  QzTest::Rng m_rng;
 };
 
 inline const std::vector<std::string>& TriangleKinds() {

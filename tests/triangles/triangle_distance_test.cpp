@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/testing.h"
 #include <zumbra/zumbra.h>
 
 #include "triangles/exact_oracle.h"
@@ -20,12 +21,6 @@ const SMat O(0, 0, 0), X(1, 0, 0), Y(0, 1, 0);
 
 Triangle3D Unit() {
   return Triangle3D(O, X, Y);
-}
-
-void ExpectPoint(SMat const& got, SMat const& want, double tol, const char* why) {
-  EXPECT_NEAR(got.x, want.x, tol) << why;
-  EXPECT_NEAR(got.y, want.y, tol) << why;
-  EXPECT_NEAR(got.z, want.z, tol) << why;
 }
 
 }  // namespace
@@ -74,7 +69,7 @@ TEST(TrianglePointDistance, DocumentedCases) {
     SMat nearest;
     SimplPoint rec;
     EXPECT_NEAR(t.Dist(r.p, &nearest, &rec), r.want, 1e-12) << r.why;
-    ExpectPoint(nearest, r.nearest, 1e-12, r.why);
+    EXPECT_TRUE(QzTest::NearAbs(nearest, r.nearest, 1e-12)) << r.why;
     EXPECT_EQ(rec.m_nLocn, r.locn) << r.why;
     EXPECT_EQ(rec.m_nIndex, r.index) << r.why;
     if (r.locn != SimplPointBase::eSpInside) {
@@ -100,9 +95,9 @@ TEST(TrianglePointDistance, SidesVerticesAndSnapping) {
 
   SMat near(0.5, 1e-7, 0), far(0.5, 1e-5, 0);
   EXPECT_NEAR(t.SnapToSides(near, 1e-6), 1e-7, 1e-15);
-  ExpectPoint(near, SMat(0.5, 0, 0), 0, "snapped onto side 0");
+  EXPECT_TRUE(QzTest::NearAbs(near, SMat(0.5, 0, 0), 0)) << "snapped onto side 0";
   t.SnapToSides(far, 1e-6);
-  ExpectPoint(far, SMat(0.5, 1e-5, 0), 0, "farther than the tolerance: left");
+  EXPECT_TRUE(QzTest::NearAbs(far, SMat(0.5, 1e-5, 0), 0)) << "farther than the tolerance: left";
 }
 
 // Each row was answered wrongly when the steps were followed as first written.
@@ -114,7 +109,8 @@ TEST(TrianglePointDistance, MendedCases) {
     rec.m_bInsideTest = true;
     SMat nearest;
     EXPECT_NEAR(Unit().Dist(SMat(-6.4, 0.5, 0), &nearest, &rec), 6.4, 1e-12);
-    ExpectPoint(nearest, SMat(0, 0.5, 0), 1e-12, "inside-test flag, outside point");
+    EXPECT_TRUE(QzTest::NearAbs(nearest, SMat(0, 0.5, 0), 1e-12))
+        << "inside-test flag, outside point";
     EXPECT_TRUE(rec.m_bInsideTest);  // restored after the prism test
     // Over the boundary it is measured to the plane and recorded on a side.
     EXPECT_NEAR(Unit().Dist(SMat(0.5, 0, 2), &nearest, &rec), 2, 1e-12);
@@ -123,7 +119,8 @@ TEST(TrianglePointDistance, MendedCases) {
     // reach far out: the point below touches both, yet lies 1e-3 from the vertex (it got 0).
     const Triangle3D sliver(SMat(0, 0, 0), SMat(4, 0, 0), SMat(2, 1e-7, 0));
     EXPECT_NEAR(sliver.Dist(SMat(-1e-3, 0, 0), &nearest, &rec), 1e-3, 1e-15);
-    ExpectPoint(nearest, SMat(0, 0, 0), 1e-15, "inside-test flag, beyond a sliver's corner");
+    EXPECT_TRUE(QzTest::NearAbs(nearest, SMat(0, 0, 0), 1e-15))
+        << "inside-test flag, beyond a sliver's corner";
     EXPECT_EQ(rec.m_nLocn, SimplPointBase::eSpSide);
   }
   {
@@ -157,9 +154,9 @@ TEST(TrianglePointDistance, MendedCases) {
     const Triangle3D point(SMat(1, 1, 1), SMat(1, 1, 1), SMat(1, 1, 1));
     SMat nearest;
     EXPECT_NEAR(line.Dist(SMat(2, 1, 0), &nearest), 1, 1e-12);
-    ExpectPoint(nearest, SMat(2, 0, 0), 1e-12, "collinear vertices");
+    EXPECT_TRUE(QzTest::NearAbs(nearest, SMat(2, 0, 0), 1e-12)) << "collinear vertices";
     EXPECT_NEAR(point.Dist(SMat(1, 1, 3), &nearest), 2, 1e-12);
-    ExpectPoint(nearest, SMat(1, 1, 1), 0, "equal vertices");
+    EXPECT_TRUE(QzTest::NearAbs(nearest, SMat(1, 1, 1), 0)) << "equal vertices";
   }
 }
 
@@ -167,6 +164,7 @@ TEST(TrianglePointDistance, MatchesExactMinimum) {
   const auto cases = QzTest::SegmentCases(12, 20240611u);
   int checked = 0;
   for (auto const& c : cases) {
+    SCOPED_TRACE(QzTest::Describe(c));
     const Triangle3D t(c.a, c.b, c.c);
     const ExactTriangle et(c.a, c.b, c.c);
     const double tol = 1e-9 * c.scale;
@@ -229,8 +227,8 @@ TEST(TriangleSegmentDistance, DocumentedCases) {
     ctx.m_pPt1 = &onTri, ctx.m_pPt2 = &onSeg;
     EXPECT_NEAR(t.Dist(s, ctx), r.want, 1e-12) << r.why;
     EXPECT_NEAR(ctx.m_dMinDist, r.want, 1e-12) << r.why;
-    ExpectPoint(onTri, r.onTri, 1e-12, r.why);
-    ExpectPoint(onSeg, r.onSeg, 1e-12, r.why);
+    EXPECT_TRUE(QzTest::NearAbs(onTri, r.onTri, 1e-12)) << r.why;
+    EXPECT_TRUE(QzTest::NearAbs(onSeg, r.onSeg, 1e-12)) << r.why;
   }
 }
 
@@ -281,8 +279,8 @@ TEST(TriangleSegmentDistance, WritesOnlyWhatImprovesTheContext) {
     ctx.m_pPt1 = &a, ctx.m_pPt2 = &b;
     EXPECT_EQ(t.Dist(s, ctx), 0);
     EXPECT_EQ(ctx.m_dMinDist, 0);
-    ExpectPoint(a, SMat(0.25, 0.25, 0), 1e-15, "pierce, on the triangle");
-    ExpectPoint(b, SMat(0.25, 0.25, 0), 1e-15, "pierce, on the segment");
+    EXPECT_TRUE(QzTest::NearAbs(a, SMat(0.25, 0.25, 0), 1e-15)) << "pierce, on the triangle";
+    EXPECT_TRUE(QzTest::NearAbs(b, SMat(0.25, 0.25, 0), 1e-15)) << "pierce, on the segment";
   }
   {
     // A context that already holds something nearer keeps it, points and all.
@@ -292,8 +290,8 @@ TEST(TriangleSegmentDistance, WritesOnlyWhatImprovesTheContext) {
     ctx.m_pPt1 = &a, ctx.m_pPt2 = &b;
     ctx.m_dMinDist = 0.5;
     EXPECT_EQ(t.Dist(s, ctx), 0.5);
-    ExpectPoint(a, SMat(9, 9, 9), 0, "first point untouched");
-    ExpectPoint(b, SMat(7, 7, 7), 0, "second point untouched");
+    EXPECT_TRUE(QzTest::NearAbs(a, SMat(9, 9, 9), 0)) << "first point untouched";
+    EXPECT_TRUE(QzTest::NearAbs(b, SMat(7, 7, 7), 0)) << "second point untouched";
   }
   {
     // One context handed to several triangles in turn ends with the smallest distance and
@@ -366,6 +364,7 @@ TEST(TriangleSegmentDistance, MatchesExactMinimum) {
   const auto cases = QzTest::SegmentCases(20, 977u);
   int n = 0;
   for (auto const& c : cases) {
+    SCOPED_TRACE(QzTest::Describe(c));
     const Triangle3D t(c.a, c.b, c.c);
     const ExactTriangle et(c.a, c.b, c.c);
     Segment s(c.p, c.q);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/testing.h"
 #include <zumbra/zumbra.h>
 
 using namespace Qz;
@@ -263,7 +264,7 @@ TEST(Triangle3DBarycentric, CoordinatesSidesAndPoints) {
 
 // Weights and points agree both ways on random triangles and points of their planes.
 TEST(Triangle3DBarycentric, RoundTripOnRandomTriangles) {
-  std::mt19937 rng(17);
+  QzTest::Rng rng(17);
   std::uniform_real_distribution<double> u(-5, 5);
   for (int k = 0; k < 200; ++k) {
     const Triangle3D t(SMat(u(rng), u(rng), u(rng)), SMat(u(rng), u(rng), u(rng)),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/testing.h"
 #include <zumbra/zumbra.h>
 
 #include "triangles/exact_oracle.h"
@@ -315,36 +316,22 @@ TEST(TrianglePlaneIntersection, PlanesAndTheOwnPlane) {
 
   auto code = [&t](Plane p) {
     SMat out[2];
-    try {
-      t.IntersectPlane(p, out);
-    } catch (MatrExeption* e) {
-      const unsigned c = e->GetCode();
-      e->Delete();
-      return c;
-    }
-    return 0u;
+    return QzTest::MatrCode([&] { t.IntersectPlane(p, out); });
   };
   Plane twice;
   twice.direction.Set(0, 0, 2);
-  EXPECT_EQ(code(twice), 4u);
+  EXPECT_EQ(code(twice), MatrErr::kPlaneSection);
   auto flatCode = [](Plane p) {
     SMat out[2];
-    try {
-      Triangle3D(O, X, SMat(2, 0, 0)).IntersectPlane(p, out);
-    } catch (MatrExeption* e) {
-      const unsigned c = e->GetCode();
-      e->Delete();
-      return c;
-    }
-    return 0u;
+    return QzTest::MatrCode([&] { Triangle3D(O, X, SMat(2, 0, 0)).IntersectPlane(p, out); });
   };
-  EXPECT_EQ(flatCode(own), 4u);
+  EXPECT_EQ(flatCode(own), MatrErr::kPlaneSection);
 }
 
 // Asking for the line where a plane meets itself used to give a line of rounding, and 0 or 1
 // for a third of random triangles.
 TEST(TrianglePlaneIntersection, RandomTrianglesInTheirOwnPlane) {
-  std::mt19937 rng(3);
+  QzTest::Rng rng(3);
   std::uniform_real_distribution<double> u(-10, 10);
   for (int k = 0; k < 500; ++k) {
     const Triangle3D t(SMat(u(rng), u(rng), u(rng)), SMat(u(rng), u(rng), u(rng)),

@@ -140,6 +140,25 @@ class ZUMBRA_API SMat {
   }
   double SquareNorm() const { return x * x + y * y + z * z; }
   double Norm() const { return std::sqrt(SquareNorm()); }
+  // Whether every component is finite.
+  bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+  // This vector divided by its largest magnitude when its squared norm overflows (components
+  // beyond about 1e154) and every component is finite; otherwise this vector as it is. The
+  // direction is kept, and the length stays far above any tolerance.
+  SMat ScaledForNorm() const {
+    if (!std::isinf(SquareNorm()) || !IsFinite()) return *this;
+    return *this / GetMaxAbsCoord();
+  }
+  // |this| without the overflow of its squared norm: valid coordinates reach 1e306, whose
+  // squares do not exist in double, and differences below 1e-154 would square to nothing.
+  // An infinite or NaN component gives its largest magnitude (infinity) or NaN.
+  double SafeNorm() const {
+    const double n2 = SquareNorm();
+    if (n2 > 1e-290 && n2 < 1e290) return std::sqrt(n2);
+    const double m = GetMaxAbsCoord();
+    if (!(m > 0) || !std::isfinite(m)) return m;
+    return m * (*this / m).Norm();
+  }
   double DistSquare(const SMat& v) const { return (*this - v).SquareNorm(); }
   double SquareDist(const SMat& v) const { return DistSquare(v); }
   double Dist(const SMat& v) const { return std::sqrt(DistSquare(v)); }
@@ -176,11 +195,10 @@ class ZUMBRA_API SMat {
   bool Normalize(double tol = kTol) {
     double n = Norm();
     if (std::isinf(n)) {
-      // The squared norm overflowed (components beyond about 1e154): scale down first, so
-      // that valid coordinates up to 1e306 still give a direction rather than NaN.
-      const double m = std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z)));
-      if (!std::isfinite(m)) return false;
-      x /= m, y /= m, z /= m;
+      // Scaled down first, so that valid coordinates up to 1e306 still give a direction
+      // rather than NaN.
+      if (!IsFinite()) return false;
+      *this = ScaledForNorm();
       n = Norm();
     } else if (tol >= n) {
       return false;

@@ -1,25 +1,15 @@
 #pragma once
-// The literal constants of the library, named once. The angle constants are the library's
-// own rounded values, not the closest doubles to pi: results that callers compare against
-// stored numbers depend on them.
+// The literal constants of the library, named once. The angles (the library's own rounded
+// values, not the closest doubles to pi), the "no value" marker and the default tolerance are
+// shared with the suite's libraries and named in their header, which this one includes; the
+// rest are the kernel's own.
+#include <zumbra/suite/constants.h>
 
 namespace Qz {
 
-inline constexpr double kPi = 3.14159265358979;
-inline constexpr double kHalfPi = 1.570796326794895;
-inline constexpr double kQuarterPi = 0.7853981633974475;
-inline constexpr double kTwoPi = 6.28318530717958;
-// Stands for "no angle" where an angle is undefined.
-inline constexpr double kThreePi = 9.42477796076937;
-inline constexpr double kNoAngle = kThreePi;
-
-// Stands for "no value", "no root" or "not computed".
-inline constexpr double kNoValue = 1e307;
 // The largest magnitude accepted as a valid coordinate or element.
 inline constexpr double kMaxCoord = 1e306;
 
-// Library-wide default for lengths, distances and component differences.
-inline constexpr double kTol = 1e-10;
 // Plane side tests use a band of this many tolerances.
 inline constexpr double kPlaneBand = 1.5;
 // Pivot floor of the LU decomposition.

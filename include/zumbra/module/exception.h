@@ -10,6 +10,18 @@
 
 namespace Qz {
 
+// The codes and messages the library's MatrExeption carries, named once: the throw sites
+// raise these and callers may compare against them. The message texts are the library's own,
+// spelling included, since callers match them as they stand.
+namespace MatrErr {
+// A plane handed to a triangle's section whose normal is not of unit length, or a triangle
+// with no normal to meet it with.
+inline constexpr unsigned int kPlaneSection = 4;
+inline constexpr const char kMatAddDims[] = "Mat::operator+(): different matrix dimentions";
+inline constexpr const char kMatSubDims[] = "Mat::operator-(): different matrix dimentions";
+inline constexpr const char kAngleZeroLength[] = "SMat::Angle(): One of vectors has zero length";
+}  // namespace MatrErr
+
 class ZUMBRA_API MatrExeption : public CException {
  public:
   // The message (when not null) cut to 49 characters; code 0.

@@ -56,6 +56,14 @@ struct PCExBase::Impl {
     if (!root) root = doc.append_child(kRootName);
     stack.push_back(root);
   }
+  // After a parse: a document with a root element becomes the context's, read from its root;
+  // a failed parse or a document without a root leaves an empty context and is false.
+  bool TakeParsed(bool parsed) {
+    const bool ok = parsed && doc.document_element();
+    if (!ok) doc.reset();
+    Reset();
+    return ok;
+  }
   pugi::xml_node Current() const { return stack.empty() ? pugi::xml_node() : stack.back(); }
 };
 
@@ -154,13 +162,7 @@ std::string PCExBase::SaveString() const {
 
 bool PCExBase::LoadString(const std::string& text) {
   m_impl->doc.reset();
-  pugi::xml_parse_result r = m_impl->doc.load_buffer(text.data(), text.size());
-  if (!r || !m_impl->doc.document_element()) {
-    m_impl->doc.reset();
-    m_impl->Reset();
-    return false;
-  }
-  m_impl->Reset();
+  if (!m_impl->TakeParsed(bool(m_impl->doc.load_buffer(text.data(), text.size())))) return false;
   m_childIndex = 0;
   return true;
 }
@@ -172,13 +174,7 @@ bool PCExBase::SaveFile(const char* path) const {
 
 bool PCExBase::LoadFile(const char* path) {
   m_impl->doc.reset();
-  pugi::xml_parse_result r = path ? m_impl->doc.load_file(path) : pugi::xml_parse_result();
-  if (!path || !r || !m_impl->doc.document_element()) {
-    m_impl->doc.reset();
-    m_impl->Reset();
-    return false;
-  }
-  m_impl->Reset();
+  if (!m_impl->TakeParsed(path && m_impl->doc.load_file(path))) return false;
   m_childIndex = 0;
   return true;
 }

@@ -1,4 +1,4 @@
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/base/range.h>
 
 #include <algorithm>

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <stdexcept>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/planix/recordingviewer.h>
 
 namespace Qz {
@@ -66,6 +65,24 @@ HRESULT NoThrow(F&& f) {
   } catch (std::length_error const&) {
     return E_OUTOFMEMORY;
   }
+}
+
+// Slot i of a point or colour list := v, the list growing with zeros to reach it.
+HRESULT StoreAt(std::vector<Vec3>& list, LONG i, Vec3 const& v) {
+  if (i < 0) return E_INVALIDARG;
+  return NoThrow([&] {
+    if (static_cast<std::size_t>(i) >= list.size()) list.resize(i + 1, Vec3{0, 0, 0});
+    list[i] = v;
+    return S_OK;
+  });
+}
+
+// Slot i of a point or colour list into out (three doubles); i outside the list: E_INVALIDARG.
+HRESULT ReadAt(std::vector<Vec3> const& list, LONG i, double* out) {
+  if (!out) return E_POINTER;
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return E_INVALIDARG;
+  std::copy(list[i].begin(), list[i].end(), out);
+  return S_OK;
 }
 
 }  // namespace
@@ -221,12 +238,7 @@ HRESULT RecordingSection::GetPointCount(LONG* count) {
 }
 
 HRESULT RecordingSection::SetPoint(LONG i, double x, double y, double z) {
-  if (i < 0) return E_INVALIDARG;
-  return NoThrow([&] {
-    if (static_cast<std::size_t>(i) >= m_points.size()) m_points.resize(i + 1, Vec3{0, 0, 0});
-    m_points[i] = {x, y, z};
-    return S_OK;
-  });
+  return StoreAt(m_points, i, {x, y, z});
 }
 
 HRESULT RecordingSection::SetPoints(LONG first, LONG n, const double* xyz) {
@@ -242,10 +254,7 @@ HRESULT RecordingSection::SetPoints(LONG first, LONG n, const double* xyz) {
 }
 
 HRESULT RecordingSection::GetPoint(LONG i, double* xyz) {
-  if (!xyz) return E_POINTER;
-  if (i < 0 || static_cast<std::size_t>(i) >= m_points.size()) return E_INVALIDARG;
-  std::copy(m_points[i].begin(), m_points[i].end(), xyz);
-  return S_OK;
+  return ReadAt(m_points, i, xyz);
 }
 
 // --- IIndexList ----------------------------------------------------------------------------
@@ -285,12 +294,7 @@ HRESULT RecordingSection::GetColorCount(LONG* count) {
 }
 
 HRESULT RecordingSection::SetColor(LONG i, double r, double g, double b) {
-  if (i < 0) return E_INVALIDARG;
-  return NoThrow([&] {
-    if (static_cast<std::size_t>(i) >= m_colors.size()) m_colors.resize(i + 1, Vec3{0, 0, 0});
-    m_colors[i] = {r, g, b};
-    return S_OK;
-  });
+  return StoreAt(m_colors, i, {r, g, b});
 }
 
 HRESULT RecordingSection::AddColor(double r, double g, double b) {
@@ -301,10 +305,7 @@ HRESULT RecordingSection::AddColor(double r, double g, double b) {
 }
 
 HRESULT RecordingSection::GetColor(LONG i, double* rgb) {
-  if (!rgb) return E_POINTER;
-  if (i < 0 || static_cast<std::size_t>(i) >= m_colors.size()) return E_INVALIDARG;
-  std::copy(m_colors[i].begin(), m_colors[i].end(), rgb);
-  return S_OK;
+  return ReadAt(m_colors, i, rgb);
 }
 
 // --- IMaterial -----------------------------------------------------------------------------
@@ -526,78 +527,6 @@ HRESULT RecordingViewer::Show(ISection* dump, std::uint64_t owner, std::int16_t 
                        theStatePlanix.GetPushDepth(), theStatePlanix.GetStreamName()});
     return S_OK;
   });
-}
-
-// --- OBJ output ----------------------------------------------------------------------------
-
-namespace {
-void AppendF(std::string& out, const char* fmt, double a, double b, double c) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, fmt, a, b, c);
-  out += buf;
-}
-}  // namespace
-
-std::string RecordingViewer::ToObj() const {
-  std::string out = "# sections recorded by the debug viewer\n";
-  std::size_t base = 1;
-  for (std::size_t k = 0; k < m_sections.size(); ++k) {
-    RecordingSection const& s = *m_sections[k];
-    std::string name = s.Name();
-    for (char& c : name)
-      if (c == '\n' || c == '\r') c = ' ';
-    if (name.empty()) name = "section" + std::to_string(k);
-    out += "o " + name + "\n";
-    auto const& pts = s.Points();
-    bool perPoint = !pts.empty() && s.Colors().size() == pts.size();
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      Vec3 g = s.ToGlobal(pts[i]);
-      AppendF(out, "v %.17g %.17g %.17g", g[0], g[1], g[2]);
-      if (perPoint)
-        AppendF(out, " %.17g %.17g %.17g", s.Colors()[i][0], s.Colors()[i][1], s.Colors()[i][2]);
-      out += "\n";
-    }
-    std::size_t n = pts.size();
-    auto emit = [&](std::vector<std::size_t> const& strip) {
-      if (strip.empty()) return;
-      out += strip.size() == 1 ? "p" : "l";
-      for (std::size_t i : strip) out.append(" ").append(std::to_string(base + i));
-      out += "\n";
-    };
-    std::vector<std::size_t> strip;
-    if (!s.Indices().empty()) {
-      for (LONG idx : s.Indices()) {
-        if (idx < 0) {
-          emit(strip);
-          strip.clear();
-        } else if (static_cast<std::size_t>(idx) < n) {
-          strip.push_back(static_cast<std::size_t>(idx));
-        }
-      }
-      emit(strip);
-    } else if (n > 0) {
-      for (std::size_t i = 0; i < n; ++i) strip.push_back(i);
-      if (s.Kind() == kSectionPoints || n == 1) {
-        out += "p";
-        for (std::size_t i : strip) out.append(" ").append(std::to_string(base + i));
-        out += "\n";
-      } else {
-        emit(strip);
-      }
-    }
-    base += n;
-  }
-  return out;
-}
-
-bool RecordingViewer::WriteObj(const char* path) const {
-  if (!path) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  std::string text = ToObj();
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  f.close();
-  return !f.fail();
 }
 
 }  // namespace Qz

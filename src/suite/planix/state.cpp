@@ -38,4 +38,11 @@ void InitPlanixDll() {
   ++theStatePlanix.m_nInitCount;
 }
 
+void ShowDump(ISection* dump, void const* owner, std::int16_t flag, std::int16_t mode) {
+  theStatePlanix.Set3DPush(true);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg("Dump"))
+    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(owner), flag, mode);
+  theStatePlanix.PopStream();
+}
+
 }  // namespace Qz

@@ -2,7 +2,7 @@
 // Circle2D: a circle of the plane, its centre and radius, as a plain value. Distances are
 // measured to the rim (the curve), not to the disk.
 #include <zumbra/export.h>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/planix/point2d.h>
 
 namespace Qz {

@@ -3,7 +3,7 @@
 // projected into a frame's plane. Its location code tells where a point lies against the
 // piece from the first point to the second.
 #include <zumbra/export.h>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/planix/point2d.h>
 
 namespace Qz {

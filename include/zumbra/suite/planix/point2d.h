@@ -4,7 +4,7 @@
 // inner loops of the triangle and line code.
 #include <cmath>
 #include <zumbra/export.h>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 
 namespace Qz {
 

@@ -6,7 +6,7 @@
 // coinciding points) answers false and leaves the raw difference, and every distance then
 // measures against the origin alone.
 #include <zumbra/export.h>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/planix/point2d.h>
 
 namespace Qz {

@@ -26,7 +26,7 @@
 // shorter than 1e-300 or a degenerate triangle) and the corner angle (interior angle at
 // vertex i in [0, pi]; 3 pi when a side at the vertex has zero length).
 #include <zumbra/export.h>
-#include <zumbra/module/constants.h>
+#include <zumbra/suite/constants.h>
 #include <zumbra/suite/planix/point2d.h>
 #include <zumbra/suite/planix/ray2d.h>
 

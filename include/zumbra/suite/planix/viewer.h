@@ -15,6 +15,7 @@
 // The debug viewer (IVizdum64) shows a finished section for an owner. All methods return
 // result codes and never throw.
 #include <cstdint>
+#include <zumbra/export.h>
 #include <zumbra/platform/com.h>
 #include <zumbra/suite/planix/frameinterfaces.h>
 
@@ -152,5 +153,26 @@ inline constexpr GUID IID_IHvObjGenerator = {
     0x5a1c0d02, 0x7e21, 0x4b6e, {0x9d, 0x11, 0x3c, 0x52, 0x7a, 0x10, 0x01, 0x07}};
 inline constexpr GUID IID_IVizdum64 = {
     0x5a1c0d02, 0x7e21, 0x4b6e, {0x9d, 0x11, 0x3c, 0x52, 0x7a, 0x10, 0x01, 0x08}};
+
+// Holds one reference to a viewer interface and releases it at the end of its scope, so that
+// a dump that gives up halfway leaks nothing. `p` is the interface (null: none held).
+template <class I>
+struct ViewerRef {
+  I* p = nullptr;
+  ViewerRef() = default;
+  ViewerRef(ViewerRef const&) = delete;
+  ViewerRef& operator=(ViewerRef const&) = delete;
+  ~ViewerRef() {
+    if (p) p->Release();
+  }
+  // Where QueryInterface or CreateObject writes the interface.
+  void** Out() { return reinterpret_cast<void**>(&p); }
+};
+
+// Shows a finished dump for `owner` in the 3D view: pushes the 3D state of the plane-geometry
+// library, hands the section to the debug viewer of the "Dump" stream with the flag and mode,
+// and pops the state again. Without a viewer nothing is shown; the caller keeps its reference
+// to the dump either way.
+ZUMBRA_API void ShowDump(ISection* dump, void const* owner, std::int16_t flag, std::int16_t mode);
 
 }  // namespace Qz

@@ -1,4 +1,4 @@
-#include <zumbra/circles/distcontext.h>
+#include <zumbra/lines/distcontext.h>
 
 namespace Qz {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include <zumbra/circles.h>
+#include <zumbra/lines.h>
 
 using Qz::DistContext;
 using Qz::SMat;

@@ -1,4 +1,0 @@
-#pragma once
-// The solvers family: include this header for every class of the family.
-#include <zumbra/export.h>
-#include <zumbra/module/constants.h>

@@ -1,0 +1,329 @@
+// The distances of a segment: to a point, to a line and to another segment, with their nearest
+// points and records.
+#include <zumbra/lines/segment.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Qz {
+
+namespace {
+
+// The code of a parameter t against a segment of length len, at 1e-10.
+Segment::ELocn ParamCode(double t, double len) {
+  if (t < -kTol) return Segment::eSegBefore;
+  if (std::fabs(t) < kTol) return Segment::eSegStart;
+  if (std::fabs(t - len) < kTol) return Segment::eSegEnd;
+  if (t < len) return Segment::eSegInner;
+  return Segment::eSegAfter;
+}
+
+double Clamp(double v, double hi) {
+  return v < 0 ? 0 : (v > hi ? hi : v);
+}
+
+// Below this squared sine of the angle between the directions the closed form of the nearest
+// parameters is left for the measure in the frame of the first segment: the closed form
+// divides by the squared sine, and its distance loses about eps L / sin (L the segments'
+// extent), which is 1e-14 L at this bound.
+constexpr double kNearlyParallelSin2 = 1e-4;
+
+// Nearly parallel segments, measured in the frame of the first: the point of the other at t
+// lies at s(t) = s0 + t b along the first and w(t) = w0 + t m across it, so that its squared
+// distance from the first, g(t) = out(s)^2 + |w|^2 with out(s) the part of s outside
+// [0, l1], is a convex piecewise quadratic. Its minimum over [0, l2] lies at an end, where s
+// crosses 0 or l1, or at the vertex of a piece: g is evaluated at each of them. The across
+// part is formed from the coordinates directly, not through the nearest points of the two
+// carrier lines, so the distance is right to the rounding of the coordinates whatever the
+// angle. Pairs whose distances differ by no more than that rounding count as equal, and the
+// one nearest the first segment's start wins: parallel overlapping segments give the pair
+// at the first segment's start, or as near it as the overlap allows.
+[[gnu::noinline]] void ClosestParamsNearlyParallel(SMat const& p1, SMat const& d, double l1,
+                                                   SMat const& p2, SMat const& e, double l2,
+                                                   double& s, double& t) {
+  SMat r = p2 - p1;
+  // The squared distances below overflow for extents beyond 1e154: such a pair is measured
+  // at a power-of-two scale, which changes no digit of the parameters.
+  const double extent = std::fmax(r.GetMaxAbsCoord(), std::fmax(l1, l2));
+  if (extent > 1e100) {
+    const double k = std::ldexp(1.0, -std::ilogb(extent));
+    ClosestParamsNearlyParallel(SMat(0, 0, 0), d, l1 * k, r * k, e, l2 * k, s, t);
+    s /= k, t /= k;
+    return;
+  }
+  const double b = d.Prod(e), s0 = d.Prod(r);
+  const SMat w0 = r - s0 * d, m = e - b * d;
+  const double mm = m.SquareNorm(), w0m = w0.Prod(m), ee = b * b + mm;
+  auto g = [&](double x) {
+    const double y = s0 + x * b;
+    const double out = y < 0 ? -y : (y > l1 ? y - l1 : 0);
+    return out * out + (w0 + x * m).SquareNorm();
+  };
+  double cand[7];
+  int n = 0;
+  cand[n++] = 0, cand[n++] = l2;
+  if (b != 0) cand[n++] = -s0 / b, cand[n++] = (l1 - s0) / b;  // s crosses 0, l1
+  if (mm > 0) cand[n++] = -w0m / mm;                           // abeam of the first
+  if (ee > 0) {
+    cand[n++] = -(s0 * b + w0m) / ee;         // nearest to its start
+    cand[n++] = -((s0 - l1) * b + w0m) / ee;  // nearest to its end
+  }
+  // The rounding of the across part, in distance: a few ulps of the extent measured.
+  const double tie = 8 * std::numeric_limits<double>::epsilon() * (r.GetMaxAbsCoord() + l1 + l2);
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  double gv[7], best = kNone;
+  for (int k = 0; k < n; ++k) {
+    const double x = cand[k];
+    if (!(x >= 0 && x <= l2)) {
+      gv[k] = kNone;  // beyond the other segment: its end stands for it
+      continue;
+    }
+    gv[k] = g(x);
+    if (gv[k] < best) best = gv[k];
+  }
+  const double limit = std::sqrt(best) + tie;
+  s = kNone;
+  t = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!(gv[k] <= limit * limit)) continue;
+    const double x = cand[k], y = Clamp(s0 + x * b, l1);
+    if (y < s) s = y, t = x;
+  }
+  if (!(s <= l1)) s = Clamp(s0, l1), t = 0;  // nothing admitted: input that is not a number
+}
+
+// Closest points of the segments p1 + s d (s in [0, l1]) and p2 + t e (t in [0, l2]), d and
+// e of unit length, l1 and l2 at least 1e-10. Directions well apart take the closed form of
+// the minimum of a convex quadratic over a rectangle: the line solution for s, then t for
+// that s; when t has to be clamped, s is recomputed for the clamped t. Nearly parallel ones
+// are measured in the frame of the first segment (above).
+[[gnu::always_inline]] inline void ClosestParams(SMat const& p1, SMat const& d, double l1,
+                                                 SMat const& p2, SMat const& e, double l2,
+                                                 double& s, double& t) {
+  SMat n;
+  n.CrossProd(d, e);
+  // The squared sine through the cross product, which keeps its accuracy near parallel.
+  const double denom = n.SquareNorm();
+  if (!(denom > kNearlyParallelSin2)) {
+    ClosestParamsNearlyParallel(p1, d, l1, p2, e, l2, s, t);
+    return;
+  }
+  const SMat r = p1 - p2;
+  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
+  s = Clamp((b * f - c) / denom, l1);
+  t = b * s + f;
+  if (t < 0) {
+    t = 0;
+    s = Clamp(-c, l1);
+  } else if (t > l2) {
+    t = l2;
+    s = Clamp(b * l2 - c, l1);
+  }
+}
+
+// The position of the carrier lines of two segments of unit direction, as Ray::SquareDist
+// gives it: parallel when the directions' cross product is below 1e-10, then coincident or
+// parallel by the squared distance between the lines; otherwise meeting or skew by the
+// squared distance along the common normal.
+Ray::ELinePosn CarrierPosition(Ray const& a, Ray const& b) {
+  SMat n;
+  n.CrossProd(a.direction, b.direction);
+  const SMat w = b.origin - a.origin;
+  const double nn = n.SquareNorm();
+  if (nn < kTol * kTol) {
+    // The part of w across the lines, not |w|^2 - u^2, which cancels for far-apart origins.
+    const SMat across = w - w.Prod(b.direction) * b.direction;
+    return across.SquareNorm() <= kTol ? Ray::ePosnCoincident : Ray::ePosnParallel;
+  }
+  const double h = w.Prod(n);
+  return h * h / nn <= kTol ? Ray::ePosnIntersect : Ray::ePosnSkew;
+}
+
+void FillRecord(SegmentPoint& rec, double param, double len) {
+  rec.m_dParam = param;
+  rec.m_eLocn = ParamCode(param, len);
+  rec.m_dLength = len;
+}
+}  // namespace
+
+double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
+  if (length < kTol) {
+    // A point-like segment: its direction may be any short difference, so only P counts.
+    if (nearest) *nearest = origin;
+    if (rec) FillRecord(*rec, 0, length);
+    return (p - origin).SafeNorm();
+  }
+  const double c = direction.Prod(p - origin);
+  if (rec) FillRecord(*rec, c, length);
+  SMat f;
+  if (c < 0) {
+    f = origin;
+    if (rec) rec->m_eLocn = eSegStart, rec->m_dParam = 0;
+  } else if (c > length) {
+    f = GetQ();
+    if (rec) rec->m_eLocn = eSegEnd, rec->m_dParam = length;
+  } else {
+    f = origin + c * direction;
+  }
+  if (nearest) *nearest = f;
+  return (p - f).SafeNorm();
+}
+
+double Segment::FindNearestPoint(SMat const& p, SMat* nearest, double* dist) const {
+  double c = direction.Prod(p - origin);
+  SMat f;
+  if (c > length) {
+    c = length;
+    f = GetQ();
+  } else if (c < 0) {
+    c = 0;
+    f = origin;
+  } else {
+    f = origin + c * direction;
+  }
+  if (nearest) *nearest = f;
+  if (dist) *dist = (p - f).SafeNorm();
+  return c;
+}
+
+double Segment::SquareDist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* rec) const {
+  SMat a;
+  SMat foot;
+  Ray::ELinePosn posn = ePosnNotSet;
+  const double d2 = Ray::SquareDist(line, &a, &foot, nullptr, &posn);
+  const bool parallel = posn != ePosnSkew && posn != ePosnIntersect;
+  if (rec && rec[1].m_bParallel && parallel) {
+    if (onThis) *onThis = a;
+    if (onLine) *onLine = foot;
+    rec[1].m_ePosn = posn;
+    return d2;
+  }
+  double g = length < kTol ? 0.0 : (a - origin).Prod(direction);
+  double result = d2;
+  if (parallel && length >= kTol) {
+    // Lines answered as parallel are parallel within 1e-10, or meet beyond the range of
+    // double: the nearer end is the answer (within length 1e-10 of it in the first case,
+    // exactly in the second), P unless Q is nearer by more than rounding.
+    SMat fq;
+    const SMat q = GetQ();
+    line.SquareDist(origin, &foot);
+    line.SquareDist(q, &fq);
+    const double dp = (origin - foot).SafeNorm(), dq = (q - fq).SafeNorm();
+    const double tie = 8 * std::numeric_limits<double>::epsilon() *
+                       ((origin - line.origin).GetMaxAbsCoord() + length);
+    if (dq + tie < dp) {
+      a = q, g = length, foot = fq, result = dq * dq;
+    } else {
+      a = origin, g = 0, result = dp * dp;
+    }
+  } else if (length < kTol || g < 0 || g > length) {
+    if (g > length && length >= kTol) {
+      a = GetQ();
+      g = length;
+    } else {
+      a = origin;
+      g = 0;
+    }
+    result = line.SquareDist(a, &foot);
+  }
+  if (onThis) *onThis = a;
+  if (rec) {
+    const double l = (a - line.origin).Prod(line.direction);
+    foot = line.origin + l * line.direction;
+    FillRecord(rec[0], g, length);
+    rec[1].m_dParam = l;
+    rec[1].m_eLocn = eSegNone;
+    rec[1].m_dLength = kNoValue;
+    rec[1].m_ePosn = posn;
+  }
+  if (onLine) *onLine = foot;
+  return result;
+}
+
+double Segment::Dist(Ray const& line, SMat* onThis, SMat* onLine, SegmentPoint* rec) const {
+  SMat a, b;
+  const double d2 = SquareDist(line, &a, &b, rec);
+  if (onThis) *onThis = a;
+  if (onLine) *onLine = b;
+  // A square beyond the range of double (distances past 1e145 or below 1e-145): the
+  // distance is taken from the two points instead.
+  if (d2 > 1e-290 && d2 < 1e290) return std::sqrt(d2);
+  return (a - b).SafeNorm();
+}
+
+namespace {
+
+// Squared distance from x to the carrier line of s (unit direction), from the part of x - P
+// across the line: |w|^2 - (w.d)^2 would lose it to cancellation (1e-7 off a line 1e4 long
+// passed for 1e-10).
+inline double SquareOffLine(Segment const& s, SMat const& x) {
+  const SMat w = x - s.origin;
+  return (w - w.Prod(s.direction) * s.direction).SquareNorm();
+}
+
+// The closest points of two segments, with their parameters in length units. A segment
+// shorter than 1e-10 counts as its start point.
+inline void ClosestPoints(Segment const& me, Segment const& other, SMat& a, SMat& b, double& s,
+                          double& t) {
+  const bool thisPoint = me.length < kTol, otherPoint = other.length < kTol;
+  if (!thisPoint && !otherPoint) {
+    ClosestParams(me.origin, me.direction, me.length, other.origin, other.direction, other.length,
+                  s, t);
+    a = me.origin + s * me.direction;
+    b = other.origin + t * other.direction;
+  } else if (otherPoint && !thisPoint) {
+    b = other.origin;
+    t = 0;
+    s = me.FindNearestPoint(b, &a);
+  } else if (thisPoint && !otherPoint) {
+    a = me.origin;
+    s = 0;
+    t = other.FindNearestPoint(a, &b);
+  } else {
+    a = me.origin;
+    b = other.origin;
+    s = t = 0;
+  }
+}
+
+}  // namespace
+
+double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
+                         SegmentPoint* rec) const {
+  SMat a, b;
+  double s, t;
+  ClosestPoints(*this, other, a, b, s, t);
+  if (onThis) *onThis = a;
+  if (onOther) *onOther = b;
+  if (rec) {
+    const Ray::ELinePosn posn =
+        length >= kTol && other.length >= kTol ? CarrierPosition(*this, other) : ePosnNotSet;
+    FillRecord(rec[0], s, length);
+    FillRecord(rec[1], t, other.length);
+    rec[1].m_ePosn = posn;
+  }
+  return (a - b).SafeNorm();
+}
+
+double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
+  // A segment lying on this one (both ends within 1e-10 of the carrier line and of the
+  // segment's extent) answers 0 at its start.
+  if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {
+    const SMat q = other.GetQ();
+    const double u = direction.Prod(other.origin - origin), v = direction.Prod(q - origin);
+    if (u >= -kTol && u <= length + kTol && v >= -kTol && v <= length + kTol &&
+        SquareOffLine(*this, q) <= kTol * kTol) {
+      if (onThis) *onThis = other.origin;
+      if (onOther) *onOther = other.origin;
+      return 0;
+    }
+  }
+  SMat a, b;
+  double s, t;
+  ClosestPoints(*this, other, a, b, s, t);
+  if (onThis) *onThis = a;
+  if (onOther) *onOther = b;
+  return a.DistSquare(b);
+}
+
+}  // namespace Qz
