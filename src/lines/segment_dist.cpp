@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "linalg/linalg_internal.h"
+
 namespace Qz {
 
 namespace {
@@ -144,9 +146,40 @@ void FillRecord(SegmentPoint& rec, double param, double len) {
   rec.m_eLocn = ParamCode(param, len);
   rec.m_dLength = len;
 }
+
+// The segment with its points times k (a power of two): the same direction, the length times k.
+Segment Scaled(Segment const& s, double k) {
+  Segment r;
+  r.origin = s.origin * k;
+  r.direction = s.direction;
+  r.length = s.length * k;
+  return r;
+}
+
+// The scale of a query on the segment and the further points: 1 while their coordinates stay
+// within kScaledExtent, where differences and their squares do not overflow.
+double QueryScale(Segment const& s, SMat const& a, SMat const& b) {
+  const SMat q = s.GetQ();
+  return internal::ExtentScale(internal::Extent({&s.origin, &q, &a, &b}));
+}
+
+// A record measured at scale k, brought back: its parameter, and the code of that parameter
+// against the unscaled length.
+void UnscaleRecord(SegmentPoint& rec, double k, double len) {
+  FillRecord(rec, rec.m_dParam / k, len);
+}
 }  // namespace
 
 double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
+  if (const double k = QueryScale(*this, p, p); k != 1) {
+    // Coordinates whose differences or squares would overflow: measured at a power-of-two
+    // scale, so that a distance within the range of double comes back finite.
+    SMat f;
+    const double d = Scaled(*this, k).Dist(p * k, &f, rec);
+    if (nearest) *nearest = f / k;
+    if (rec) UnscaleRecord(*rec, k, length);
+    return d / k;
+  }
   if (length < kTol) {
     // A point-like segment: its direction may be any short difference, so only P counts.
     if (nearest) *nearest = origin;
@@ -290,6 +323,15 @@ inline void ClosestPoints(Segment const& me, Segment const& other, SMat& a, SMat
 
 double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
                          SegmentPoint* rec) const {
+  if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
+    // As Dist of a point: measured at a power-of-two scale and brought back.
+    SMat a, b;
+    const double d = Scaled(*this, k).DistSegm(Scaled(other, k), &a, &b, rec);
+    if (onThis) *onThis = a / k;
+    if (onOther) *onOther = b / k;
+    if (rec) UnscaleRecord(rec[0], k, length), UnscaleRecord(rec[1], k, other.length);
+    return d / k;
+  }
   SMat a, b;
   double s, t;
   ClosestPoints(*this, other, a, b, s, t);
@@ -306,6 +348,14 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
+  if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
+    // As DistSegm; a square beyond the range of double is +inf.
+    SMat a, b;
+    const double d2 = Scaled(*this, k).SquareDistSegment(Scaled(other, k), &a, &b);
+    if (onThis) *onThis = a / k;
+    if (onOther) *onOther = b / k;
+    return d2 / k / k;
+  }
   // A segment lying on this one (both ends within 1e-10 of the carrier line and of the
   // segment's extent) answers 0 at its start.
   if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {

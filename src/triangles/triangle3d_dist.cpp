@@ -8,13 +8,46 @@
 #include <zumbra/triangles/simplintersinfo.h>
 #include <zumbra/triangles/triangle3d.h>
 
+#include "linalg/linalg_internal.h"
 #include "triangles/triangle_util.h"
 
 namespace Qz {
 
 using internal::Next;
 
+namespace {
+
+// The triangle with its vertices times k.
+Triangle3D Scaled(Triangle3D const& t, double k) {
+  return Triangle3D(t.m_pt[0] * k, t.m_pt[1] * k, t.m_pt[2] * k);
+}
+
+// A point distance of a triangle whose coordinates reach beyond kScaledExtent, measured on
+// the triangle and the point times k (a power of two) and brought back: the lengths of the
+// record scale with it, its tolerance is applied at the same scale, and a distance beyond
+// the range of double comes back as +inf.
+double ScaledPointDist(Triangle3D const& t, double k, SMat const& p, SMat* nearest, SimplPoint* rec,
+                       double* normal) {
+  const Triangle3D s = Scaled(t, k);
+  const double tol = rec ? rec->m_dTol : 0;
+  if (rec) rec->m_dTol = tol * k;
+  SMat q;
+  const double d = s.Dist(p * k, nearest ? &q : nullptr, rec, normal);
+  if (nearest) *nearest = q / k;
+  if (rec) {
+    rec->m_dTol = tol;
+    rec->m_pt = rec->m_pt / k;
+    rec->m_dSidePosn /= k;
+  }
+  return d / k;
+}
+
+}  // namespace
+
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
+  if (const double k = internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &p}));
+      k != 1)
+    return ScaledPointDist(*this, k, p, nearest, rec, normal);
   SMat n;
   if (!rec && !normal) {
     // Nobody reads a location: the foot over the inside, or else the nearest side; the
@@ -147,7 +180,45 @@ unsigned char Triangle3D::GetDistSides(SMat& p, double* const d) const {
   return k;
 }
 
+namespace {
+
+// A segment distance of a triangle whose coordinates reach beyond kScaledExtent, measured on
+// the triangle and the segment times k (a power of two) in a context of the same scale, and
+// brought back into the caller's: it is written only when the scaled answer improves on the
+// caller's best, as the unscaled path writes it.
+double ScaledSegmentDist(Triangle3D const& t, double k, Segment const& s, DistContext& ctx) {
+  const Triangle3D st = Scaled(t, k);
+  Segment ss;
+  ss.origin = s.origin * k;
+  ss.direction = s.direction;
+  ss.length = s.length * k;
+  DistContext c(true, true);
+  c.m_dTol = ctx.m_dTol * k;
+  c.m_dCloserThan = ctx.IsOperCloser() ? ctx.m_dCloserThan * k : ctx.m_dCloserThan;
+  // No distance yet stays none: its marker times k could undercut the scaled answer.
+  c.m_dMinDist = ctx.m_dMinDist < kNoValue ? ctx.m_dMinDist * k : kNoValue;
+  c.m_dParam = ctx.m_dParam, c.m_nBranch = ctx.m_nBranch, c.m_bOneRange = ctx.m_bOneRange;
+  const double before = c.m_dMinDist;
+  st.Dist(ss, c);
+  if (c.m_dMinDist < before) {
+    *ctx.Pt(true) = *c.Pt(true) / k;
+    *ctx.Pt(false) = *c.Pt(false) / k;
+    ctx.m_dMinDist = c.m_dMinDist / k;
+    ctx.m_dParam = c.m_dParam, ctx.m_nBranch = c.m_nBranch, ctx.m_bOneRange = c.m_bOneRange;
+  }
+  const double d = ctx.m_dMinDist;
+  return ctx.IsOperCloser() && d < ctx.m_dCloserThan ? kNoValue : d;
+}
+
+}  // namespace
+
 double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+  {
+    const SMat q = s.GetQ();
+    const double k =
+        internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &s.origin, &q}));
+    if (k != 1) return ScaledSegmentDist(*this, k, s, ctx);
+  }
   // Every candidate pair goes through here: it is written only when it improves on the
   // best distance so far, so that a context reused over several triangles ends with the
   // true minimum and points that go with it.

@@ -23,5 +23,10 @@ inline constexpr double kTol2D = 1e-8;
 // An inverse is taken only when M times it is this close to the identity in every element
 // (10^4 times kTol): the LU decomposition passes singular matrices with a tiny pivot.
 inline constexpr double kInverseCheckTol = 1e4 * kTol;
+// Coordinates beyond this magnitude (2^200) are measured at a power-of-two scale that brings
+// them to about 2^100 (kScaledExponent): a triangle's unnormalised normal grows as the square
+// of its extent and its squared norm as the fourth power, which stays in range below 2^256.
+inline constexpr double kScaledExtent = 0x1p200;
+inline constexpr int kScaledExponent = 100;
 
 }  // namespace Qz
