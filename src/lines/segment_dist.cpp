@@ -6,29 +6,11 @@
 #include <limits>
 
 #include "linalg/linalg_internal.h"
+#include "lines/segment_closest.h"
 
 namespace Qz {
 
-namespace {
-
-// The code of a parameter t against a segment of length len, at 1e-10.
-Segment::ELocn ParamCode(double t, double len) {
-  if (t < -kTol) return Segment::eSegBefore;
-  if (std::fabs(t) < kTol) return Segment::eSegStart;
-  if (std::fabs(t - len) < kTol) return Segment::eSegEnd;
-  if (t < len) return Segment::eSegInner;
-  return Segment::eSegAfter;
-}
-
-double Clamp(double v, double hi) {
-  return v < 0 ? 0 : (v > hi ? hi : v);
-}
-
-// Below this squared sine of the angle between the directions the closed form of the nearest
-// parameters is left for the measure in the frame of the first segment: the closed form
-// divides by the squared sine, and its distance loses about eps L / sin (L the segments'
-// extent), which is 1e-14 L at this bound.
-constexpr double kNearlyParallelSin2 = 1e-4;
+namespace internal {
 
 // Nearly parallel segments, measured in the frame of the first: the point of the other at t
 // lies at s(t) = s0 + t b along the first and w(t) = w0 + t m across it, so that its squared
@@ -88,39 +70,23 @@ constexpr double kNearlyParallelSin2 = 1e-4;
   t = 0;
   for (int k = 0; k < n; ++k) {
     if (!(gv[k] <= limit * limit)) continue;
-    const double x = cand[k], y = Clamp(s0 + x * b, l1);
+    const double x = cand[k], y = ClampTo(s0 + x * b, l1);
     if (y < s) s = y, t = x;
   }
-  if (!(s <= l1)) s = Clamp(s0, l1), t = 0;  // nothing admitted: input that is not a number
+  if (!(s <= l1)) s = ClampTo(s0, l1), t = 0;  // nothing admitted: input that is not a number
 }
 
-// Closest points of the segments p1 + s d (s in [0, l1]) and p2 + t e (t in [0, l2]), d and
-// e of unit length, l1 and l2 at least 1e-10. Directions well apart take the closed form of
-// the minimum of a convex quadratic over a rectangle: the line solution for s, then t for
-// that s; when t has to be clamped, s is recomputed for the clamped t. Nearly parallel ones
-// are measured in the frame of the first segment (above).
-[[gnu::always_inline]] inline void ClosestParams(SMat const& p1, SMat const& d, double l1,
-                                                 SMat const& p2, SMat const& e, double l2,
-                                                 double& s, double& t) {
-  SMat n;
-  n.CrossProd(d, e);
-  // The squared sine through the cross product, which keeps its accuracy near parallel.
-  const double denom = n.SquareNorm();
-  if (!(denom > kNearlyParallelSin2)) {
-    ClosestParamsNearlyParallel(p1, d, l1, p2, e, l2, s, t);
-    return;
-  }
-  const SMat r = p1 - p2;
-  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
-  s = Clamp((b * f - c) / denom, l1);
-  t = b * s + f;
-  if (t < 0) {
-    t = 0;
-    s = Clamp(-c, l1);
-  } else if (t > l2) {
-    t = l2;
-    s = Clamp(b * l2 - c, l1);
-  }
+}  // namespace internal
+
+namespace {
+
+// The code of a parameter t against a segment of length len, at 1e-10.
+Segment::ELocn ParamCode(double t, double len) {
+  if (t < -kTol) return Segment::eSegBefore;
+  if (std::fabs(t) < kTol) return Segment::eSegStart;
+  if (std::fabs(t - len) < kTol) return Segment::eSegEnd;
+  if (t < len) return Segment::eSegInner;
+  return Segment::eSegAfter;
 }
 
 // The position of the carrier lines of two segments of unit direction, as Ray::SquareDist
@@ -294,31 +260,6 @@ inline double SquareOffLine(Segment const& s, SMat const& x) {
   return (w - w.Prod(s.direction) * s.direction).SquareNorm();
 }
 
-// The closest points of two segments, with their parameters in length units. A segment
-// shorter than 1e-10 counts as its start point.
-inline void ClosestPoints(Segment const& me, Segment const& other, SMat& a, SMat& b, double& s,
-                          double& t) {
-  const bool thisPoint = me.length < kTol, otherPoint = other.length < kTol;
-  if (!thisPoint && !otherPoint) {
-    ClosestParams(me.origin, me.direction, me.length, other.origin, other.direction, other.length,
-                  s, t);
-    a = me.origin + s * me.direction;
-    b = other.origin + t * other.direction;
-  } else if (otherPoint && !thisPoint) {
-    b = other.origin;
-    t = 0;
-    s = me.FindNearestPoint(b, &a);
-  } else if (thisPoint && !otherPoint) {
-    a = me.origin;
-    s = 0;
-    t = other.FindNearestPoint(a, &b);
-  } else {
-    a = me.origin;
-    b = other.origin;
-    s = t = 0;
-  }
-}
-
 }  // namespace
 
 double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
@@ -334,7 +275,8 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
   }
   SMat a, b;
   double s, t;
-  ClosestPoints(*this, other, a, b, s, t);
+  internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
+                          b, s, t);
   if (onThis) *onThis = a;
   if (onOther) *onOther = b;
   if (rec) {
@@ -370,7 +312,8 @@ double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOt
   }
   SMat a, b;
   double s, t;
-  ClosestPoints(*this, other, a, b, s, t);
+  internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
+                          b, s, t);
   if (onThis) *onThis = a;
   if (onOther) *onOther = b;
   return a.DistSquare(b);

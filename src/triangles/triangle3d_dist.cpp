@@ -3,12 +3,12 @@
 #include <limits>
 
 #include <zumbra/lines/distcontext.h>
-#include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/simplintersinfo.h>
 #include <zumbra/triangles/triangle3d.h>
 
 #include "linalg/linalg_internal.h"
+#include "lines/segment_closest.h"
 #include "triangles/triangle_util.h"
 
 namespace Qz {
@@ -263,14 +263,22 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
         // Wholly on one side: the nearer end, when it lies over the triangle, is measured
         // to the plane. (Were only the farther end over the triangle, the segment would
         // leave the prism below it and a side would be nearer.)
-        DistContext pc(true, true);
-        Plane plane;
-        plane.origin = m_pt[0];
-        plane.direction = n;
-        const double e = plane.Dist(s, pc);
-        const SMat foot = *pc.Pt(true), end = *pc.Pt(false);
+        // The plane distance of the segment (Plane::Dist) worked here, without a plane and
+        // a context built for it; a fresh context's results go with the pair.
+        const SMat q = s.GetQ();
+        const double hp = n.Prod(p - m_pt[0]), hq = n.Prod(q - m_pt[0]);
+        SMat foot, end;
+        double e;
+        if ((hp < 0 && hq > 0) || (hp > 0 && hq < 0)) {
+          foot = end = p + (hp / (hp - hq)) * (q - p);
+          e = 0;
+        } else if (std::fabs(hp) < std::fabs(hq)) {
+          foot = p - hp * n, end = p, e = std::fabs(hp);
+        } else {
+          foot = q - hq * n, end = q, e = std::fabs(hq);
+        }
         if (e < ctx.m_dMinDist && OverInside(foot, n)) {
-          ctx.CopyResults(pc);
+          ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
           *ctx.Pt(true) = foot;
           *ctx.Pt(false) = end;
           ctx.m_dMinDist = e;
@@ -307,10 +315,14 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   // Segment::DistSegm keeps nearly parallel pairs (a segment crossing a thin triangle at a
   // shallow angle) exact to rounding.
   for (int i = 0; i < 3; ++i) {
-    const Segment side(m_pt[i], m_pt[Next(i)]);
+    // The side's unit direction and length as Segment's constructor makes them.
+    SMat d = m_pt[Next(i)] - m_pt[i];
+    const double l = d.SafeNorm();
+    if (l >= kTol) d /= l;
     SMat y, z;
-    const double d = side.DistSegm(s, &y, &z);
-    offer(y, z, d);
+    double u, v;
+    internal::ClosestPoints(m_pt[i], d, l, s.origin, s.direction, s.length, y, z, u, v);
+    offer(y, z, (y - z).SafeNorm());
   }
   return result();
 }
