@@ -12,6 +12,8 @@ ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 ZUMBRA_BENCH_PACKAGES+=(libboost-serialization-dev)
 # The length-table lookups' peer.
 ZUMBRA_BENCH_PACKAGES+=(libgsl-dev)
+# The second peer of the triangle and segment distances.
+ZUMBRA_BENCH_PACKAGES+=(libwildmagic-dev)
 
 zumbra_missing_packages() {
   local missing=()

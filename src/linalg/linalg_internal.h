@@ -29,6 +29,16 @@ inline double ExtentScale(double extent) {
   return std::ldexp(1.0, kScaledExponent - std::ilogb(extent));
 }
 
+// Whether every coordinate of the given points is within kScaledExtent: the test of every
+// query, without branches (a NaN coordinate fails it, and Extent then sends it on unscaled).
+inline bool WithinScaledExtent(std::initializer_list<SMat const*> pts) {
+  bool in = true;
+  for (SMat const* p : pts)
+    in &= (std::fabs(p->x) <= kScaledExtent) & (std::fabs(p->y) <= kScaledExtent) &
+          (std::fabs(p->z) <= kScaledExtent);
+  return in;
+}
+
 // The largest magnitude of the coordinates of the given points; NaN when one is NaN, so
 // that input which is not a number keeps the unscaled path and its answers.
 inline double Extent(std::initializer_list<SMat const*> pts) {

@@ -122,10 +122,11 @@ Segment Scaled(Segment const& s, double k) {
   return r;
 }
 
-// The scale of a query on the segment and the further points: 1 while their coordinates stay
-// within kScaledExtent, where differences and their squares do not overflow.
+// The scale of a query on the segment and the further points whose differences overflow: 1
+// while their coordinates stay within kScaledExtent (or are not numbers).
 double QueryScale(Segment const& s, SMat const& a, SMat const& b) {
   const SMat q = s.GetQ();
+  if (internal::WithinScaledExtent({&s.origin, &q, &a, &b})) return 1;
   return internal::ExtentScale(internal::Extent({&s.origin, &q, &a, &b}));
 }
 
@@ -137,15 +138,19 @@ void UnscaleRecord(SegmentPoint& rec, double k, double len) {
 }  // namespace
 
 double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
-  if (const double k = QueryScale(*this, p, p); k != 1) {
-    // Coordinates whose differences or squares would overflow: measured at a power-of-two
-    // scale, so that a distance within the range of double comes back finite.
-    SMat f;
-    const double d = Scaled(*this, k).Dist(p * k, &f, rec);
-    if (nearest) *nearest = f / k;
-    if (rec) UnscaleRecord(*rec, k, length);
-    return d / k;
-  }
+  // The one difference that can overflow where the answer does not: p - P. (The point's
+  // difference from its nearest point overflows only for a distance beyond double, which
+  // SafeNorm answers +inf.)
+  if (!(p - origin).IsFinite()) [[unlikely]]
+    if (const double k = QueryScale(*this, p, p); k != 1) {
+      // Coordinates whose differences or squares would overflow: measured at a power-of-two
+      // scale, so that a distance within the range of double comes back finite.
+      SMat f;
+      const double d = Scaled(*this, k).Dist(p * k, &f, rec);
+      if (nearest) *nearest = f / k;
+      if (rec) UnscaleRecord(*rec, k, length);
+      return d / k;
+    }
   if (length < kTol) {
     // A point-like segment: its direction may be any short difference, so only P counts.
     if (nearest) *nearest = origin;
@@ -264,15 +269,18 @@ inline double SquareOffLine(Segment const& s, SMat const& x) {
 
 double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
                          SegmentPoint* rec) const {
-  if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
-    // As Dist of a point: measured at a power-of-two scale and brought back.
-    SMat a, b;
-    const double d = Scaled(*this, k).DistSegm(Scaled(other, k), &a, &b, rec);
-    if (onThis) *onThis = a / k;
-    if (onOther) *onOther = b / k;
-    if (rec) UnscaleRecord(rec[0], k, length), UnscaleRecord(rec[1], k, other.length);
-    return d / k;
-  }
+  // The closest points are reached through the difference of the starts and the unit
+  // directions alone: only that difference can overflow where the answer does not.
+  if (!(origin - other.origin).IsFinite()) [[unlikely]]
+    if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
+      // As Dist of a point: measured at a power-of-two scale and brought back.
+      SMat a, b;
+      const double d = Scaled(*this, k).DistSegm(Scaled(other, k), &a, &b, rec);
+      if (onThis) *onThis = a / k;
+      if (onOther) *onOther = b / k;
+      if (rec) UnscaleRecord(rec[0], k, length), UnscaleRecord(rec[1], k, other.length);
+      return d / k;
+    }
   SMat a, b;
   double s, t;
   internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
@@ -290,14 +298,15 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
-  if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
-    // As DistSegm; a square beyond the range of double is +inf.
-    SMat a, b;
-    const double d2 = Scaled(*this, k).SquareDistSegment(Scaled(other, k), &a, &b);
-    if (onThis) *onThis = a / k;
-    if (onOther) *onOther = b / k;
-    return d2 / k / k;
-  }
+  if (!(origin - other.origin).IsFinite()) [[unlikely]]
+    if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
+      // As DistSegm; a square beyond the range of double is +inf.
+      SMat a, b;
+      const double d2 = Scaled(*this, k).SquareDistSegment(Scaled(other, k), &a, &b);
+      if (onThis) *onThis = a / k;
+      if (onOther) *onOther = b / k;
+      return d2 / k / k;
+    }
   // A segment lying on this one (both ends within 1e-10 of the carrier line and of the
   // segment's extent) answers 0 at its start.
   if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {

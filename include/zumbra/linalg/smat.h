@@ -154,11 +154,13 @@ class ZUMBRA_API SMat {
   // An infinite or NaN component gives its largest magnitude (infinity) or NaN.
   double SafeNorm() const {
     const double n2 = SquareNorm();
-    if (n2 > 1e-290 && n2 < 1e290) return std::sqrt(n2);
-    const double m = GetMaxAbsCoord();
-    if (!(m > 0) || !std::isfinite(m)) return m;
-    return m * (*this / m).Norm();
+    if (n2 > 1e-290 && n2 < 1e290) [[likely]]
+      return std::sqrt(n2);
+    return SafeNormScaled();
   }
+  // SafeNorm's way beyond the range of the squares: the norm of this vector over its largest
+  // magnitude, times that magnitude. Out of line, so that SafeNorm itself inlines.
+  double SafeNormScaled() const;
   double DistSquare(const SMat& v) const { return (*this - v).SquareNorm(); }
   double SquareDist(const SMat& v) const { return DistSquare(v); }
   double Dist(const SMat& v) const { return std::sqrt(DistSquare(v)); }
