@@ -30,13 +30,19 @@ inline double ExtentScale(double extent) {
 }
 
 // Whether every coordinate of the given points is within kScaledExtent: the test of every
-// query, without branches (a NaN coordinate fails it, and Extent then sends it on unscaled).
-inline bool WithinScaledExtent(std::initializer_list<SMat const*> pts) {
-  bool in = true;
-  for (SMat const* p : pts)
-    in &= (std::fabs(p->x) <= kScaledExtent) & (std::fabs(p->y) <= kScaledExtent) &
-          (std::fabs(p->z) <= kScaledExtent);
-  return in;
+// query, one maximum per coordinate and one comparison. A NaN coordinate may pass it; it
+// needs no scale either (Extent would answer NaN, and ExtentScale 1).
+template <class... P>
+[[gnu::always_inline]] inline bool WithinScaledExtent(P const&... pts) {
+  double m = 0;
+  auto take = [&m](SMat const& p) {
+    const double ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+    const double a = ax > ay ? ax : ay;
+    const double b = az > a ? az : a;
+    m = b > m ? b : m;
+  };
+  (take(pts), ...);
+  return m <= kScaledExtent;
 }
 
 // The largest magnitude of the coordinates of the given points; NaN when one is NaN, so

@@ -126,7 +126,7 @@ Segment Scaled(Segment const& s, double k) {
 // while their coordinates stay within kScaledExtent (or are not numbers).
 double QueryScale(Segment const& s, SMat const& a, SMat const& b) {
   const SMat q = s.GetQ();
-  if (internal::WithinScaledExtent({&s.origin, &q, &a, &b})) return 1;
+  if (internal::WithinScaledExtent(s.origin, q, a, b)) return 1;
   return internal::ExtentScale(internal::Extent({&s.origin, &q, &a, &b}));
 }
 

@@ -66,7 +66,7 @@ double NearestSide(SMat const* m_pt, SMat const& p, bool const* which, SMat* nea
 }  // namespace
 
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
-  if (!internal::WithinScaledExtent({&m_pt[0], &m_pt[1], &m_pt[2], &p}))
+  if (!internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], p))
     if (const double k =
             internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &p}));
         k != 1)
@@ -238,7 +238,7 @@ double ScaledSegmentDist(Triangle3D const& t, double k, Segment const& s, DistCo
 
 double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   if (const SMat q = s.GetQ();
-      !internal::WithinScaledExtent({&m_pt[0], &m_pt[1], &m_pt[2], &s.origin, &q})) {
+      !internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], s.origin, q)) {
     const double k =
         internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &s.origin, &q}));
     if (k != 1) return ScaledSegmentDist(*this, k, s, ctx);

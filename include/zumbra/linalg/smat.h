@@ -152,7 +152,7 @@ class ZUMBRA_API SMat {
   // |this| without the overflow of its squared norm: valid coordinates reach 1e306, whose
   // squares do not exist in double, and differences below 1e-154 would square to nothing.
   // An infinite or NaN component gives its largest magnitude (infinity) or NaN.
-  double SafeNorm() const {
+  [[gnu::always_inline]] double SafeNorm() const {
     const double n2 = SquareNorm();
     if (n2 > 1e-290 && n2 < 1e290) [[likely]]
       return std::sqrt(n2);
