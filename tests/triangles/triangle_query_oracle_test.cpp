@@ -151,3 +151,28 @@ TEST(QueryOracle, SegmentToSegmentAndPoint) {
   }
   EXPECT_GT(n, 300);
 }
+
+TEST(QueryOracle, PierceCountWithoutARecordIsTheFullCount) {
+  // Without a record the count is reached by a shortcut where the answer is plain; it must
+  // be the count of the full computation on a record with the segment flag.
+  QzTest::Rng r(5150u);
+  const auto cases = Cases(r, 80);
+  int hits = 0;
+  for (auto const& k : cases) {
+    if (k.family == "nearly-parallel") continue;
+    SCOPED_TRACE(Describe(k));
+    const Triangle3D t(k.a, k.b, k.c);
+    // The segment as drawn, and one through the centroid that crosses the plane.
+    SMat n;
+    n.CrossProd(k.a, k.b, k.c);
+    const SMat g = (k.a + k.b + k.c) / 3;
+    for (Segment s : {Segment(k.p, k.q), Segment(g - k.scale * n, g + 0.5 * k.scale * n)}) {
+      SimplIntersInfo info;
+      info.m_bSegment = true;
+      const int full = t.CalcIntersectionSeg(s, &info);
+      ASSERT_EQ(t.CalcIntersectionSeg(s, nullptr), full);
+      hits += full > 0;
+    }
+  }
+  EXPECT_GT(hits, 100);
+}
