@@ -28,5 +28,8 @@ inline constexpr double kInverseCheckTol = 1e4 * kTol;
 // of its extent and its squared norm as the fourth power, which stays in range below 2^256.
 inline constexpr double kScaledExtent = 0x1p200;
 inline constexpr int kScaledExponent = 100;
+// Axes whose squared norms and products are this close to 1 and 0 are orthonormal to the
+// rounding of a few products (about 50 ulps): repairing them changes nothing beyond rounding.
+inline constexpr double kRoundingBand = 1e-14;
 
 }  // namespace Qz
