@@ -135,22 +135,57 @@ double QueryScale(Segment const& s, SMat const& a, SMat const& b) {
 void UnscaleRecord(SegmentPoint& rec, double k, double len) {
   FillRecord(rec, rec.m_dParam / k, len);
 }
+
+// The distances at a power-of-two scale, for coordinates whose differences overflow: false
+// (nothing written) when no scale helps. Out of line and cold, so that the queries keep their
+// registers for the common case.
+[[gnu::cold, gnu::noinline]] bool ScaledDist(Segment const& s, SMat const& p, SMat* nearest,
+                                             SegmentPoint* rec, double& d) {
+  const double k = QueryScale(s, p, p);
+  if (k == 1) return false;
+  SMat f;
+  d = Scaled(s, k).Dist(p * k, &f, rec) / k;
+  if (nearest) *nearest = f / k;
+  if (rec) UnscaleRecord(*rec, k, s.length);
+  return true;
+}
+
+[[gnu::cold, gnu::noinline]] bool ScaledDistSegm(Segment const& s, Segment const& other,
+                                                 SMat* onThis, SMat* onOther, SegmentPoint* rec,
+                                                 double& d) {
+  const double k = QueryScale(s, other.origin, other.GetQ());
+  if (k == 1) return false;
+  SMat a, b;
+  d = Scaled(s, k).DistSegm(Scaled(other, k), &a, &b, rec) / k;
+  if (onThis) *onThis = a / k;
+  if (onOther) *onOther = b / k;
+  if (rec) UnscaleRecord(rec[0], k, s.length), UnscaleRecord(rec[1], k, other.length);
+  return true;
+}
+
+// A square beyond the range of double is +inf.
+[[gnu::cold, gnu::noinline]] bool ScaledSquareDistSegment(Segment const& s, Segment const& other,
+                                                          SMat* onThis, SMat* onOther, double& d2) {
+  const double k = QueryScale(s, other.origin, other.GetQ());
+  if (k == 1) return false;
+  SMat a, b;
+  d2 = Scaled(s, k).SquareDistSegment(Scaled(other, k), &a, &b) / k / k;
+  if (onThis) *onThis = a / k;
+  if (onOther) *onOther = b / k;
+  return true;
+}
 }  // namespace
 
 double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
   // The one difference that can overflow where the answer does not: p - P. (The point's
   // difference from its nearest point overflows only for a distance beyond double, which
   // SafeNorm answers +inf.)
-  if (!(p - origin).IsFinite()) [[unlikely]]
-    if (const double k = QueryScale(*this, p, p); k != 1) {
-      // Coordinates whose differences or squares would overflow: measured at a power-of-two
-      // scale, so that a distance within the range of double comes back finite.
-      SMat f;
-      const double d = Scaled(*this, k).Dist(p * k, &f, rec);
-      if (nearest) *nearest = f / k;
-      if (rec) UnscaleRecord(*rec, k, length);
-      return d / k;
-    }
+  if (!(p - origin).IsFinite()) [[unlikely]] {
+    // Coordinates whose differences would overflow: measured at a power-of-two scale, so
+    // that a distance within the range of double comes back finite.
+    double d;
+    if (ScaledDist(*this, p, nearest, rec, d)) return d;
+  }
   if (length < kTol) {
     // A point-like segment: its direction may be any short difference, so only P counts.
     if (nearest) *nearest = origin;
@@ -271,16 +306,10 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
                          SegmentPoint* rec) const {
   // The closest points are reached through the difference of the starts and the unit
   // directions alone: only that difference can overflow where the answer does not.
-  if (!(origin - other.origin).IsFinite()) [[unlikely]]
-    if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
-      // As Dist of a point: measured at a power-of-two scale and brought back.
-      SMat a, b;
-      const double d = Scaled(*this, k).DistSegm(Scaled(other, k), &a, &b, rec);
-      if (onThis) *onThis = a / k;
-      if (onOther) *onOther = b / k;
-      if (rec) UnscaleRecord(rec[0], k, length), UnscaleRecord(rec[1], k, other.length);
-      return d / k;
-    }
+  if (!(origin - other.origin).IsFinite()) [[unlikely]] {
+    double d;
+    if (ScaledDistSegm(*this, other, onThis, onOther, rec, d)) return d;
+  }
   SMat a, b;
   double s, t;
   internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
@@ -298,15 +327,10 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
-  if (!(origin - other.origin).IsFinite()) [[unlikely]]
-    if (const double k = QueryScale(*this, other.origin, other.GetQ()); k != 1) {
-      // As DistSegm; a square beyond the range of double is +inf.
-      SMat a, b;
-      const double d2 = Scaled(*this, k).SquareDistSegment(Scaled(other, k), &a, &b);
-      if (onThis) *onThis = a / k;
-      if (onOther) *onOther = b / k;
-      return d2 / k / k;
-    }
+  if (!(origin - other.origin).IsFinite()) [[unlikely]] {
+    double d2;
+    if (ScaledSquareDistSegment(*this, other, onThis, onOther, d2)) return d2;
+  }
   // A segment lying on this one (both ends within 1e-10 of the carrier line and of the
   // segment's extent) answers 0 at its start.
   if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {

@@ -26,8 +26,9 @@ Triangle3D Scaled(Triangle3D const& t, double k) {
 // the triangle and the point times k (a power of two) and brought back: the lengths of the
 // record scale with it, its tolerance is applied at the same scale, and a distance beyond
 // the range of double comes back as +inf.
-double ScaledPointDist(Triangle3D const& t, double k, SMat const& p, SMat* nearest, SimplPoint* rec,
-                       double* normal) {
+[[gnu::cold, gnu::noinline]] double ScaledPointDist(Triangle3D const& t, double k, SMat const& p,
+                                                    SMat* nearest, SimplPoint* rec,
+                                                    double* normal) {
   const Triangle3D s = Scaled(t, k);
   const double tol = rec ? rec->m_dTol : 0;
   if (rec) rec->m_dTol = tol * k;
@@ -210,7 +211,8 @@ namespace {
 // the triangle and the segment times k (a power of two) in a context of the same scale, and
 // brought back into the caller's: it is written only when the scaled answer improves on the
 // caller's best, as the unscaled path writes it.
-double ScaledSegmentDist(Triangle3D const& t, double k, Segment const& s, DistContext& ctx) {
+[[gnu::cold, gnu::noinline]] double ScaledSegmentDist(Triangle3D const& t, double k,
+                                                      Segment const& s, DistContext& ctx) {
   const Triangle3D st = Scaled(t, k);
   Segment ss;
   ss.origin = s.origin * k;
