@@ -178,6 +178,8 @@ void Frame::SetAxes(Mat const& m) {
 }
 
 void Frame::RepairForMatrix() const {
+  // Axes orthonormal to rounding pass IsValid's band by far: tested first on squares alone.
+  if (OrthonormalToRounding(axes) && std::fabs(origin.x) <= kMaxOriginX) return;
   if (IsValid()) return;
   // The matrix forms are const but repair the frame they are asked of, so that no product
   // is ever formed with the axes of a broken frame.
