@@ -141,7 +141,11 @@ TEST(QueryOracle, SegmentToSegmentAndPoint) {
     ASSERT_TRUE(QzTest::NearAbs(rec[0].m_dParam, x.Dist(k.p), tol)) << "the first's parameter";
     SMat x2, y2;
     const double d2 = s1.SquareDistSegment(s2, &x2, &y2);
-    ASSERT_TRUE(Agrees(std::sqrt(d2), want, k.scale));
+    // A segment lying on the other within 1e-10 (both ends) is answered 0 on purpose.
+    if (d2 == 0)
+      ASSERT_LE(want, 2 * kTol);
+    else
+      ASSERT_TRUE(Agrees(std::sqrt(d2), want, k.scale));
     // The point distance, from the second segment's start.
     SMat f;
     const double dp = s1.Dist(k.a, &f);
