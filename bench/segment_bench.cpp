@@ -10,6 +10,9 @@
 
 #include <zumbra/lines/segment.h>
 
+#ifdef ZUMBRA_HAVE_WM5
+#include <Wm5DistSegment3Segment3.h>
+#endif
 #ifdef ZUMBRA_HAVE_CGAL
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/squared_distance_3.h>
@@ -107,11 +110,40 @@ void BM_SegmentSegmentCgal(benchmark::State& state) {
 }
 #endif
 
+#ifdef ZUMBRA_HAVE_WM5
+// Wild Magic 5 writes both closest points: the peer of the case with points.
+void BM_SegmentSegmentPointsWm5(benchmark::State& state) {
+  const Inputs in(static_cast<int>(state.range(0)));
+  std::vector<Wm5::Segment3d> a, b;
+  auto V = [](Qz::SMat const& v) { return Wm5::Vector3d(v.x, v.y, v.z); };
+  for (size_t i = 0; i < in.a.size(); ++i) {
+    a.emplace_back(V(in.p0[i]), V(in.p1[i]));
+    b.emplace_back(V(in.q0[i]), V(in.q1[i]));
+  }
+  Wm5::Vector3d pa, pb;
+  for (auto _ : state) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      Wm5::DistSegment3Segment3d q(a[i], b[i]);
+      sum += q.Get();
+      pa = q.GetClosestPoint0(), pb = q.GetClosestPoint1();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(pa);
+    benchmark::DoNotOptimize(pb);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(BM_PointSegmentZumbra)->Name("PointSegment/zumbra")->Arg(1024);
 BENCHMARK(BM_SegmentSegmentZumbra)->Name("SegmentSegment/zumbra")->Arg(1024);
 BENCHMARK(BM_SegmentSegmentPointsZumbra)->Name("SegmentSegmentPoints/zumbra")->Arg(1024);
+#ifdef ZUMBRA_HAVE_WM5
+BENCHMARK(BM_SegmentSegmentPointsWm5)->Name("SegmentSegmentPoints/wm5")->Arg(1024);
+#endif
 #ifdef ZUMBRA_HAVE_CGAL
 BENCHMARK(BM_PointSegmentCgal)->Name("PointSegment/cgal")->Arg(1024);
 BENCHMARK(BM_SegmentSegmentCgal)->Name("SegmentSegment/cgal")->Arg(1024);

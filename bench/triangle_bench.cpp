@@ -12,6 +12,10 @@
 
 #include <zumbra/zumbra.h>
 
+#ifdef ZUMBRA_HAVE_WM5
+#include <Wm5DistPoint3Triangle3.h>
+#include <Wm5DistSegment3Triangle3.h>
+#endif
 #ifdef ZUMBRA_HAVE_CGAL
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/squared_distance_3.h>
@@ -118,6 +122,50 @@ void SegmentTriangleCgal(benchmark::State& state) {
   }
 }
 BENCHMARK(SegmentTriangleCgal)->Name("SegmentTriangle/cgal");
+#endif
+
+#ifdef ZUMBRA_HAVE_WM5
+// Wild Magic 5: both closest points, as ours (GetClosestPoint0/1 after Get()).
+Wm5::Vector3d ToWm5(Qz::SMat const& v) {
+  return Wm5::Vector3d(v.x, v.y, v.z);
+}
+
+void PointTriangleWm5(benchmark::State& state) {
+  const Inputs& in = Data();
+  std::vector<Wm5::Triangle3d> tris;
+  std::vector<Wm5::Vector3d> pts;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    tris.emplace_back(ToWm5(in.a[i]), ToWm5(in.b[i]), ToWm5(in.c[i]));
+    pts.push_back(ToWm5(in.p[i]));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Wm5::DistPoint3Triangle3d q(pts[i], tris[i]);
+    benchmark::DoNotOptimize(q.Get());
+    benchmark::DoNotOptimize(q.GetClosestPoint1());
+    i = (i + 1) & (kCount - 1);
+  }
+}
+BENCHMARK(PointTriangleWm5)->Name("PointTriangle/wm5");
+
+void SegmentTriangleWm5(benchmark::State& state) {
+  const Inputs& in = Data();
+  std::vector<Wm5::Triangle3d> tris;
+  std::vector<Wm5::Segment3d> segs;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    tris.emplace_back(ToWm5(in.a[i]), ToWm5(in.b[i]), ToWm5(in.c[i]));
+    segs.emplace_back(ToWm5(in.p[i]), ToWm5(in.q[i]));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Wm5::DistSegment3Triangle3d q(segs[i], tris[i]);
+    benchmark::DoNotOptimize(q.Get());
+    benchmark::DoNotOptimize(q.GetClosestPoint0());
+    benchmark::DoNotOptimize(q.GetClosestPoint1());
+    i = (i + 1) & (kCount - 1);
+  }
+}
+BENCHMARK(SegmentTriangleWm5)->Name("SegmentTriangle/wm5");
 #endif
 
 }  // namespace

@@ -19,7 +19,7 @@ ZUMBRA_BENCH_PACKAGES=(libm4ri-dev)
 ZUMBRA_BENCH_PACKAGES+=(libboost-serialization-dev)
 # The length-table lookups' peer.
 ZUMBRA_BENCH_PACKAGES+=(libgsl-dev)
-# The circles' peers.
+# Wild Magic 5: the peer of the circle, segment and triangle distances.
 ZUMBRA_BENCH_PACKAGES+=(libwildmagic-dev)
 
 zumbra_missing_packages() {

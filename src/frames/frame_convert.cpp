@@ -35,6 +35,16 @@ void InstallAxes(Frame& g, SMat const& o, SMat const& a0, SMat const& a1, bool p
 }
 
 // Axes unit and pairwise orthogonal as IsValid wants them (the origin is not looked at).
+// Whether the axes are orthonormal to rounding (kRoundingBand), from squared norms and
+// products alone.
+bool OrthonormalToRounding(SMat const* a) {
+  return std::fabs(a[0].SquareNorm() - 1) <= kRoundingBand &&
+         std::fabs(a[1].SquareNorm() - 1) <= kRoundingBand &&
+         std::fabs(a[2].SquareNorm() - 1) <= kRoundingBand &&
+         std::fabs(a[0].Prod(a[1])) <= kRoundingBand &&
+         std::fabs(a[2].Prod(a[0])) <= kRoundingBand && std::fabs(a[2].Prod(a[1])) <= kRoundingBand;
+}
+
 bool AxesOrthonormal(SMat const* a) {
   for (int i = 0; i < 3; ++i)
     if (!(std::fabs(a[i].Norm() - 1) <= kValidTol)) return false;
@@ -119,7 +129,9 @@ Frame Frame::operator*(Frame const& f) const {
   for (int j = 0; j < 3; ++j) product.axes[j] = AxesTimes(axes, f.axes[j]);
   product.origin = AxesTimes(axes, f.origin) + origin;
   product.SetModifiedNow();
-  product.MakeValid(0);
+  // A product of orthonormal frames is orthonormal to rounding, and the repair would change
+  // nothing beyond it: it runs only where the product strays further.
+  if (!OrthonormalToRounding(product.axes)) product.MakeValid(0);
   return product;
 }
 
@@ -166,6 +178,8 @@ void Frame::SetAxes(Mat const& m) {
 }
 
 void Frame::RepairForMatrix() const {
+  // Axes orthonormal to rounding pass IsValid's band by far: tested first on squares alone.
+  if (OrthonormalToRounding(axes) && std::fabs(origin.x) <= kMaxOriginX) return;
   if (IsValid()) return;
   // The matrix forms are const but repair the frame they are asked of, so that no product
   // is ever formed with the axes of a broken frame.

@@ -54,7 +54,8 @@ double H::Normalise() {
 }
 
 H H::Exp() const {
-  double const t = std::sqrt(x * x + y * y + z * z);
+  // The vector part's norm without its square, which overflows beyond about 1.3e154.
+  double const t = SMat(x, y, z).SafeNorm();
   H r(std::cos(t), x, y, z);
   if (t >= kSmallAngle) {
     double const f = std::sin(t) / t;

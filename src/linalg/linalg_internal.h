@@ -1,5 +1,8 @@
 #pragma once
 // Small steps of the vector classes that the sources of several families share (not installed).
+#include <cmath>
+#include <initializer_list>
+
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/exception.h>
 
@@ -15,6 +18,43 @@ inline void AnyOrthoOr(SMat const& v, SMat& out, SMat const& fallback) {
     e->Delete();
     out = fallback;
   }
+}
+
+// The power of two by which coordinates of the given extent are measured: 1 up to
+// kScaledExtent (and for an extent that is not finite, which no scale mends), otherwise the one
+// that brings the extent to about 2^kScaledExponent. A power of two changes no digit of the
+// coordinates (but those 2^-1000 below the extent, which no answer can show anyway).
+inline double ExtentScale(double extent) {
+  if (!(extent > kScaledExtent) || !std::isfinite(extent)) return 1;
+  return std::ldexp(1.0, kScaledExponent - std::ilogb(extent));
+}
+
+// Whether every coordinate of the given points is within kScaledExtent: the test of every
+// query, one maximum per coordinate and one comparison. A NaN coordinate may pass it; it
+// needs no scale either (Extent would answer NaN, and ExtentScale 1).
+template <class... P>
+[[gnu::always_inline]] inline bool WithinScaledExtent(P const&... pts) {
+  double m = 0;
+  auto take = [&m](SMat const& p) {
+    const double ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+    const double a = ax > ay ? ax : ay;
+    const double b = az > a ? az : a;
+    m = b > m ? b : m;
+  };
+  (take(pts), ...);
+  return m <= kScaledExtent;
+}
+
+// The largest magnitude of the coordinates of the given points; NaN when one is NaN, so
+// that input which is not a number keeps the unscaled path and its answers.
+inline double Extent(std::initializer_list<SMat const*> pts) {
+  double m = 0;
+  for (SMat const* p : pts)
+    for (double c : {p->x, p->y, p->z}) {
+      const double a = std::fabs(c);
+      if (!(a <= m)) m = a;
+    }
+  return m;
 }
 
 }  // namespace Qz::internal

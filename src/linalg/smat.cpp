@@ -73,6 +73,12 @@ void SMat::Mult(Mat const& a, Mat const& b) {
   Set(r[0], r[1], r[2]);
 }
 
+double SMat::SafeNormScaled() const {
+  const double m = GetMaxAbsCoord();
+  if (!(m > 0) || !std::isfinite(m)) return m;
+  return m * (*this / m).Norm();
+}
+
 // --- tests ---------------------------------------------------------------------------------
 
 bool SMat::IsCollinear(SMat const& v, double tol, double* dev) const {

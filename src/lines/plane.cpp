@@ -12,6 +12,14 @@ namespace {
 // Offsets below this many bands are measured again through the virtual point distance.
 constexpr double kBandRecheck = 10.0;
 
+// The signed height of p over the plane through o with unit normal n. A difference p - o
+// that overflows (coordinates of opposite signs near the largest double) is taken at half
+// scale: the height is finite whenever it is within the range of double.
+double Height(SMat const& n, SMat const& o, SMat const& p) {
+  double const h = n.Prod(p - o);
+  if (std::isfinite(h) || !p.IsFinite() || !o.IsFinite()) return h;
+  return 2 * n.Prod(0.5 * p - 0.5 * o);
+}
 }  // namespace
 
 // --- construction -------------------------------------------------------------------------
@@ -84,11 +92,8 @@ bool Plane::IsCoplanar(SMat& p1, SMat& p2, SMat& p3, SMat& p4) {
 // --- points and vectors -------------------------------------------------------------------
 
 double Plane::Dist(SMat const& p, SMat* proj) const {
-  double const s = direction.Prod(p - origin);
-  if (proj) {
-    *proj = p;
-    Ray::ProjectToPlane(*proj);
-  }
+  double const s = Height(direction, origin, p);
+  if (proj) *proj = p - s * direction;
   return std::fabs(s);
 }
 
@@ -187,7 +192,7 @@ Plane::ESegmLocn Plane::GetSegmentLocation(Segment& s) {
 
 double Plane::Dist(Segment& s, DistContext& ctx) {
   const SMat p = s.origin, q = s.GetQ();
-  double const sp = direction.Prod(p - origin), sq = direction.Prod(q - origin);
+  double const sp = Height(direction, origin, p), sq = Height(direction, origin, q);
   SMat* onPlane = ctx.Pt(true);
   double d;
   if ((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) {

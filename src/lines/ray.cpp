@@ -188,7 +188,8 @@ double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
   SMat const& e = other.direction;
   SMat c;
   c.CrossProd(d, e);
-  if (!(c == 0.0)) {
+  // |c| >= 1e-10 (SMat's length test), on the square: no root for a test.
+  if (!(c.SquareNorm() < kTol * kTol)) {
     // n is the normal of the plane holding the other line and the common perpendicular:
     // this line meets that plane at its nearest point to the other line.
     // The plane is met as IntersectPlane meets it with the unit normal, at tolerance 1e-10;

@@ -55,6 +55,16 @@ void Segment::Set(SMat const& p, SMat const& q) {
 
 bool Segment::SetQ(SMat const& q, bool /*unused*/) {
   direction = q - origin;
+  if (!direction.IsFinite() && q.IsFinite() && origin.IsFinite()) {
+    // Ends whose difference overflows (coordinates of opposite signs near the largest
+    // double): the halves' difference has the direction, and twice its norm the length,
+    // +inf when that is beyond the range of double.
+    direction = 0.5 * q - 0.5 * origin;
+    const double half = direction.SafeNorm();
+    direction /= half;
+    length = 2 * half;
+    return true;
+  }
   length = direction.SafeNorm();
   if (length < kTol) return false;
   direction /= length;

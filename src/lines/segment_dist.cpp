@@ -5,28 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "linalg/linalg_internal.h"
+#include "lines/segment_closest.h"
+
 namespace Qz {
 
-namespace {
-
-// The code of a parameter t against a segment of length len, at 1e-10.
-Segment::ELocn ParamCode(double t, double len) {
-  if (t < -kTol) return Segment::eSegBefore;
-  if (std::fabs(t) < kTol) return Segment::eSegStart;
-  if (std::fabs(t - len) < kTol) return Segment::eSegEnd;
-  if (t < len) return Segment::eSegInner;
-  return Segment::eSegAfter;
-}
-
-double Clamp(double v, double hi) {
-  return v < 0 ? 0 : (v > hi ? hi : v);
-}
-
-// Below this squared sine of the angle between the directions the closed form of the nearest
-// parameters is left for the measure in the frame of the first segment: the closed form
-// divides by the squared sine, and its distance loses about eps L / sin (L the segments'
-// extent), which is 1e-14 L at this bound.
-constexpr double kNearlyParallelSin2 = 1e-4;
+namespace internal {
 
 // Nearly parallel segments, measured in the frame of the first: the point of the other at t
 // lies at s(t) = s0 + t b along the first and w(t) = w0 + t m across it, so that its squared
@@ -86,39 +70,23 @@ constexpr double kNearlyParallelSin2 = 1e-4;
   t = 0;
   for (int k = 0; k < n; ++k) {
     if (!(gv[k] <= limit * limit)) continue;
-    double const x = cand[k], y = Clamp(s0 + x * b, l1);
+    double const x = cand[k], y = ClampTo(s0 + x * b, l1);
     if (y < s) s = y, t = x;
   }
-  if (!(s <= l1)) s = Clamp(s0, l1), t = 0;  // nothing admitted: input that is not a number
+  if (!(s <= l1)) s = ClampTo(s0, l1), t = 0;  // nothing admitted: input that is not a number
 }
 
-// Closest points of the segments p1 + s d (s in [0, l1]) and p2 + t e (t in [0, l2]), d and
-// e of unit length, l1 and l2 at least 1e-10. Directions well apart take the closed form of
-// the minimum of a convex quadratic over a rectangle: the line solution for s, then t for
-// that s; when t has to be clamped, s is recomputed for the clamped t. Nearly parallel ones
-// are measured in the frame of the first segment (above).
-[[gnu::always_inline]] inline void ClosestParams(SMat const& p1, SMat const& d, double l1,
-                                                 SMat const& p2, SMat const& e, double l2,
-                                                 double& s, double& t) {
-  SMat n;
-  n.CrossProd(d, e);
-  // The squared sine through the cross product, which keeps its accuracy near parallel.
-  double const denom = n.SquareNorm();
-  if (!(denom > kNearlyParallelSin2)) {
-    ClosestParamsNearlyParallel(p1, d, l1, p2, e, l2, s, t);
-    return;
-  }
-  const SMat r = p1 - p2;
-  double const b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
-  s = Clamp((b * f - c) / denom, l1);
-  t = b * s + f;
-  if (t < 0) {
-    t = 0;
-    s = Clamp(-c, l1);
-  } else if (t > l2) {
-    t = l2;
-    s = Clamp(b * l2 - c, l1);
-  }
+}  // namespace internal
+
+namespace {
+
+// The code of a parameter t against a segment of length len, at 1e-10.
+Segment::ELocn ParamCode(double t, double len) {
+  if (t < -kTol) return Segment::eSegBefore;
+  if (std::fabs(t) < kTol) return Segment::eSegStart;
+  if (std::fabs(t - len) < kTol) return Segment::eSegEnd;
+  if (t < len) return Segment::eSegInner;
+  return Segment::eSegAfter;
 }
 
 // The position of the carrier lines of two segments of unit direction, as Ray::SquareDist
@@ -144,9 +112,80 @@ void FillRecord(SegmentPoint& rec, double param, double len) {
   rec.m_eLocn = ParamCode(param, len);
   rec.m_dLength = len;
 }
+
+// The segment with its points times k (a power of two): the same direction, the length times k.
+Segment Scaled(Segment const& s, double k) {
+  Segment r;
+  r.origin = s.origin * k;
+  r.direction = s.direction;
+  r.length = s.length * k;
+  return r;
+}
+
+// The scale of a query on the segment and the further points whose differences overflow: 1
+// while their coordinates stay within kScaledExtent (or are not numbers).
+double QueryScale(Segment const& s, SMat const& a, SMat const& b) {
+  const SMat q = s.GetQ();
+  if (internal::WithinScaledExtent(s.origin, q, a, b)) return 1;
+  return internal::ExtentScale(internal::Extent({&s.origin, &q, &a, &b}));
+}
+
+// A record measured at scale k, brought back: its parameter, and the code of that parameter
+// against the unscaled length.
+void UnscaleRecord(SegmentPoint& rec, double k, double len) {
+  FillRecord(rec, rec.m_dParam / k, len);
+}
+
+// The distances at a power-of-two scale, for coordinates whose differences overflow: false
+// (nothing written) when no scale helps. Out of line and cold, so that the queries keep their
+// registers for the common case.
+[[gnu::cold, gnu::noinline]] bool ScaledDist(Segment const& s, SMat const& p, SMat* nearest,
+                                             SegmentPoint* rec, double& d) {
+  double const k = QueryScale(s, p, p);
+  if (k == 1) return false;
+  SMat f;
+  d = Scaled(s, k).Dist(p * k, &f, rec) / k;
+  if (nearest) *nearest = f / k;
+  if (rec) UnscaleRecord(*rec, k, s.length);
+  return true;
+}
+
+[[gnu::cold, gnu::noinline]] bool ScaledDistSegm(Segment const& s, Segment const& other,
+                                                 SMat* onThis, SMat* onOther, SegmentPoint* rec,
+                                                 double& d) {
+  double const k = QueryScale(s, other.origin, other.GetQ());
+  if (k == 1) return false;
+  SMat a, b;
+  d = Scaled(s, k).DistSegm(Scaled(other, k), &a, &b, rec) / k;
+  if (onThis) *onThis = a / k;
+  if (onOther) *onOther = b / k;
+  if (rec) UnscaleRecord(rec[0], k, s.length), UnscaleRecord(rec[1], k, other.length);
+  return true;
+}
+
+// A square beyond the range of double is +inf.
+[[gnu::cold, gnu::noinline]] bool ScaledSquareDistSegment(Segment const& s, Segment const& other,
+                                                          SMat* onThis, SMat* onOther, double& d2) {
+  double const k = QueryScale(s, other.origin, other.GetQ());
+  if (k == 1) return false;
+  SMat a, b;
+  d2 = Scaled(s, k).SquareDistSegment(Scaled(other, k), &a, &b) / k / k;
+  if (onThis) *onThis = a / k;
+  if (onOther) *onOther = b / k;
+  return true;
+}
 }  // namespace
 
 double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
+  // The one difference that can overflow where the answer does not: p - P. (The point's
+  // difference from its nearest point overflows only for a distance beyond double, which
+  // SafeNorm answers +inf.)
+  if (!(p - origin).IsFinite()) [[unlikely]] {
+    // Coordinates whose differences would overflow: measured at a power-of-two scale, so
+    // that a distance within the range of double comes back finite.
+    double d;
+    if (ScaledDist(*this, p, nearest, rec, d)) return d;
+  }
   if (length < kTol) {
     // A point-like segment: its direction may be any short difference, so only P counts.
     if (nearest) *nearest = origin;
@@ -261,38 +300,20 @@ inline double SquareOffLine(Segment const& s, SMat const& x) {
   return (w - w.Prod(s.direction) * s.direction).SquareNorm();
 }
 
-// The closest points of two segments, with their parameters in length units. A segment
-// shorter than 1e-10 counts as its start point.
-inline void ClosestPoints(Segment const& me, Segment const& other, SMat& a, SMat& b, double& s,
-                          double& t) {
-  bool const thisPoint = me.length < kTol, otherPoint = other.length < kTol;
-  if (!thisPoint && !otherPoint) {
-    ClosestParams(me.origin, me.direction, me.length, other.origin, other.direction, other.length,
-                  s, t);
-    a = me.origin + s * me.direction;
-    b = other.origin + t * other.direction;
-  } else if (otherPoint && !thisPoint) {
-    b = other.origin;
-    t = 0;
-    s = me.FindNearestPoint(b, &a);
-  } else if (thisPoint && !otherPoint) {
-    a = me.origin;
-    s = 0;
-    t = other.FindNearestPoint(a, &b);
-  } else {
-    a = me.origin;
-    b = other.origin;
-    s = t = 0;
-  }
-}
-
 }  // namespace
 
 double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
                          SegmentPoint* rec) const {
+  // The closest points are reached through the difference of the starts and the unit
+  // directions alone: only that difference can overflow where the answer does not.
+  if (!(origin - other.origin).IsFinite()) [[unlikely]] {
+    double d;
+    if (ScaledDistSegm(*this, other, onThis, onOther, rec, d)) return d;
+  }
   SMat a, b;
   double s, t;
-  ClosestPoints(*this, other, a, b, s, t);
+  internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
+                          b, s, t);
   if (onThis) *onThis = a;
   if (onOther) *onOther = b;
   if (rec) {
@@ -306,6 +327,10 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
+  if (!(origin - other.origin).IsFinite()) [[unlikely]] {
+    double d2;
+    if (ScaledSquareDistSegment(*this, other, onThis, onOther, d2)) return d2;
+  }
   // A segment lying on this one (both ends within 1e-10 of the carrier line and of the
   // segment's extent) answers 0 at its start.
   if (length >= kTol && other.length >= kTol && SquareOffLine(*this, other.origin) <= kTol * kTol) {
@@ -320,7 +345,8 @@ double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOt
   }
   SMat a, b;
   double s, t;
-  ClosestPoints(*this, other, a, b, s, t);
+  internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
+                          b, s, t);
   if (onThis) *onThis = a;
   if (onOther) *onOther = b;
   return a.DistSquare(b);

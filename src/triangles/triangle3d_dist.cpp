@@ -3,23 +3,90 @@
 #include <limits>
 
 #include <zumbra/lines/distcontext.h>
-#include <zumbra/lines/plane.h>
 #include <zumbra/lines/segment.h>
 #include <zumbra/triangles/simplintersinfo.h>
 #include <zumbra/triangles/triangle3d.h>
 
+#include "linalg/linalg_internal.h"
+#include "lines/segment_closest.h"
 #include "triangles/triangle_util.h"
 
 namespace Qz {
 
 using internal::Next;
 
+namespace {
+
+// The triangle with its vertices times k.
+Triangle3D Scaled(Triangle3D const& t, double k) {
+  return Triangle3D(t.m_pt[0] * k, t.m_pt[1] * k, t.m_pt[2] * k);
+}
+
+// A point distance of a triangle whose coordinates reach beyond kScaledExtent, measured on
+// the triangle and the point times k (a power of two) and brought back: the lengths of the
+// record scale with it, its tolerance is applied at the same scale, and a distance beyond
+// the range of double comes back as +inf.
+[[gnu::cold, gnu::noinline]] double ScaledPointDist(Triangle3D const& t, double k, SMat const& p,
+                                                    SMat* nearest, SimplPoint* rec,
+                                                    double* normal) {
+  const Triangle3D s = Scaled(t, k);
+  double const tol = rec ? rec->m_dTol : 0;
+  if (rec) rec->m_dTol = tol * k;
+  SMat q;
+  double const d = s.Dist(p * k, nearest ? &q : nullptr, rec, normal);
+  if (nearest) *nearest = q / k;
+  if (rec) {
+    rec->m_dTol = tol;
+    rec->m_pt = rec->m_pt / k;
+    rec->m_dSidePosn /= k;
+  }
+  return d / k;
+}
+
+}  // namespace
+
+namespace {
+
+// The distance from p to the nearest of the selected sides of the triangle m_pt, with its
+// point; the first side wins a tie. No side measured (or none measurable): 1e307.
+double NearestSide(SMat const* m_pt, SMat const& p, bool const* which, SMat* nearest) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    if (!which[i]) continue;
+    SMat q;
+    double u = 0;
+    double const m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
+    if (m < best) {
+      best = m;
+      if (nearest) *nearest = q;
+    }
+  }
+  return std::isfinite(best) ? std::sqrt(best) : kNoValue;
+}
+
+}  // namespace
+
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
+  if (!internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], p))
+    if (double const k =
+            internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &p}));
+        k != 1)
+      return ScaledPointDist(*this, k, p, nearest, rec, normal);
   SMat n;
   if (!rec && !normal) {
     // Nobody reads a location: the foot over the inside, or else the nearest side; the
     // normal need not be of unit length for that.
-    if (!AreaNormal(n) || !OverInside(p, n)) return DistSidesOnly(p, nearest);
+    if (!AreaNormal(n)) return DistSidesOnly(p, nearest);
+    // The signs of OverInside, side by side: a foot outside the triangle has its nearest
+    // point on a side whose line it lies beyond (at a vertex, on one of the two sides that
+    // meet there), so only those sides are measured.
+    bool beyond[3];
+    for (int i = 0; i < 3; ++i) {
+      SMat c;
+      c.CrossProd(m_pt[Next(i)] - m_pt[i], p - m_pt[i]);
+      beyond[i] = !(c.Prod(n) > 0);
+    }
+    if (beyond[0] || beyond[1] || beyond[2]) return NearestSide(m_pt, p, beyond, nearest);
     double const nn = n.SquareNorm(), h = n.Prod(p - m_pt[0]);
     if (nearest) *nearest = p - (h / nn) * n;
     return std::fabs(h) / std::sqrt(nn);
@@ -74,17 +141,8 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
 }
 
 double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
-  double best = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < 3; ++i) {
-    SMat q;
-    double u = 0;
-    double const m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
-    if (m < best) {
-      best = m;
-      if (nearest) *nearest = q;
-    }
-  }
-  return std::isfinite(best) ? std::sqrt(best) : kNoValue;
+  static constexpr bool kAll[3] = {true, true, true};
+  return NearestSide(m_pt, p, kAll, nearest);
 }
 
 double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {
@@ -147,7 +205,46 @@ unsigned char Triangle3D::GetDistSides(SMat& p, double* const d) const {
   return k;
 }
 
+namespace {
+
+// A segment distance of a triangle whose coordinates reach beyond kScaledExtent, measured on
+// the triangle and the segment times k (a power of two) in a context of the same scale, and
+// brought back into the caller's: it is written only when the scaled answer improves on the
+// caller's best, as the unscaled path writes it.
+[[gnu::cold, gnu::noinline]] double ScaledSegmentDist(Triangle3D const& t, double k,
+                                                      Segment const& s, DistContext& ctx) {
+  const Triangle3D st = Scaled(t, k);
+  Segment ss;
+  ss.origin = s.origin * k;
+  ss.direction = s.direction;
+  ss.length = s.length * k;
+  DistContext c(true, true);
+  c.m_dTol = ctx.m_dTol * k;
+  c.m_dCloserThan = ctx.IsOperCloser() ? ctx.m_dCloserThan * k : ctx.m_dCloserThan;
+  // No distance yet stays none: its marker times k could undercut the scaled answer.
+  c.m_dMinDist = ctx.m_dMinDist < kNoValue ? ctx.m_dMinDist * k : kNoValue;
+  c.m_dParam = ctx.m_dParam, c.m_nBranch = ctx.m_nBranch, c.m_bOneRange = ctx.m_bOneRange;
+  double const before = c.m_dMinDist;
+  st.Dist(ss, c);
+  if (c.m_dMinDist < before) {
+    *ctx.Pt(true) = *c.Pt(true) / k;
+    *ctx.Pt(false) = *c.Pt(false) / k;
+    ctx.m_dMinDist = c.m_dMinDist / k;
+    ctx.m_dParam = c.m_dParam, ctx.m_nBranch = c.m_nBranch, ctx.m_bOneRange = c.m_bOneRange;
+  }
+  double const d = ctx.m_dMinDist;
+  return ctx.IsOperCloser() && d < ctx.m_dCloserThan ? kNoValue : d;
+}
+
+}  // namespace
+
 double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+  if (const SMat q = s.GetQ();
+      !internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], s.origin, q)) {
+    double const k =
+        internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &s.origin, &q}));
+    if (k != 1) return ScaledSegmentDist(*this, k, s, ctx);
+  }
   // Every candidate pair goes through here: it is written only when it improves on the
   // best distance so far, so that a context reused over several triangles ends with the
   // true minimum and points that go with it.
@@ -192,14 +289,22 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
         // Wholly on one side: the nearer end, when it lies over the triangle, is measured
         // to the plane. (Were only the farther end over the triangle, the segment would
         // leave the prism below it and a side would be nearer.)
-        DistContext pc(true, true);
-        Plane plane;
-        plane.origin = m_pt[0];
-        plane.direction = n;
-        double const e = plane.Dist(s, pc);
-        const SMat foot = *pc.Pt(true), end = *pc.Pt(false);
+        // The plane distance of the segment (Plane::Dist) worked here, without a plane and
+        // a context built for it; a fresh context's results go with the pair.
+        const SMat q = s.GetQ();
+        double const hp = n.Prod(p - m_pt[0]), hq = n.Prod(q - m_pt[0]);
+        SMat foot, end;
+        double e;
+        if ((hp < 0 && hq > 0) || (hp > 0 && hq < 0)) {
+          foot = end = p + (hp / (hp - hq)) * (q - p);
+          e = 0;
+        } else if (std::fabs(hp) < std::fabs(hq)) {
+          foot = p - hp * n, end = p, e = std::fabs(hp);
+        } else {
+          foot = q - hq * n, end = q, e = std::fabs(hq);
+        }
         if (e < ctx.m_dMinDist && OverInside(foot, n)) {
-          ctx.CopyResults(pc);
+          ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
           *ctx.Pt(true) = foot;
           *ctx.Pt(false) = end;
           ctx.m_dMinDist = e;
@@ -236,10 +341,14 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   // Segment::DistSegm keeps nearly parallel pairs (a segment crossing a thin triangle at a
   // shallow angle) exact to rounding.
   for (int i = 0; i < 3; ++i) {
-    const Segment side(m_pt[i], m_pt[Next(i)]);
+    // The side's unit direction and length as Segment's constructor makes them.
+    SMat d = m_pt[Next(i)] - m_pt[i];
+    double const l = d.SafeNorm();
+    if (l >= kTol) d /= l;
     SMat y, z;
-    double const d = side.DistSegm(s, &y, &z);
-    offer(y, z, d);
+    double u, v;
+    internal::ClosestPoints(m_pt[i], d, l, s.origin, s.direction, s.length, y, z, u, v);
+    offer(y, z, (y - z).SafeNorm());
   }
   return result();
 }

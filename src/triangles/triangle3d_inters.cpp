@@ -10,6 +10,7 @@
 #include <zumbra/triangles/simplintersinfo.h>
 #include <zumbra/triangles/triangle3d.h>
 
+#include "linalg/linalg_internal.h"
 #include "triangles/triangle_util.h"
 
 namespace Qz {
@@ -288,6 +289,34 @@ int Triangle3D::CalcIntersectionSegment(Segment& s, SimplIntersInfo& info, doubl
 
 int Triangle3D::CalcIntersectionSeg(Segment& s, SimplIntersInfo* info, double* normal) const {
   if (info) return CalcIntersectionSegment(s, *info, normal);
+  // Only the count is wanted: a segment whose ends lie plainly on one side of the plane, or
+  // which plainly crosses it at a point plainly inside or outside the triangle, is answered
+  // from two heights and three signs. "Plainly" is a margin of 1e-3 of the extent (at least
+  // 1e-3), far beyond the tolerances of the full answer, which every other case takes.
+  // (With a normal of the caller's, whose orientation is the caller's, the full answer.)
+  SMat n;
+  if (s.length >= kTol && !internal::Counts(normal) && QueryNormal(nullptr, false, n)) {
+    const SMat q = s.GetQ();
+    const double margin =
+        1e-3 * std::fmax(1.0, internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &s.origin, &q}));
+    const double hp = n.Prod(s.origin - m_pt[0]), hq = n.Prod(q - m_pt[0]);
+    if ((hp > margin && hq > margin) || (hp < -margin && hq < -margin)) return 0;
+    if ((hp > margin && hq < -margin) || (hp < -margin && hq > margin)) {
+      const SMat x = s.origin + (hp / (hp - hq)) * (q - s.origin);
+      int inside = 0, outside = 0;
+      for (int i = 0; i < 3; ++i) {
+        const SMat e = m_pt[Next(i)] - m_pt[i];
+        SMat c;
+        c.CrossProd(e, x - m_pt[i]);
+        // The signed distance of x from side i's line times the side's length.
+        const double g = c.Prod(n), lim = margin * margin * e.SquareNorm();
+        if (g > 0 && g * g > lim) ++inside;
+        if (g < 0 && g * g > lim) ++outside;
+      }
+      if (inside == 3) return 1;
+      if (outside > 0) return 0;
+    }
+  }
   SimplIntersInfo local;
   local.m_bSegment = true;
   return CalcIntersectionSegment(s, local, normal);

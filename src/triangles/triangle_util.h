@@ -29,7 +29,16 @@ inline bool Counts(double const* n) {
 inline double NearestOnSideSq(SMat const& a, SMat const& b, SMat const& p, SMat& q, double& u) {
   const SMat e = b - a;
   double const l2 = e.SquareNorm();
-  u = l2 > 0 ? (p - a).Prod(e) / l2 : 0;
+  if (l2 < 1e-200) {
+    // A side shorter than 1e-100 (a small triangle measured from far away at a reduced
+    // scale): its square loses digits to underflow, or vanishes, so the fraction is taken
+    // on the side divided by its largest component.
+    double const m = e.GetMaxAbsCoord();
+    const SMat f = m > 0 ? e / m : e;
+    u = m > 0 ? (p - a).Prod(f) / f.SquareNorm() / m : 0;
+  } else {
+    u = (p - a).Prod(e) / l2;
+  }
   if (!(u > 0)) {
     u = 0;
     q = a;

@@ -485,3 +485,15 @@ TEST(MatSqGetRotation, RandomRotationsAndTheirInverses) {
     EXPECT_NEAR(rt.angle, -r.angle, 1e-9);
   }
 }
+
+TEST(Quaternion, ExpOfALongVectorPart) {
+  // |v|^2 overflowed beyond about 1.3e154 and the answer was NaN.
+  for (double t : {1e154, 1e200, 1e300}) {
+    const H e = H(0, 0, t, 0).Exp();
+    SCOPED_TRACE(QzTest::Full(t));
+    EXPECT_TRUE(QzTest::NearAbs(e.w, std::cos(t), 1e-15));
+    EXPECT_TRUE(QzTest::NearAbs(e.y, std::sin(t), 1e-15));
+    EXPECT_EQ(e.x, 0);
+    EXPECT_EQ(e.z, 0);
+  }
+}

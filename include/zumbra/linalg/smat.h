@@ -152,13 +152,15 @@ class ZUMBRA_API SMat {
   // |this| without the overflow of its squared norm: valid coordinates reach 1e306, whose
   // squares do not exist in double, and differences below 1e-154 would square to nothing.
   // An infinite or NaN component gives its largest magnitude (infinity) or NaN.
-  double SafeNorm() const {
+  [[gnu::always_inline]] double SafeNorm() const {
     double const n2 = SquareNorm();
-    if (n2 > 1e-290 && n2 < 1e290) return std::sqrt(n2);
-    double const m = GetMaxAbsCoord();
-    if (!(m > 0) || !std::isfinite(m)) return m;
-    return m * (*this / m).Norm();
+    if (n2 > 1e-290 && n2 < 1e290) [[likely]]
+      return std::sqrt(n2);
+    return SafeNormScaled();
   }
+  // SafeNorm's way beyond the range of the squares: the norm of this vector over its largest
+  // magnitude, times that magnitude. Out of line, so that SafeNorm itself inlines.
+  double SafeNormScaled() const;
   double DistSquare(SMat const& v) const { return (*this - v).SquareNorm(); }
   double SquareDist(SMat const& v) const { return DistSquare(v); }
   double Dist(SMat const& v) const { return std::sqrt(DistSquare(v)); }

@@ -26,6 +26,14 @@ inline constexpr double kTol2D = 1e-8;
 // An inverse is taken only when M times it is this close to the identity in every element
 // (10^4 times kTol): the LU decomposition passes singular matrices with a tiny pivot.
 inline constexpr double kInverseCheckTol = 1e4 * kTol;
+// Coordinates beyond this magnitude (2^200) are measured at a power-of-two scale that brings
+// them to about 2^100 (kScaledExponent): a triangle's unnormalised normal grows as the square
+// of its extent and its squared norm as the fourth power, which stays in range below 2^256.
+inline constexpr double kScaledExtent = 0x1p200;
+inline constexpr int kScaledExponent = 100;
+// Axes whose squared norms and products are this close to 1 and 0 are orthonormal to the
+// rounding of a few products (about 50 ulps): repairing them changes nothing beyond rounding.
+inline constexpr double kRoundingBand = 1e-14;
 
 // Scalar solver defaults: argument tolerance (Brent's relative tolerance and the width at
 // which bisections stop), the same for a solver built from a function pointer, and the step

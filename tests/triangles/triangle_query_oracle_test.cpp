@@ -1,0 +1,182 @@
+// The distance queries of the hot path (point and segment to triangle, segment to segment,
+// point to segment) against the exact oracle on fixed-seed random cases at the scales 1e-3,
+// 1 and 1e4: general pairs, nearly parallel segments and segments nearly coplanar with the
+// triangle. Distances agree within 1e-12 of the larger of the distance and the scale (the
+// rounding of the inputs is 1e-16 of the scale), and the nearest points realise them and lie
+// on their primitives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/testing.h"
+#include <zumbra/zumbra.h>
+
+#include "triangles/exact_oracle.h"
+
+using namespace Qz;
+using QzTest::ExactDist;
+using QzTest::ExactTriangle;
+using QzTest::Full;
+
+namespace {
+
+constexpr double kRel = 1e-12;
+
+struct Case {
+  std::string family;
+  double scale;
+  SMat a, b, c;  // the triangle (also: the second segment a b for segment pairs)
+  SMat p, q;     // the segment, or the point p
+};
+
+std::string Describe(Case const& k) {
+  return k.family + " at " + Full(k.scale) + ": a " + Full(k.a) + " b " + Full(k.b) + " c " +
+         Full(k.c) + " p " + Full(k.p) + " q " + Full(k.q);
+}
+
+// A tilt of 10^-U(3, 12) radians-worth.
+double Tilt(QzTest::Rng& r) {
+  return (r.Coin() ? 1 : -1) * r.Exp10(-12, -3);
+}
+
+std::vector<Case> Cases(QzTest::Rng& r, int count) {
+  std::vector<Case> out;
+  for (double s : {1e-3, 1.0, 1e4})
+    for (int k = 0; k < count; ++k) {
+      Case g{"general", s, r.Point(s), r.Point(s), r.Point(s), r.Point(s), r.Point(s)};
+      out.push_back(g);
+      // Nearly parallel to the triangle's plane, at a height from 1e-12 s to s, crossing
+      // or not: the segment's direction leaves the plane by a tilt.
+      Case c{"nearly-coplanar", s, r.Point(s), r.Point(s), r.Point(s), {}, {}};
+      SMat n;
+      n.CrossProd(c.a, c.b, c.c);
+      if (!n.Normalize()) continue;
+      const SMat u = r.Ortho(n);
+      const double h = (r.Coin() ? 1 : -1) * s * r.Exp10(-12, 0);
+      const SMat mid = (c.a + c.b + c.c) / 3 + r.U(-0.5, 0.5) * s * r.Ortho(n) + h * n;
+      const double len = s * r.U(0.2, 2);
+      SMat d = u + Tilt(r) * n;
+      d.Normalize();
+      c.p = mid - 0.5 * len * d, c.q = mid + 0.5 * len * d;
+      out.push_back(c);
+      // Nearly parallel segments: the second segment a b along the first's direction, tilted,
+      // offset across by 1e-12 s to s and shifted along so that they overlap or not.
+      Case pp{"nearly-parallel", s, {}, {}, {}, r.Point(s), {}};
+      const SMat e = r.Unit();
+      const double l1 = s * r.U(0.2, 2), l2 = s * r.U(0.2, 2);
+      pp.q = pp.p + l1 * e;
+      SMat f = e + Tilt(r) * r.Ortho(e);
+      f.Normalize();
+      pp.a = pp.p + r.U(-1, 1.5) * l1 * e + s * r.Exp10(-12, 0) * r.Ortho(e);
+      pp.b = pp.a + (r.Coin() ? l2 : -l2) * f;
+      pp.c = pp.a;
+      out.push_back(pp);
+    }
+  return out;
+}
+
+// |got - want| within kRel of the larger of want and the scale.
+::testing::AssertionResult Agrees(double got, double want, double scale) {
+  return QzTest::NearAbs(got, want, kRel * std::max(want, scale));
+}
+
+}  // namespace
+
+TEST(QueryOracle, PointAndSegmentToTriangle) {
+  QzTest::Rng r(20261225u);
+  const auto cases = Cases(r, 60);
+  int n = 0;
+  for (auto const& k : cases) {
+    if (k.family == "nearly-parallel") continue;
+    SCOPED_TRACE(Describe(k));
+    const Triangle3D t(k.a, k.b, k.c);
+    const ExactTriangle et(k.a, k.b, k.c);
+    const double tol = kRel * k.scale;
+    // The point query with and without a record (the record takes the located path).
+    for (SMat const& p : {k.p, k.q}) {
+      SMat f, g;
+      SimplPoint rec;
+      const double want = ExactDist(p, et);
+      const double d = t.Dist(p, &f);
+      ASSERT_TRUE(Agrees(d, want, k.scale));
+      ASSERT_TRUE(Agrees(t.Dist(p, &g, &rec), want, k.scale));
+      ASSERT_TRUE(Agrees(f.Dist(p), d, k.scale)) << "the nearest point realises it";
+      ASSERT_LE(ExactDist(f, et), tol) << "the nearest point is on the triangle";
+      ASSERT_LE(ExactDist(g, et), tol);
+    }
+    Segment s(k.p, k.q);
+    DistContext ctx(true, true);
+    const double want = ExactDist(k.p, k.q, et);
+    const double d = t.Dist(s, ctx);
+    ASSERT_TRUE(Agrees(d, want, k.scale));
+    const SMat onTri = *ctx.Pt(true), onSeg = *ctx.Pt(false);
+    ASSERT_TRUE(Agrees(onTri.Dist(onSeg), d, k.scale)) << "the pair realises it";
+    ASSERT_LE(ExactDist(onTri, et), tol) << "on the triangle";
+    ASSERT_LE(ExactDist(onSeg, k.p, k.q), tol) << "on the segment";
+    ++n;
+  }
+  EXPECT_GT(n, 300);
+}
+
+TEST(QueryOracle, SegmentToSegmentAndPoint) {
+  QzTest::Rng r(7771u);
+  const auto cases = Cases(r, 60);
+  int n = 0;
+  for (auto const& k : cases) {
+    if (k.family == "nearly-coplanar") continue;
+    SCOPED_TRACE(Describe(k));
+    const Segment s1(k.p, k.q), s2(k.a, k.b);
+    const double tol = kRel * k.scale;
+    const double want = QzTest::Root(
+        QzTest::SqDist(QzTest::QVec(k.p), QzTest::QVec(k.q), QzTest::QVec(k.a), QzTest::QVec(k.b)));
+    SMat x, y;
+    SegmentPoint rec[2];
+    const double d = s1.DistSegm(s2, &x, &y, rec);
+    ASSERT_TRUE(Agrees(d, want, k.scale));
+    ASSERT_TRUE(Agrees(x.Dist(y), d, k.scale)) << "the pair realises it";
+    ASSERT_LE(ExactDist(x, k.p, k.q), tol) << "on the first";
+    ASSERT_LE(ExactDist(y, k.a, k.b), tol) << "on the second";
+    ASSERT_TRUE(QzTest::NearAbs(rec[0].m_dParam, x.Dist(k.p), tol)) << "the first's parameter";
+    SMat x2, y2;
+    const double d2 = s1.SquareDistSegment(s2, &x2, &y2);
+    // A segment lying on the other within 1e-10 (both ends) is answered 0 on purpose.
+    if (d2 == 0)
+      ASSERT_LE(want, 2 * kTol);
+    else
+      ASSERT_TRUE(Agrees(std::sqrt(d2), want, k.scale));
+    // The point distance, from the second segment's start.
+    SMat f;
+    const double dp = s1.Dist(k.a, &f);
+    ASSERT_TRUE(Agrees(dp, ExactDist(k.a, k.p, k.q), k.scale));
+    ASSERT_TRUE(Agrees(f.Dist(k.a), dp, k.scale));
+    ++n;
+  }
+  EXPECT_GT(n, 300);
+}
+
+TEST(QueryOracle, PierceCountWithoutARecordIsTheFullCount) {
+  // Without a record the count is reached by a shortcut where the answer is plain; it must
+  // be the count of the full computation on a record with the segment flag.
+  QzTest::Rng r(5150u);
+  const auto cases = Cases(r, 80);
+  int hits = 0;
+  for (auto const& k : cases) {
+    if (k.family == "nearly-parallel") continue;
+    SCOPED_TRACE(Describe(k));
+    const Triangle3D t(k.a, k.b, k.c);
+    // The segment as drawn, and one through the centroid that crosses the plane.
+    SMat n;
+    n.CrossProd(k.a, k.b, k.c);
+    const SMat g = (k.a + k.b + k.c) / 3;
+    for (Segment s : {Segment(k.p, k.q), Segment(g - k.scale * n, g + 0.5 * k.scale * n)}) {
+      SimplIntersInfo info;
+      info.m_bSegment = true;
+      const int full = t.CalcIntersectionSeg(s, &info);
+      ASSERT_EQ(t.CalcIntersectionSeg(s, nullptr), full);
+      hits += full > 0;
+    }
+  }
+  EXPECT_GT(hits, 100);
+}
