@@ -172,6 +172,11 @@ TEST(CircleDistMended, ParallelCirclesApartInTheirPlane) {
   // Nested in projection.
   Circle d = MakeCircle({0.5, 0, 1}, {0, 0, 1}, 3);
   EXPECT_TRUE(NearAbs(a.DistCircles(d, p, q), std::hypot(1.5, 1), 1e-14));
+  // Coaxial: every radial direction is as near; the pair still realises the distance.
+  Circle e = MakeCircle({0, 0, 2}, {0, 0, -1}, 0.5);
+  EXPECT_TRUE(NearAbs(a.DistCircles(e, p, q), std::hypot(0.5, 2), 1e-15));
+  EXPECT_TRUE(QzTest::OnRing(a, p[0], 1e-15) && QzTest::OnRing(e, q[0], 1e-15));
+  EXPECT_TRUE(NearAbs(p[0].Dist(q[0]), std::hypot(0.5, 2), 1e-15));
 }
 
 TEST(CircleDistMended, RingAndItsOwnAxis) {
