@@ -162,6 +162,11 @@ TEST(CircleDistMended, ParallelCirclesApartInTheirPlane) {
   // Nested in projection.
   Circle d = MakeCircle({0.5, 0, 1}, {0, 0, 1}, 3);
   EXPECT_TRUE(NearAbs(a.DistCircles(d, p, q), std::hypot(1.5, 1), 1e-14));
+  // Coaxial: every radial direction is as near; the pair still realises the distance.
+  Circle e = MakeCircle({0, 0, 2}, {0, 0, -1}, 0.5);
+  EXPECT_TRUE(NearAbs(a.DistCircles(e, p, q), std::hypot(0.5, 2), 1e-15));
+  EXPECT_TRUE(QzTest::OnRing(a, p[0], 1e-15) && QzTest::OnRing(e, q[0], 1e-15));
+  EXPECT_TRUE(NearAbs(p[0].Dist(q[0]), std::hypot(0.5, 2), 1e-15));
 }
 
 TEST(CircleDistMended, RingAndItsOwnAxis) {
@@ -237,6 +242,28 @@ TEST(CircleDistMended, SegmentEndsAreWeighed) {
   const double want = std::hypot(std::sqrt(13.0) - 1, 1);
   EXPECT_TRUE(NearAbs(disk.DistDisk(beside, &pc, &ps), want, 1e-12));
   EXPECT_TRUE(disk.IsCloserThan(beside, 3)) << "the distance is " << want;
+}
+
+TEST(CircleDistMended, TwoMinimaCloserThanTheSamples) {
+  // A small ring standing across the unit ring, in its tangent plane at (1,0,0) and shifted
+  // along the tangent by y: the unit ring passes through it twice, at sin t = y -+ 0.1, which
+  // gives two minima about 0.2 apart in angle (less than the eighth turn between samples) and
+  // the lower one on the side away from the shift.
+  Circle u = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
+  const QzTest::RingParam ring(u);
+  for (double y : {0.02, -0.02, 0.005}) {
+    Circle small = MakeCircle({1, y, 0}, {1, 0, 0}, 0.1);
+    SCOPED_TRACE(Full(small));
+    const QzTest::RingParam rs(small);
+    double at = 0;
+    const double want =
+        QzTest::PeriodicMin([&](double t) { return PointRing(ring.At(t), rs); }, 4096, &at);
+    SMat p[2], q[2];
+    EXPECT_TRUE(NearAbs(u.DistCircles(small, p, q), want, 1e-12));
+    EXPECT_TRUE(NearAbs(p[0], QzTest::FromEigen(ring.At(at)), 1e-6)) << "the lower minimum";
+    EXPECT_LT(p[0].y * y, 0);
+    EXPECT_TRUE(QzTest::OnRing(small, q[0], 1e-12));
+  }
 }
 
 // --- oracles --------------------------------------------------------------------------------
@@ -558,6 +585,7 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
     SCOPED_TRACE(Full(c) + " line " + Full(line.origin) + " " + Full(line.direction) + " angle " +
                  Full(angle));
     const double scale = std::fmax(c.m_dRadius, c.origin.Dist(line.origin));
+    const std::vector<double> roots = ConicalRoots(c, line, angle);
 
     const double bare = c.DistConical(line, angle, nullptr);
     SMat p, q;
@@ -573,7 +601,6 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
       EXPECT_TRUE(NearAbs(p.Dist(q), halves, 1e-12 * scale));
       EXPECT_EQ(both.m_dMinDist, halves);
       EXPECT_TRUE(both.m_nBranch == 0 || both.m_nBranch == 1);
-      const std::vector<double> roots = ConicalRoots(c, line, angle);
       std::string listed;
       for (double r : roots) listed += " " + Full(r);
       EXPECT_TRUE(AmongRoots(roots, halves, 1e-9 * scale))
@@ -589,11 +616,11 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
     if (whole < Qz::kNoValue) {
       EXPECT_TRUE(Conical(c, line, angle, p1, q1, 1e-9 * scale));
       EXPECT_TRUE(NearAbs(p1.Dist(q1), whole, 1e-12 * scale));
+      EXPECT_TRUE(AmongRoots(roots, whole, 1e-9 * scale));
     }
   }
   EXPECT_GT(solved, 20);
-  // The Part's case: a null context solves both halves, a one-range context once.
-  // No circle: no conical distance.
+  // A point-sized circle: no conical distance.
   Circle dot = MakeCircle({0, 0, 0}, {0, 0, 1}, 1e-11);
   Ray l = MakeLine({1, 1, 1}, {1, 0, 0});
   EXPECT_EQ(dot.DistConical(l, 0.5, nullptr), Qz::kNoValue);
@@ -638,6 +665,45 @@ TEST(CircleSolverParts, BracketsAndRefinement) {
   EXPECT_EQ(big[0], 7) << "beyond 64 samples nothing happens";
   CircleSolver empty(nullptr);
   EXPECT_EQ(empty.DistToCircle(other, p, q), Qz::kNoValue);
+}
+
+TEST(CircleSolverParts, ConicalHalvesAndTheConicalFunction) {
+  Circle u = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
+  const Ray lines[] = {MakeLine({2, 1, 1}, {0.3, 1, -0.4}), MakeLine({-1, 3, -2}, {1, 0.2, 0.7}),
+                       MakeLine({1, 0, 0}, {0, 1, 1})};
+  for (Ray line : lines) {
+    SCOPED_TRACE(Full(line.origin) + " " + Full(line.direction));
+    CircleSolver s(&u);
+    DistContext ctx;
+    const double d = s.DistConicalToLine(line, 0.8, &ctx);
+    // The frame stays aimed: each half solved again on its own.
+    DistContext c0, c1;
+    c1.m_nBranch = 1;
+    const double d0 = s.SolveConicalHalf(0.8, &c0), d1 = s.SolveConicalHalf(0.8, &c1);
+    EXPECT_EQ(d, std::fmin(d0, d1));
+    EXPECT_EQ(ctx.m_nBranch, d1 <= d0 ? 1 : 0) << "the winning half, the second on a tie";
+    EXPECT_EQ(ctx.m_dMinDist, d);
+  }
+  // Where the circle point lies on the line the angle has no value: g is 0 (the line meets the
+  // circle there) and the solve is not aborted.
+  CircleSolver s(&u);
+  Ray through = MakeLine({1, 0, 0}, {0, 1, 1});
+  s.DistConicalToLine(through, 0.8, nullptr);
+  SMat p(1, 0, 0);
+  s.m_frame.ToLocal(p);
+  s.m_nAbort = 0;
+  EXPECT_EQ(s.GetSolverBrentMethodFunctValue(std::atan2(p.y, p.x)), 0);
+  EXPECT_EQ(s.m_nAbort, 0);
+  // A line parallel to the axis is parallel to every axial plane but its own: aborted, no
+  // distance.
+  Ray along = MakeLine({3, 0, 0}, {0, 0, 1});
+  EXPECT_EQ(s.DistConicalToLine(along, 0.8, nullptr), Qz::kNoValue);
+  s.m_nAbort = 0;
+  EXPECT_EQ(s.GetSolverBrentMethodFunctValue(0.3), Qz::kNoValue);
+  EXPECT_EQ(s.m_nAbort, 1);
+  // An apex beyond the doubles: no frame to aim, no distance.
+  Ray far = MakeLine({1e300, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(u.DistConical(far, 2e-10, nullptr), Qz::kNoValue);
 }
 
 TEST(CircleDistDegenerate, AnswersWithoutThrowing) {

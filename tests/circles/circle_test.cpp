@@ -106,7 +106,7 @@ TEST(CircleBuild, IsSameAndAxis) {
   EXPECT_TRUE(axis.Contains(SMat(0, 0, -4)));
 }
 
-// --- the Part's edge cases ----------------------------------------------------------------
+// --- the documented edge cases ----------------------------------------------------------
 
 TEST(CircleEdgeCases, AsDocumented) {
   using Check = std::function<::testing::AssertionResult()>;
@@ -572,9 +572,14 @@ TEST(CircleIntersect, CirclesMeetingAtAPoint) {
     ASSERT_LE(k, 2);
     if (k == 0) continue;
     const double tol = 1e-9 * scale;
+    // On each circle within 1e-9 of the pair's scale: a small circle's point is as exact as
+    // the large circle's plane intersection that found it.
+    auto onRing = [&](Circle const& c, SMat const& p) {
+      return QzTest::OnRing(c, p, tol / std::fmax(1, std::fabs(c.m_dRadius) + c.origin.Norm()));
+    };
     for (SMat const* p : {&a, &b}) {
-      EXPECT_TRUE(QzTest::OnRing(c1, *p, 1e-9));
-      EXPECT_TRUE(QzTest::OnRing(c2, *p, 1e-9));
+      EXPECT_TRUE(onRing(c1, *p));
+      EXPECT_TRUE(onRing(c2, *p));
     }
     EXPECT_TRUE(a.Dist(x) <= tol || b.Dist(x) <= tol) << Full(a) << " " << Full(b);
   }
@@ -779,6 +784,61 @@ TEST(CircleDefine, FailuresLeaveTheCircle) {
   // Both definitions refuse null points.
   EXPECT_FALSE(c.DefineTwoPointsNormal(nullptr, SMat(0, 0, 1), 1));
   EXPECT_FALSE(c.DefineFromThreePoints(nullptr));
+}
+
+// --- bad input ------------------------------------------------------------------------------
+
+TEST(CircleBadInput, AnswersWithoutThrowing) {
+  // A zero normal, a point-sized circle and both: every member answers (only the arc length
+  // and GetAnyPoint let the zero-vector exception through, tested above), as do planes and
+  // circles with a zero normal and points at the centre.
+  Circle flat = kUnit, dot = MakeCircle({0, 0, 0}, {0, 0, 1}, 0), flatDot = dot;
+  flat.direction.SetAll(0);
+  flatDot.direction.SetAll(0);
+  Ray zeroPlane = MakeLine({0, 0, 0}, {0, 0, 1});
+  zeroPlane.direction.SetAll(0);
+  const Ray planes[] = {MakeLine({0, 0, 0}, {0, 0, 1}), MakeLine({0.5, 0, 0}, {1, 0, 0}),
+                        zeroPlane};
+  const SMat c(0, 0, 0), p(1, 0, 0), q(0, 1, 0);
+  for (Circle const& k : {flat, dot, flatDot}) {
+    SCOPED_TRACE(Full(k));
+    SMat out, pts[3], a, b;
+    EXPECT_NO_THROW(k.GetTangent(c, out));
+    EXPECT_NO_THROW(k.InsideArc(p, q, c));
+    EXPECT_NO_THROW(k.IsOpposite(p, c));
+    EXPECT_NO_THROW(k.IsAfter(p, q));
+    EXPECT_NO_THROW(k.GetTranslation(p, q));
+    SMat m = p;
+    EXPECT_NO_THROW(k.Translate(1, m));
+    EXPECT_TRUE(m.IsFinite());
+    EXPECT_NO_THROW(k.FindNearestDiscPoint(c, out));
+    SMat cc = c, qq = q;
+    EXPECT_NO_THROW(k.IsNormal(&cc, &qq));
+    Qz::Frame f;
+    EXPECT_NO_THROW(k.GetFrame(f));
+    Ray rays[3];
+    EXPECT_NO_THROW(k.GetSampling(3, &out, rays));
+    for (Ray const& plane : planes) {
+      EXPECT_NO_THROW(k.IntersectPlane(plane, pts));
+      EXPECT_NO_THROW(k.IntersectPlane(plane, a, b));
+      EXPECT_NO_THROW(k.GetDiskIntersection(plane, &a));
+    }
+    for (Circle const& o : {kUnit, flat, dot, MakeCircle({0, 0, 0}, {1, 0, 0}, 1)}) {
+      EXPECT_NO_THROW(k.Intersect(o, a, b));
+      EXPECT_NO_THROW(o.Intersect(k, a, b));
+      EXPECT_NO_THROW(k.IntersectCocentric(o, pts, 1e-10));
+      EXPECT_NO_THROW(o.IntersectCocentric(k, pts, 1e-10));
+      EXPECT_NO_THROW(k.GetCircleLocation(o));
+      EXPECT_NO_THROW(o.GetCircleLocation(k));
+    }
+    Plane zero(0, 0, 0, 0, 0, 1);
+    zero.direction.SetAll(0);
+    EXPECT_NO_THROW(k.GetLocationWRT(zero));
+    Circle d = k;
+    SMat same[3] = {p, p, p}, two[2] = {p, q};
+    EXPECT_FALSE(d.DefineFromThreePoints(same)) << "coincident points";
+    EXPECT_FALSE(d.DefineTwoPointsNormal(two, SMat(0, 0, 0), 1)) << "a zero normal";
+  }
 }
 
 // --- dumps ----------------------------------------------------------------------------------
