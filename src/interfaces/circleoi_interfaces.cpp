@@ -180,58 +180,6 @@ HRESULT CircleOI::XMetrics2::NearestPoint(HvPoint const* p, HvPoint* nearest,
   });
 }
 
-// --- ISection ------------------------------------------------------------------------------
-
-HRESULT CircleOI::XShape::GetName(char* buffer) noexcept {
-  if (!buffer) return kHrParamNotOptional;
-  std::memcpy(buffer, kSectionName, sizeof kSectionName);
-  return S_OK;
-}
-
-HRESULT CircleOI::XShape::SetName(const char*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::GetKind(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::AddChild(ISection*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::GetChildCount(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::GetChild(LONG, ISection**) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved9() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved10() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved11() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved12() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved13() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved14() noexcept {
-  return E_NOTIMPL;
-}
-
 // --- IObject_Wb ----------------------------------------------------------------------------
 
 HRESULT CircleOI::XObject_Wb::IsSameObject(IUnknown* other, VARIANT_BOOL* same) noexcept {

@@ -78,46 +78,4 @@ HRESULT PlaneOI::XAxis::SetDirection(double x, double y, double z) noexcept {
   return S_OK;
 }
 
-// --- ISection ------------------------------------------------------------------------------
-
-HRESULT PlaneOI::XShape::GetName(char* buffer) noexcept {
-  if (!buffer) return kHrParamNotOptional;
-  std::memcpy(buffer, "Plane", 6);
-  return S_OK;
-}
-
-HRESULT PlaneOI::XShape::SetName(const char*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::GetKind(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::AddChild(ISection*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::GetChildCount(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::GetChild(LONG, ISection**) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved9() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved10() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved11() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved12() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved13() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved14() noexcept {
-  return E_NOTIMPL;
-}
-
 }  // namespace Qz

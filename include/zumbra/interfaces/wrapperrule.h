@@ -55,6 +55,7 @@
 // exception deleted), exhausted memory into E_OUTOFMEMORY and anything else into
 // E_UNEXPECTED. Changes that a Part brackets with notices use NoticeScope, so that the End
 // notice follows the Begin on every path, failures included.
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -64,6 +65,7 @@
 #include <zumbra/platform/exception.h>
 #include <zumbra/suite/base/objectqz.h>
 #include <zumbra/suite/planix/frameinterfaces.h>
+#include <zumbra/suite/planix/viewer.h>
 
 namespace Qz {
 
@@ -229,6 +231,43 @@ class NestedOI : public Interface {
 
  private:
   Wrapper* const m_pOI;
+};
+
+// The ISection of a wrapper that is a section by name only: GetName writes the wrapper's
+// name, every other slot is E_NOTIMPL (nothing read or written). Every identifier goes to
+// the wrapper (the NestedOI default). One body for every such wrapper, so that they answer
+// the slots alike.
+template <class Wrapper>
+class NamedSectionOI : public NestedOI<ISection, Wrapper> {
+ public:
+  // `name` is a literal that outlives the wrapper.
+  NamedSectionOI(Wrapper& oi, char const* name) noexcept
+      : NestedOI<ISection, Wrapper>(oi), m_szName(name) {}
+
+  // 3: null: 0x8002000F; the name with its terminating zero.
+  HRESULT GetName(char* buffer) noexcept override {
+    if (!buffer) return kHrParamNotOptional;
+    std::memcpy(buffer, m_szName, std::strlen(m_szName) + 1);
+    return S_OK;
+  }
+  // 4 to 14: E_NOTIMPL.
+  HRESULT SetName(char const*) noexcept override { return E_NOTIMPL; }
+  HRESULT GetKind(LONG*) noexcept override { return E_NOTIMPL; }
+  HRESULT AddChild(ISection*) noexcept override { return E_NOTIMPL; }
+  HRESULT GetChildCount(LONG*) noexcept override { return E_NOTIMPL; }
+  HRESULT GetChild(LONG, ISection**) noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved9() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved10() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved11() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved12() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved13() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved14() noexcept override { return E_NOTIMPL; }
+
+ protected:
+  ~NamedSectionOI() = default;
+
+ private:
+  char const* const m_szName;
 };
 
 }  // namespace internal
