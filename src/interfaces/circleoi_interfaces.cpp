@@ -57,14 +57,9 @@ HRESULT CircleOI::XAxis::GetDirection(double* x, double* y, double* z) noexcept 
 }
 
 HRESULT CircleOI::XAxis::SetDirection(double x, double y, double z) noexcept {
-  return OnCircle(OI(), [&](Circle& c) {
-    // Normalised on the side: a direction that has none leaves the circle its normal, where
-    // storing it would hand every later member a zero or NaN normal.
-    SMat n(x, y, z);
-    if (!n.IsFinite() || !n.Normalize(kTol)) return kHrParamNotOptional;
-    c.direction = n;
-    return S_OK;
-  });
+  // A direction that has none leaves the circle its normal.
+  return OnCircle(
+      OI(), [&](Circle& c) { return internal::SetUnitDirection(SMat(x, y, z), c.direction); });
 }
 
 // --- ILocation -----------------------------------------------------------------------------

@@ -48,7 +48,7 @@ HRESULT Change(FrameOI& oi, Body&& body) noexcept {
 // Turns f by `degrees` about the parent line through p along d. A direction that does not
 // normalise (1e-10), or is not finite, turns nothing.
 HRESULT RotateAboutParentLine(Frame& f, double degrees, SMat const& p, SMat d) {
-  if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
+  if (!internal::MakeUnitDirection(d)) return kHrParamNotOptional;
   Ray line;
   line.origin = p;
   line.direction = d;
@@ -58,7 +58,7 @@ HRESULT RotateAboutParentLine(Frame& f, double degrees, SMat const& p, SMat d) {
 
 // The same about a line given in f's own coordinates (read with f as it is before the turn).
 HRESULT RotateAboutLocalLine(Frame& f, double degrees, SMat p, SMat d) {
-  if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
+  if (!internal::MakeUnitDirection(d)) return kHrParamNotOptional;
   f.ToGlobal(p);
   f.ToGlobalVector(d);
   Ray line;

@@ -25,6 +25,20 @@ inline void Put(SMat const& s, HvVect& v) {
   v = HvVect{s.x, s.y, s.z};
 }
 
+// A direction handed to a wrapper, made unit in place: false (d then unspecified) when it is
+// not finite or too short to normalise (1e-10). Normalised on the side, so that a vector
+// without a direction never reaches the value, where it would hand every later member a zero
+// or NaN direction.
+inline bool MakeUnitDirection(SMat& d) {
+  return d.IsFinite() && d.Normalize(kTol);
+}
+// target := d normalised: S_OK; a d without a direction: 0x8002000F and target unchanged.
+inline HRESULT SetUnitDirection(SMat d, SMat& target) {
+  if (!MakeUnitDirection(d)) return kHrParamNotOptional;
+  target = d;
+  return S_OK;
+}
+
 // IObject_Wb::IsSameObject of every wrapper: *same (when given) := -1 when other is the
 // interface pointer `self` itself, else 0.
 inline HRESULT SameObjectAnswer(IUnknown const* self, IUnknown const* other,
@@ -37,7 +51,7 @@ inline HRESULT SameObjectAnswer(IUnknown const* self, IUnknown const* other,
 // pointer's address.
 inline HRESULT IdAnswer(void const* self, LONG* id) noexcept {
   if (id) {
-    const auto address = reinterpret_cast<std::uintptr_t>(self);
+    auto const address = reinterpret_cast<std::uintptr_t>(self);
     *id = static_cast<LONG>(static_cast<std::uint32_t>(address & 0xFFFFFFFFu));
   }
   return S_OK;

@@ -6,6 +6,8 @@
 #include <zumbra/lines/plane.h>
 #include <zumbra/module/constants.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 PlaneOI::PlaneOI() : m_pPlane(new Plane()) {}
@@ -71,11 +73,8 @@ HRESULT PlaneOI::XAxis::GetDirection(double* x, double* y, double* z) noexcept {
 }
 
 HRESULT PlaneOI::XAxis::SetDirection(double x, double y, double z) noexcept {
-  // Normalised on a copy: a vector without a direction leaves the plane its normal.
-  SMat n(x, y, z);
-  if (!n.IsFinite() || !n.Normalize(kTol)) return kHrParamNotOptional;
-  OI().m_pPlane->direction = n;
-  return S_OK;
+  // A vector without a direction leaves the plane its normal.
+  return internal::SetUnitDirection(SMat(x, y, z), OI().m_pPlane->direction);
 }
 
 }  // namespace Qz

@@ -78,10 +78,7 @@ HRESULT RayOI::XLine::SetDirection(HvVect const* v) noexcept {
   return OnLine(OI(), [&](Ray& r) -> HRESULT {
     // Normalised on a copy: Ray::SetDirection keeps a vector too short to normalise, which
     // would leave the line without a direction.
-    SMat d = internal::ToSMat(*v);
-    if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
-    r.direction = d;
-    return S_OK;
+    return internal::SetUnitDirection(internal::ToSMat(*v), r.direction);
   });
 }
 
