@@ -2,6 +2,7 @@
 // Small steps that the wrappers' interface sources share (not installed).
 #include <cstdint>
 
+#include <zumbra/interfaces/wrapperrule.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
 #include <zumbra/platform/com.h>
@@ -63,6 +64,30 @@ inline double ToleranceOf(Dictionary* options) {
   if (options && options->IsIn("Tolerance", Dictionary::eTypeDouble))
     return options->GetDouble("Tolerance");
   return kTol;
+}
+
+// ObjectQz::IsSame of a wrapper: cannot when other or mine is null or `read(other)` gives no
+// value; otherwise whether `same(*mine, *theirs)`. Anything thrown: cannot.
+template <class V, class Read, class Same>
+ThreeState_Qz IsSameAnswer(V const* mine, ObjectQz* other, Read const& read,
+                           Same const& same) noexcept {
+  return GuardOr(eThreeStateCannot, [&]() -> ThreeState_Qz {
+    if (!other || !mine) return eThreeStateCannot;
+    V const* theirs = read(other);
+    if (!theirs) return eThreeStateCannot;
+    return same(*mine, *theirs) ? eThreeStateTrue : eThreeStateFalse;
+  });
+}
+
+// ObjectQz::Copy of a wrapper of class W: *mine := the value of other when other is a W
+// holding one and mine is given; nothing otherwise (and nothing when the copy throws).
+template <class W>
+void CopyAnswer(typename W::OIValue* mine, ObjectQz* other) noexcept {
+  Guard([&] {
+    W* theirs = FindOI<W>(other);
+    if (theirs && theirs->GetOIValue() && mine) *mine = *theirs->GetOIValue();
+    return S_OK;
+  });
 }
 
 // A new wrapper's interface iid into *out: the query's result; a failed query (or no wrapper,

@@ -6,6 +6,8 @@
 #include <zumbra/module/state.h>
 #include <zumbra/suite/base/dynamodule.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 // --- construction and ownership ------------------------------------------------------------
@@ -45,7 +47,7 @@ RayOI& RayOI::operator=(RayOI const& other) {
   ObjectQz::operator=(other);
   // The new line is made before the old one goes, so that a failure leaves this as it was.
   Ray* line = other.m_pRay;
-  const bool own = other.m_bOwn && other.m_pRay;
+  bool const own = other.m_bOwn && other.m_pRay;
   if (own) {
     line = new Ray();
     *line = *other.m_pRay;
@@ -172,17 +174,13 @@ HRESULT RayOI::QueryInterface(REFIID iid, void** out) noexcept {
 }
 
 ThreeState_Qz RayOI::IsSame(ObjectQz* other, Dictionary*) noexcept {
-  return internal::GuardOr(eThreeStateCannot, [&]() -> ThreeState_Qz {
-    if (!other || !m_pRay) return eThreeStateCannot;
-    Ray* theirs = internal::ReadOIValue<RayOI>(other);
-    if (!theirs) return eThreeStateCannot;
-    return m_pRay->IsSame(*theirs) ? eThreeStateTrue : eThreeStateFalse;
-  });
+  return internal::IsSameAnswer(
+      m_pRay, other, [](ObjectQz* o) { return internal::ReadOIValue<RayOI>(o); },
+      [](Ray const& a, Ray const& b) { return a.IsSame(b); });
 }
 
 void RayOI::Copy(ObjectQz* other, Dictionary*) noexcept {
-  RayOI* theirs = internal::FindOI<RayOI>(other);
-  if (theirs && theirs->m_pRay && m_pRay) *m_pRay = *theirs->m_pRay;
+  internal::CopyAnswer<RayOI>(m_pRay, other);
 }
 
 ObjectQz* RayOI::Clone() noexcept {
