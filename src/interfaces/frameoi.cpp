@@ -173,11 +173,7 @@ HRESULT FrameOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_I3DObject || iid == IID_IUnknown) return give(&m_x3DObject);
   if (iid == IID_IFrame_Qz) return give(&m_xFrame_Qz);
   if (iid == IID_IFrame) return give(&m_xFrame);

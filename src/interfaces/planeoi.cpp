@@ -20,11 +20,7 @@ HRESULT PlaneOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_IAxis || iid == IID_IUnknown) return give(&m_xAxis);
   if (iid == IID_ILocation) return give(&m_xLocation);
   if (iid == IID_ISection) return give(&m_xShape);

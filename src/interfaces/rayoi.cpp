@@ -147,11 +147,7 @@ HRESULT RayOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_ILine || iid == IID_IUnknown) return give(&m_xLine);
   if (iid == IID_ModelService_Qz) return AskService(DMID_BUILDER, iid, out);
   if (iid == IID_ILineMetr) return give(&m_xLineMetr);

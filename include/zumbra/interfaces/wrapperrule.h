@@ -144,6 +144,15 @@ typename W::OIValue* ReadOIValue(Object* object) {
   }
 }
 
+// A wrapper's QueryInterface answering with one of its nested objects: *out := nested, with a
+// reference on the wrapper; S_OK.
+template <class Wrapper>
+HRESULT GiveNested(Wrapper& oi, void** out, IUnknown* nested) noexcept {
+  *out = nested;
+  oi.AddRef();
+  return S_OK;
+}
+
 // Runs a wrapper method's body and turns what it throws into a result code (see above).
 template <class Body>
 HRESULT Guard(Body&& body) noexcept {
