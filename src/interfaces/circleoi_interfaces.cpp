@@ -20,11 +20,7 @@ using internal::ToSMat;
 // A method on the circle: E_UNEXPECTED without one, otherwise the body under Guard.
 template <class Body>
 HRESULT OnCircle(CircleOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Circle* c = oi.GetCircle();
-    if (!c) return E_UNEXPECTED;
-    return body(*c);
-  });
+  return internal::OnOIValue(oi, body);
 }
 
 HRESULT GetXYZ(CircleOI& oi, SMat Circle::*field, double* x, double* y, double* z) noexcept {

@@ -27,21 +27,15 @@ bool IsAxis(LONG i) {
 // A reading method: E_UNEXPECTED without a frame.
 template <class Body>
 HRESULT Read(FrameOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Frame* f = oi.GetFrame();
-    if (!f) return E_UNEXPECTED;
-    return body(*f);
-  });
+  return internal::OnOIValue(oi, body);
 }
 
 // A changing method: E_UNEXPECTED without a frame, otherwise the body between Begin and End.
 template <class Body>
 HRESULT Change(FrameOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Frame* f = oi.GetFrame();
-    if (!f) return E_UNEXPECTED;
+  return internal::OnOIValue(oi, [&](Frame& f) -> HRESULT {
     internal::NoticeScope<FrameOI> notices(oi);
-    return body(*f);
+    return body(f);
   });
 }
 

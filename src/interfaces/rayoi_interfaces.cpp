@@ -15,11 +15,7 @@ namespace {
 // A method on the wrapper's line.
 template <class Body>
 HRESULT OnLine(RayOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Ray* r = oi.GetRay();
-    if (!r) return E_UNEXPECTED;
-    return body(*r);
-  });
+  return internal::OnOIValue(oi, body);
 }
 
 // The zero direction of the line interfaces: too short to give the line any geometry.

@@ -173,6 +173,16 @@ HRESULT Guard(Body&& body) noexcept {
     return E_UNEXPECTED;
   }
 }
+// A method on the wrapper's value: E_UNEXPECTED when the wrapper holds none, otherwise
+// body(value) under Guard.
+template <class W, class Body>
+HRESULT OnOIValue(W& oi, Body&& body) noexcept {
+  return Guard([&]() -> HRESULT {
+    typename W::OIValue* v = oi.GetOIValue();
+    if (!v) return E_UNEXPECTED;
+    return body(*v);
+  });
+}
 // The same for a body with another result: `failed` when it throws (the exception deleted).
 template <class T, class Body>
 T GuardOr(T failed, Body&& body) noexcept {
