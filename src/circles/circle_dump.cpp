@@ -24,6 +24,16 @@ void NameByAddress(ISection* section, char const* what, void const* address) {
   section->SetName(name);
 }
 
+// Names a dump after its owner, shows it in the current stream (the 3D state as it is) and
+// drops this side's reference; a null dump shows nothing.
+void ShowNamed(ISection* dump, char const* what, void const* owner) {
+  if (!dump) return;
+  NameByAddress(dump, what, owner);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg())
+    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(owner), -1, 0);
+  dump->Release();
+}
+
 }  // namespace
 
 ISection* Circle::CreateDump(bool withAxis) {
@@ -66,24 +76,14 @@ ISection* Circle::CreateDump(bool withAxis) {
 }
 
 void Circle::Dp() {
-  ISection* dump = CreateDump(false);
-  if (!dump) return;
-  NameByAddress(dump, "Circle", this);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
-  dump->Release();
+  ShowNamed(CreateDump(false), "Circle", this);
 }
 
 void Plane::Dp(double radius) {
   Circle c(radius);
   c.origin = origin;
   c.direction = direction;
-  ISection* dump = c.CreateDump(true);
-  if (!dump) return;
-  NameByAddress(dump, "Plane", this);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
-  dump->Release();
+  ShowNamed(c.CreateDump(true), "Plane", this);
 }
 
 }  // namespace Qz
