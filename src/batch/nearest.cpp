@@ -145,86 +145,89 @@ void PutBest(std::size_t i, Best const& best, double* dist, std::int64_t* index,
   internal::PutPoint(onQuery, i, best.onQuery);
 }
 
-}  // namespace
-
-bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segments, double* dist,
-                         std::int64_t* index, double* onTriangle, double* onSegment,
-                         BatchOptions const& options) {
+// The steps every nearest query shares: the options, the mesh and the rows checked (false
+// when refused), then each row of k doubles: NaN and index -1 when it is not finite, else the
+// answer of `query(row, meshScale)` (a Best) written by PutBest.
+template <std::size_t k, class Query>
+bool ForQueries(TriMesh const& mesh, std::size_t n, double const* rows, double* dist,
+                std::int64_t* index, double* onTri, double* onQuery, BatchOptions const& options,
+                Query const& query) {
   if (!internal::OptionsValid(options) || mesh.IsEmpty()) return false;
-  if (n > 0 && !segments) return false;
+  if (n > 0 && !rows) return false;
   double const meshScale = MeshScale(mesh);
   internal::ForRows(n, options.m_nThreads, kNearestGrain, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      double const* s = segments + 6 * i;
-      if (!internal::RowFinite(s, 6)) {
-        PutNone(i, kNaN, dist, index, onTriangle, onSegment);
+      double const* row = rows + k * i;
+      if (!internal::RowFinite(row, k)) {
+        PutNone(i, kNaN, dist, index, onTri, onQuery);
         continue;
       }
-      const SMat p(s), q(s + 3);
-      Segment seg(p, q);
-      QueryBox box;
-      for (int a = 0; a < 3; ++a)
-        box.lo[a] = std::min(p[a], q[a]), box.hi[a] = std::max(p[a], q[a]);
-      const double scale = std::fmax(meshScale, std::fmax(p.GetMaxAbsCoord(), q.GetMaxAbsCoord()));
-      const double margin = kPruneMargin * (1 + scale);
-      // Beyond about 1e150 the squares of the bounds overflow: such a query walks every box.
-      const bool prune = scale < kPruneLimit;
-      // The bound of the sphere test needs a unit direction: a short segment has none and is
-      // bounded by its box alone.
-      SMat dir = q - p;
-      const double len = dir.Norm();
-      const bool useSphere = len > 0 && std::isfinite(len) && dir.Normalize(0);
-      Best best(options.m_dMaxDist);
-      Walk(
-          mesh, options.m_bUseTree, margin, best,
-          [&](std::uint32_t k, SMat& onTri, SMat& onSeg) {
-            DistContext ctx;
-            ctx.m_pPt1 = &onTri;
-            ctx.m_pPt2 = &onSeg;
-            return mesh.m_ordered[k].Dist(seg, ctx);
-          },
-          [&](TriMesh::Node const& node) {
-            if (!prune) return 0.0;
-            const double g = BoxGap(node, box);
-            if (!useSphere) return g;
-            const double h = SphereGap(node, p, dir, len);
-            return h > g ? h : g;
-          });
-      PutBest(i, best, dist, index, onTriangle, onSegment);
+      PutBest(i, query(row, meshScale), dist, index, onTri, onQuery);
     }
   });
   return true;
 }
 
+}  // namespace
+
+bool BatchNearestSegment(TriMesh const& mesh, std::size_t n, double const* segments, double* dist,
+                         std::int64_t* index, double* onTriangle, double* onSegment,
+                         BatchOptions const& options) {
+  auto const query = [&](double const* s, double meshScale) {
+    const SMat p(s), q(s + 3);
+    Segment seg(p, q);
+    QueryBox box;
+    for (int a = 0; a < 3; ++a) box.lo[a] = std::min(p[a], q[a]), box.hi[a] = std::max(p[a], q[a]);
+    const double scale = std::fmax(meshScale, std::fmax(p.GetMaxAbsCoord(), q.GetMaxAbsCoord()));
+    const double margin = kPruneMargin * (1 + scale);
+    // Beyond about 1e150 the squares of the bounds overflow: such a query walks every box.
+    const bool prune = scale < kPruneLimit;
+    // The bound of the sphere test needs a unit direction: a short segment has none and is
+    // bounded by its box alone.
+    SMat dir = q - p;
+    const double len = dir.Norm();
+    const bool useSphere = len > 0 && std::isfinite(len) && dir.Normalize(0);
+    Best best(options.m_dMaxDist);
+    Walk(
+        mesh, options.m_bUseTree, margin, best,
+        [&](std::uint32_t k, SMat& onTri, SMat& onSeg) {
+          DistContext ctx;
+          ctx.m_pPt1 = &onTri;
+          ctx.m_pPt2 = &onSeg;
+          return mesh.m_ordered[k].Dist(seg, ctx);
+        },
+        [&](TriMesh::Node const& node) {
+          if (!prune) return 0.0;
+          const double g = BoxGap(node, box);
+          if (!useSphere) return g;
+          const double h = SphereGap(node, p, dir, len);
+          return h > g ? h : g;
+        });
+    return best;
+  };
+  return ForQueries<6>(mesh, n, segments, dist, index, onTriangle, onSegment, options, query);
+}
+
 bool BatchNearestPoint(TriMesh const& mesh, std::size_t n, double const* points, double* dist,
                        std::int64_t* index, double* nearest, BatchOptions const& options) {
-  if (!internal::OptionsValid(options) || mesh.IsEmpty()) return false;
-  if (n > 0 && !points) return false;
-  double const meshScale = MeshScale(mesh);
-  internal::ForRows(n, options.m_nThreads, kNearestGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double const* pp = points + 3 * i;
-      if (!internal::RowFinite(pp, 3)) {
-        PutNone(i, kNaN, dist, index, nearest, nullptr);
-        continue;
-      }
-      const SMat p(pp);
-      QueryBox box;
-      for (int a = 0; a < 3; ++a) box.lo[a] = box.hi[a] = p[a];
-      const double scale = std::fmax(meshScale, p.GetMaxAbsCoord());
-      const double margin = kPruneMargin * (1 + scale);
-      const bool prune = scale < kPruneLimit;
-      Best best(options.m_dMaxDist);
-      Walk(
-          mesh, options.m_bUseTree, margin, best,
-          [&](std::uint32_t k, SMat& onTri, SMat& /*onQuery*/) {
-            return mesh.m_ordered[k].Dist(p, &onTri);
-          },
-          [&](TriMesh::Node const& node) { return prune ? BoxGap(node, box) : 0.0; });
-      PutBest(i, best, dist, index, nearest, nullptr);
-    }
-  });
-  return true;
+  return ForQueries<3>(
+      mesh, n, points, dist, index, nearest, nullptr, options,
+      [&](double const* pp, double meshScale) {
+        const SMat p(pp);
+        QueryBox box;
+        for (int a = 0; a < 3; ++a) box.lo[a] = box.hi[a] = p[a];
+        const double scale = std::fmax(meshScale, p.GetMaxAbsCoord());
+        const double margin = kPruneMargin * (1 + scale);
+        const bool prune = scale < kPruneLimit;
+        Best best(options.m_dMaxDist);
+        Walk(
+            mesh, options.m_bUseTree, margin, best,
+            [&](std::uint32_t k, SMat& onTri, SMat& /*onQuery*/) {
+              return mesh.m_ordered[k].Dist(p, &onTri);
+            },
+            [&](TriMesh::Node const& node) { return prune ? BoxGap(node, box) : 0.0; });
+        return best;
+      });
 }
 
 }  // namespace Qz

@@ -25,79 +25,77 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // many of them to pay for its scheduling.
 constexpr std::size_t kPairGrain = 512;
 
+// Row i's outputs when its input is not finite: NaN in the distance and in each given point.
+void PutNaNRow(std::size_t i, double* dist, double* p1, double* p2 = nullptr) {
+  PutValue(dist, i, kNaN);
+  PutPointAll(p1, i, kNaN);
+  PutPointAll(p2, i, kNaN);
+}
+
+// The steps every pairwise query shares: the options and inputs checked (false when refused),
+// then pair row i (kA doubles of a, kB of b) handed to `query(i, rowA, rowB)` when all its
+// doubles are finite, and `reject(i)` otherwise.
+template <std::size_t kA, std::size_t kB, class Reject, class Query>
+bool ForPairs(std::size_t n, double const* a, double const* b, BatchOptions const& options,
+              Reject const& reject, Query const& query) {
+  if (!internal::OptionsValid(options)) return false;
+  if (n > 0 && (!a || !b)) return false;
+  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      double const* ra = a + kA * i;
+      double const* rb = b + kB * i;
+      if (!RowFinite(ra, kA) || !RowFinite(rb, kB)) {
+        reject(i);
+        continue;
+      }
+      query(i, ra, rb);
+    }
+  });
+  return true;
+}
+
 }  // namespace
 
 bool BatchDistSegmentTriangle(std::size_t n, double const* segments, double const* triangles,
                               double* dist, double* onTriangle, double* onSegment,
                               BatchOptions const& options) {
-  if (!internal::OptionsValid(options)) return false;
-  if (n > 0 && (!segments || !triangles)) return false;
-  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double const* s = segments + 6 * i;
-      double const* t = triangles + 9 * i;
-      if (!RowFinite(s, 6) || !RowFinite(t, 9)) {
-        PutValue(dist, i, kNaN);
-        PutPointAll(onTriangle, i, kNaN);
-        PutPointAll(onSegment, i, kNaN);
-        continue;
-      }
-      Segment seg(SMat(s), SMat(s + 3));
-      const Triangle3D tri(SMat(t), SMat(t + 3), SMat(t + 6));
-      DistContext ctx(options.m_dCloserThan);
-      ctx.SetNeed(true, true);
-      PutValue(dist, i, tri.Dist(seg, ctx));
-      PutPoint(onTriangle, i, *ctx.m_pPt1);
-      PutPoint(onSegment, i, *ctx.m_pPt2);
-    }
-  });
-  return true;
+  return ForPairs<6, 9>(
+      n, segments, triangles, options,
+      [&](std::size_t i) { PutNaNRow(i, dist, onTriangle, onSegment); },
+      [&](std::size_t i, double const* s, double const* t) {
+        Segment seg(SMat(s), SMat(s + 3));
+        const Triangle3D tri(SMat(t), SMat(t + 3), SMat(t + 6));
+        DistContext ctx(options.m_dCloserThan);
+        ctx.SetNeed(true, true);
+        PutValue(dist, i, tri.Dist(seg, ctx));
+        PutPoint(onTriangle, i, *ctx.m_pPt1);
+        PutPoint(onSegment, i, *ctx.m_pPt2);
+      });
 }
 
 bool BatchDistPointTriangle(std::size_t n, double const* points, double const* triangles,
                             double* dist, double* nearest, BatchOptions const& options) {
-  if (!internal::OptionsValid(options)) return false;
-  if (n > 0 && (!points || !triangles)) return false;
-  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double const* p = points + 3 * i;
-      double const* t = triangles + 9 * i;
-      if (!RowFinite(p, 3) || !RowFinite(t, 9)) {
-        PutValue(dist, i, kNaN);
-        PutPointAll(nearest, i, kNaN);
-        continue;
-      }
-      const Triangle3D tri(SMat(t), SMat(t + 3), SMat(t + 6));
-      SMat q;
-      PutValue(dist, i, tri.Dist(SMat(p), &q));
-      PutPoint(nearest, i, q);
-    }
-  });
-  return true;
+  return ForPairs<3, 9>(
+      n, points, triangles, options, [&](std::size_t i) { PutNaNRow(i, dist, nearest); },
+      [&](std::size_t i, double const* p, double const* t) {
+        const Triangle3D tri(SMat(t), SMat(t + 3), SMat(t + 6));
+        SMat q;
+        PutValue(dist, i, tri.Dist(SMat(p), &q));
+        PutPoint(nearest, i, q);
+      });
 }
 
 bool BatchDistSegmentSegment(std::size_t n, double const* a, double const* b, double* dist,
                              double* onA, double* onB, BatchOptions const& options) {
-  if (!internal::OptionsValid(options)) return false;
-  if (n > 0 && (!a || !b)) return false;
-  ForRows(n, options.m_nThreads, kPairGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double const* sa = a + 6 * i;
-      double const* sb = b + 6 * i;
-      if (!RowFinite(sa, 6) || !RowFinite(sb, 6)) {
-        PutValue(dist, i, kNaN);
-        PutPointAll(onA, i, kNaN);
-        PutPointAll(onB, i, kNaN);
-        continue;
-      }
-      const Segment first(SMat(sa), SMat(sa + 3)), second(SMat(sb), SMat(sb + 3));
-      SMat pa, pb;
-      PutValue(dist, i, first.DistSegm(second, &pa, &pb));
-      PutPoint(onA, i, pa);
-      PutPoint(onB, i, pb);
-    }
-  });
-  return true;
+  return ForPairs<6, 6>(
+      n, a, b, options, [&](std::size_t i) { PutNaNRow(i, dist, onA, onB); },
+      [&](std::size_t i, double const* sa, double const* sb) {
+        const Segment first(SMat(sa), SMat(sa + 3)), second(SMat(sb), SMat(sb + 3));
+        SMat pa, pb;
+        PutValue(dist, i, first.DistSegm(second, &pa, &pb));
+        PutPoint(onA, i, pa);
+        PutPoint(onB, i, pb);
+      });
 }
 
 // --- frames ---------------------------------------------------------------------------------

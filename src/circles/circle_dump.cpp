@@ -17,27 +17,35 @@ constexpr LONG kOutlinePoints = 97;
 constexpr LONG kMaterialEntries = 3;
 
 // "<what> %08x" with the low 32 bits of the address, as the ray's dump names itself.
-void NameByAddress(ISection* section, const char* what, void const* address) {
+void NameByAddress(ISection* section, char const* what, void const* address) {
   char name[40];
   std::snprintf(name, sizeof name, "%s %08x", what,
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address)));
   section->SetName(name);
 }
 
+// Names a dump after its owner, shows it in the current stream (the 3D state as it is) and
+// drops this side's reference; a null dump shows nothing.
+void ShowNamed(ISection* dump, char const* what, void const* owner) {
+  if (!dump) return;
+  NameByAddress(dump, what, owner);
+  if (IVizdum64* viewer = theStatePlanix.GetDbg())
+    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(owner), -1, 0);
+  dump->Release();
+}
+
 }  // namespace
 
 ISection* Circle::CreateDump(bool withAxis) {
-  IHvObjGenerator* generator = theStatePlanix.GetGenerator();
-  if (!generator) return nullptr;
-  ISection* section = nullptr;
-  if (FAILED(generator->CreateObject(kSectionLines, &section)) || !section) return nullptr;
+  ISection* section = NewDumpSection(kSectionLines);
+  if (!section) return nullptr;
   auto giveUp = [section]() -> ISection* {
     section->Release();
     return nullptr;
   };
 
   ViewerRef<IPointSet> points;
-  if (FAILED(section->QueryInterface(IID_IPointSet, points.Out())) || !points.p) return giveUp();
+  if (!QueryViewer(section, IID_IPointSet, points)) return giveUp();
   points.p->SetPointCount(kOutlinePoints);
   double angle = 0;
   for (LONG k = 0; k < kOutlinePoints; ++k, angle += kCircleDumpStep) {
@@ -48,15 +56,14 @@ ISection* Circle::CreateDump(bool withAxis) {
 
   // The outline is drawn in the circle's own plane coordinates; the section's frame places it.
   ViewerRef<IFrame> frame;
-  if (FAILED(section->QueryInterface(IID_IFrame, frame.Out())) || !frame.p) return giveUp();
+  if (!QueryViewer(section, IID_IFrame, frame)) return giveUp();
   frame.p->SetOrigin(origin.x, origin.y, origin.z);
   ViewerRef<IFrame2> frame2;
-  if (FAILED(section->QueryInterface(IID_IFrame2, frame2.Out())) || !frame2.p) return giveUp();
+  if (!QueryViewer(section, IID_IFrame2, frame2)) return giveUp();
   const HvVect normal{direction.x, direction.y, direction.z};
   frame2.p->SetAxisRand(2, &normal, 0);
   ViewerRef<IMaterial> material;
-  if (FAILED(section->QueryInterface(IID_IMaterial, material.Out())) || !material.p)
-    return giveUp();
+  if (!QueryViewer(section, IID_IMaterial, material)) return giveUp();
   for (LONG i = 0; i < kMaterialEntries; ++i) material.p->SetEntry(i, 0.f, 0.f, 0.f);
 
   if (withAxis) {
@@ -69,24 +76,14 @@ ISection* Circle::CreateDump(bool withAxis) {
 }
 
 void Circle::Dp() {
-  ISection* dump = CreateDump(false);
-  if (!dump) return;
-  NameByAddress(dump, "Circle", this);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
-  dump->Release();
+  ShowNamed(CreateDump(false), "Circle", this);
 }
 
 void Plane::Dp(double radius) {
   Circle c(radius);
   c.origin = origin;
   c.direction = direction;
-  ISection* dump = c.CreateDump(true);
-  if (!dump) return;
-  NameByAddress(dump, "Plane", this);
-  if (IVizdum64* viewer = theStatePlanix.GetDbg())
-    viewer->Show(dump, reinterpret_cast<std::uintptr_t>(this), -1, 0);
-  dump->Release();
+  ShowNamed(c.CreateDump(true), "Plane", this);
 }
 
 }  // namespace Qz

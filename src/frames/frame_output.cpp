@@ -6,7 +6,6 @@
 #include <zumbra/platform/cstring.h>
 #include <zumbra/suite/base/hvstring.h>
 #include <zumbra/suite/base/pcexbase.h>
-#include <zumbra/suite/planix/state.h>
 #include <zumbra/suite/planix/viewer.h>
 
 #include "frame_internal.h"
@@ -38,10 +37,8 @@ std::string Frame::ToString(bool withTitle, bool withNewline) const {
 // --- debug viewer ---------------------------------------------------------------------------
 
 ISection* Frame::CreateDump(double size) {
-  IHvObjGenerator* generator = theStatePlanix.GetGenerator();
-  if (!generator) return nullptr;
-  ISection* section = nullptr;
-  if (FAILED(generator->CreateObject(kSectionLines, &section)) || !section) return nullptr;
+  ISection* section = NewDumpSection(kSectionLines);
+  if (!section) return nullptr;
 
   // Every later step needs its interface; a missing one gives up the section.
   auto giveUp = [section]() -> ISection* {
@@ -49,10 +46,9 @@ ISection* Frame::CreateDump(double size) {
     return nullptr;
   };
   ViewerRef<IGeometry> geometry;
-  if (FAILED(section->QueryInterface(IID_IGeometry, geometry.Out())) || !geometry.p)
-    return giveUp();
+  if (!QueryViewer(section, IID_IGeometry, geometry)) return giveUp();
   ViewerRef<IPointSet> points;
-  if (FAILED(geometry.p->QueryInterface(IID_IPointSet, points.Out())) || !points.p) return giveUp();
+  if (!QueryViewer(geometry.p, IID_IPointSet, points)) return giveUp();
   points.p->SetPointCount(4);
   const SMat ends[4] = {origin, origin + size * axes[0], origin + size * axes[1],
                         origin + size * axes[2]};
@@ -60,15 +56,14 @@ ISection* Frame::CreateDump(double size) {
 
   // Three strips from the origin to each axis end, -1 closing each.
   ViewerRef<IIndexList> indices;
-  if (FAILED(section->QueryInterface(IID_IIndexList, indices.Out())) || !indices.p) return giveUp();
+  if (!QueryViewer(section, IID_IIndexList, indices)) return giveUp();
   static const LONG kStrips[9] = {0, 1, -1, 0, 2, -1, 0, 3, -1};
   for (LONG v : kStrips) indices.p->Append(v);
 
   // Coloured point by point: black origin, red, green and blue axes.
   geometry.p->SetColorMode(-1);
   ViewerRef<IVertexColors> colors;
-  if (FAILED(geometry.p->QueryInterface(IID_IVertexColors, colors.Out())) || !colors.p)
-    return giveUp();
+  if (!QueryViewer(geometry.p, IID_IVertexColors, colors)) return giveUp();
   static double const kColors[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int k = 0; k < 4; ++k) colors.p->SetColor(k, kColors[k][0], kColors[k][1], kColors[k][2]);
 

@@ -78,11 +78,7 @@ HRESULT CircleOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_ObjectPointer_Qz) {
     *out = this;
     return S_OK;
@@ -115,22 +111,19 @@ HRESULT CircleOI::QueryInterface(REFIID iid, void** out) noexcept {
 }
 
 ThreeState_Qz CircleOI::IsSame(ObjectQz* other, Dictionary* options) noexcept {
-  return internal::GuardOr(eThreeStateCannot, [&]() -> ThreeState_Qz {
-    if (!other || !m_pCircle) return eThreeStateCannot;
-    HRESULT why = S_OK;
-    Circle* theirs = internal::ReadCircleOf(other, why);
-    if (!theirs) return eThreeStateCannot;
-    const double tol = internal::ToleranceOf(options);
-    return m_pCircle->IsSame(*theirs, tol) ? eThreeStateTrue : eThreeStateFalse;
-  });
+  return internal::IsSameAnswer(
+      m_pCircle, other,
+      [](ObjectQz* o) {
+        HRESULT why = S_OK;
+        return internal::ReadCircleOf(o, why);
+      },
+      [&](Circle const& a, Circle const& b) {
+        return a.IsSame(b, internal::ToleranceOf(options));
+      });
 }
 
 void CircleOI::Copy(ObjectQz* other, Dictionary*) noexcept {
-  internal::Guard([&] {
-    CircleOI* theirs = internal::FindOI<CircleOI>(other);
-    if (theirs && theirs->m_pCircle && m_pCircle) *m_pCircle = *theirs->m_pCircle;
-    return S_OK;
-  });
+  internal::CopyAnswer<CircleOI>(m_pCircle, other);
 }
 
 ObjectQz* CircleOI::Clone() noexcept {

@@ -20,11 +20,7 @@ using internal::ToSMat;
 // A method on the circle: E_UNEXPECTED without one, otherwise the body under Guard.
 template <class Body>
 HRESULT OnCircle(CircleOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Circle* c = oi.GetCircle();
-    if (!c) return E_UNEXPECTED;
-    return body(*c);
-  });
+  return internal::OnOIValue(oi, body);
 }
 
 HRESULT GetXYZ(CircleOI& oi, SMat Circle::*field, double* x, double* y, double* z) noexcept {
@@ -57,14 +53,9 @@ HRESULT CircleOI::XAxis::GetDirection(double* x, double* y, double* z) noexcept 
 }
 
 HRESULT CircleOI::XAxis::SetDirection(double x, double y, double z) noexcept {
-  return OnCircle(OI(), [&](Circle& c) {
-    // Normalised on the side: a direction that has none leaves the circle its normal, where
-    // storing it would hand every later member a zero or NaN normal.
-    SMat n(x, y, z);
-    if (!n.IsFinite() || !n.Normalize(kTol)) return kHrParamNotOptional;
-    c.direction = n;
-    return S_OK;
-  });
+  // A direction that has none leaves the circle its normal.
+  return OnCircle(
+      OI(), [&](Circle& c) { return internal::SetUnitDirection(SMat(x, y, z), c.direction); });
 }
 
 // --- ILocation -----------------------------------------------------------------------------
@@ -178,58 +169,6 @@ HRESULT CircleOI::XMetrics2::NearestPoint(HvPoint const* p, HvPoint* nearest,
     if (nearest) Put(q, *nearest);
     return S_OK;
   });
-}
-
-// --- ISection ------------------------------------------------------------------------------
-
-HRESULT CircleOI::XShape::GetName(char* buffer) noexcept {
-  if (!buffer) return kHrParamNotOptional;
-  std::memcpy(buffer, kSectionName, sizeof kSectionName);
-  return S_OK;
-}
-
-HRESULT CircleOI::XShape::SetName(const char*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::GetKind(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::AddChild(ISection*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::GetChildCount(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::GetChild(LONG, ISection**) noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved9() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved10() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved11() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved12() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved13() noexcept {
-  return E_NOTIMPL;
-}
-
-HRESULT CircleOI::XShape::Reserved14() noexcept {
-  return E_NOTIMPL;
 }
 
 // --- IObject_Wb ----------------------------------------------------------------------------

@@ -59,11 +59,8 @@ HRESULT FrameArrayOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  if (iid == IID_IFrameArray_Qz || iid == IID_IUnknown) {
-    *out = static_cast<IFrameArray_Qz*>(&m_xFrameArray_Qz);
-    AddRef();
-    return S_OK;
-  }
+  if (iid == IID_IFrameArray_Qz || iid == IID_IUnknown)
+    return internal::GiveNested(*this, out, static_cast<IFrameArray_Qz*>(&m_xFrameArray_Qz));
   if (iid == IID_ObjectPointer_Qz) {
     *out = this;
     return S_OK;

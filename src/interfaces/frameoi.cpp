@@ -16,8 +16,8 @@
 namespace Qz {
 
 namespace {
-constexpr const char* kCategory = "Orientation";
-constexpr const char* kTypeName = "FrameOI";
+constexpr char const* kCategory = "Orientation";
+constexpr char const* kTypeName = "FrameOI";
 }  // namespace
 
 // --- construction and ownership ------------------------------------------------------------
@@ -82,7 +82,7 @@ void FrameOI::Construct() noexcept {
 
 // --- notices -------------------------------------------------------------------------------
 
-void FrameOI::Notify(const char* name) noexcept {
+void FrameOI::Notify(char const* name) noexcept {
   if (!m_pOwner) return;
   // A notice is no part of the change: what the owner throws (or a record that cannot be
   // made) is dropped, and the change goes on.
@@ -173,11 +173,7 @@ HRESULT FrameOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_I3DObject || iid == IID_IUnknown) return give(&m_x3DObject);
   if (iid == IID_IFrame_Qz) return give(&m_xFrame_Qz);
   if (iid == IID_IFrame) return give(&m_xFrame);
@@ -215,21 +211,13 @@ HRESULT FrameOI::QueryInterface(REFIID iid, void** out) noexcept {
 }
 
 ThreeState_Qz FrameOI::IsSame(ObjectQz* other, Dictionary* options) noexcept {
-  return internal::GuardOr(eThreeStateCannot, [&]() -> ThreeState_Qz {
-    if (!other || !m_pFrame) return eThreeStateCannot;
-    Frame* theirs = internal::ReadOIValue<FrameOI>(other);
-    if (!theirs) return eThreeStateCannot;
-    const double tol = internal::ToleranceOf(options);
-    return m_pFrame->IsSame(*theirs, tol) ? eThreeStateTrue : eThreeStateFalse;
-  });
+  return internal::IsSameAnswer(
+      m_pFrame, other, [](ObjectQz* o) { return internal::ReadOIValue<FrameOI>(o); },
+      [&](Frame const& a, Frame const& b) { return a.IsSame(b, internal::ToleranceOf(options)); });
 }
 
 void FrameOI::Copy(ObjectQz* other, Dictionary*) noexcept {
-  internal::Guard([&] {
-    FrameOI* theirs = internal::FindOI<FrameOI>(other);
-    if (theirs && theirs->m_pFrame && m_pFrame) *m_pFrame = *theirs->m_pFrame;
-    return S_OK;
-  });
+  internal::CopyAnswer<FrameOI>(m_pFrame, other);
 }
 
 ObjectQz* FrameOI::Clone() noexcept {

@@ -27,28 +27,22 @@ bool IsAxis(LONG i) {
 // A reading method: E_UNEXPECTED without a frame.
 template <class Body>
 HRESULT Read(FrameOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Frame* f = oi.GetFrame();
-    if (!f) return E_UNEXPECTED;
-    return body(*f);
-  });
+  return internal::OnOIValue(oi, body);
 }
 
 // A changing method: E_UNEXPECTED without a frame, otherwise the body between Begin and End.
 template <class Body>
 HRESULT Change(FrameOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Frame* f = oi.GetFrame();
-    if (!f) return E_UNEXPECTED;
+  return internal::OnOIValue(oi, [&](Frame& f) -> HRESULT {
     internal::NoticeScope<FrameOI> notices(oi);
-    return body(*f);
+    return body(f);
   });
 }
 
 // Turns f by `degrees` about the parent line through p along d. A direction that does not
 // normalise (1e-10), or is not finite, turns nothing.
 HRESULT RotateAboutParentLine(Frame& f, double degrees, SMat const& p, SMat d) {
-  if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
+  if (!internal::MakeUnitDirection(d)) return kHrParamNotOptional;
   Ray line;
   line.origin = p;
   line.direction = d;
@@ -58,7 +52,7 @@ HRESULT RotateAboutParentLine(Frame& f, double degrees, SMat const& p, SMat d) {
 
 // The same about a line given in f's own coordinates (read with f as it is before the turn).
 HRESULT RotateAboutLocalLine(Frame& f, double degrees, SMat p, SMat d) {
-  if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
+  if (!internal::MakeUnitDirection(d)) return kHrParamNotOptional;
   f.ToGlobal(p);
   f.ToGlobalVector(d);
   Ray line;

@@ -20,7 +20,7 @@ std::int64_t Resolve(Mat const& m, LONG i, LONG j, LONG linear) {
 // SetDimensions(r, c), refused with E_OUTOFMEMORY before anything changes when the elements
 // could not be held (Mat itself raises for a count beyond int).
 HRESULT Resize(Mat& m, int r, int c) {
-  const double bytes = static_cast<double>(r) * static_cast<double>(c) * sizeof(double);
+  double const bytes = static_cast<double>(r) * static_cast<double>(c) * sizeof(double);
   if (!internal::MemoryCouldHold(bytes)) return E_OUTOFMEMORY;
   m.SetDimensions(r, c);
   return S_OK;
@@ -45,11 +45,8 @@ HRESULT MatrixOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  if (iid == IID_IMatrix_Qz || iid == IID_IUnknown) {
-    *out = static_cast<IMatrix_Qz*>(&m_xMatrix_Qz);
-    AddRef();
-    return S_OK;
-  }
+  if (iid == IID_IMatrix_Qz || iid == IID_IUnknown)
+    return internal::GiveNested(*this, out, static_cast<IMatrix_Qz*>(&m_xMatrix_Qz));
   if (iid == IID_ObjectPointer_Qz) {
     *out = this;
     return S_OK;

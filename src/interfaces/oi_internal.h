@@ -2,6 +2,7 @@
 // Small steps that the wrappers' interface sources share (not installed).
 #include <cstdint>
 
+#include <zumbra/interfaces/wrapperrule.h>
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
 #include <zumbra/platform/com.h>
@@ -25,6 +26,20 @@ inline void Put(SMat const& s, HvVect& v) {
   v = HvVect{s.x, s.y, s.z};
 }
 
+// A direction handed to a wrapper, made unit in place: false (d then unspecified) when it is
+// not finite or too short to normalise (1e-10). Normalised on the side, so that a vector
+// without a direction never reaches the value, where it would hand every later member a zero
+// or NaN direction.
+inline bool MakeUnitDirection(SMat& d) {
+  return d.IsFinite() && d.Normalize(kTol);
+}
+// target := d normalised: S_OK; a d without a direction: 0x8002000F and target unchanged.
+inline HRESULT SetUnitDirection(SMat d, SMat& target) {
+  if (!MakeUnitDirection(d)) return kHrParamNotOptional;
+  target = d;
+  return S_OK;
+}
+
 // IObject_Wb::IsSameObject of every wrapper: *same (when given) := -1 when other is the
 // interface pointer `self` itself, else 0.
 inline HRESULT SameObjectAnswer(IUnknown const* self, IUnknown const* other,
@@ -37,7 +52,7 @@ inline HRESULT SameObjectAnswer(IUnknown const* self, IUnknown const* other,
 // pointer's address.
 inline HRESULT IdAnswer(void const* self, LONG* id) noexcept {
   if (id) {
-    const auto address = reinterpret_cast<std::uintptr_t>(self);
+    auto const address = reinterpret_cast<std::uintptr_t>(self);
     *id = static_cast<LONG>(static_cast<std::uint32_t>(address & 0xFFFFFFFFu));
   }
   return S_OK;
@@ -49,6 +64,30 @@ inline double ToleranceOf(Dictionary* options) {
   if (options && options->IsIn("Tolerance", Dictionary::eTypeDouble))
     return options->GetDouble("Tolerance");
   return kTol;
+}
+
+// ObjectQz::IsSame of a wrapper: cannot when other or mine is null or `read(other)` gives no
+// value; otherwise whether `same(*mine, *theirs)`. Anything thrown: cannot.
+template <class V, class Read, class Same>
+ThreeState_Qz IsSameAnswer(V const* mine, ObjectQz* other, Read const& read,
+                           Same const& same) noexcept {
+  return GuardOr(eThreeStateCannot, [&]() -> ThreeState_Qz {
+    if (!other || !mine) return eThreeStateCannot;
+    V const* theirs = read(other);
+    if (!theirs) return eThreeStateCannot;
+    return same(*mine, *theirs) ? eThreeStateTrue : eThreeStateFalse;
+  });
+}
+
+// ObjectQz::Copy of a wrapper of class W: *mine := the value of other when other is a W
+// holding one and mine is given; nothing otherwise (and nothing when the copy throws).
+template <class W>
+void CopyAnswer(typename W::OIValue* mine, ObjectQz* other) noexcept {
+  Guard([&] {
+    W* theirs = FindOI<W>(other);
+    if (theirs && theirs->GetOIValue() && mine) *mine = *theirs->GetOIValue();
+    return S_OK;
+  });
 }
 
 // A new wrapper's interface iid into *out: the query's result; a failed query (or no wrapper,

@@ -6,6 +6,8 @@
 #include <zumbra/lines/plane.h>
 #include <zumbra/module/constants.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 PlaneOI::PlaneOI() : m_pPlane(new Plane()) {}
@@ -18,11 +20,7 @@ HRESULT PlaneOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_IAxis || iid == IID_IUnknown) return give(&m_xAxis);
   if (iid == IID_ILocation) return give(&m_xLocation);
   if (iid == IID_ISection) return give(&m_xShape);
@@ -71,53 +69,8 @@ HRESULT PlaneOI::XAxis::GetDirection(double* x, double* y, double* z) noexcept {
 }
 
 HRESULT PlaneOI::XAxis::SetDirection(double x, double y, double z) noexcept {
-  // Normalised on a copy: a vector without a direction leaves the plane its normal.
-  SMat n(x, y, z);
-  if (!n.IsFinite() || !n.Normalize(kTol)) return kHrParamNotOptional;
-  OI().m_pPlane->direction = n;
-  return S_OK;
-}
-
-// --- ISection ------------------------------------------------------------------------------
-
-HRESULT PlaneOI::XShape::GetName(char* buffer) noexcept {
-  if (!buffer) return kHrParamNotOptional;
-  std::memcpy(buffer, "Plane", 6);
-  return S_OK;
-}
-
-HRESULT PlaneOI::XShape::SetName(const char*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::GetKind(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::AddChild(ISection*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::GetChildCount(LONG*) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::GetChild(LONG, ISection**) noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved9() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved10() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved11() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved12() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved13() noexcept {
-  return E_NOTIMPL;
-}
-HRESULT PlaneOI::XShape::Reserved14() noexcept {
-  return E_NOTIMPL;
+  // A vector without a direction leaves the plane its normal.
+  return internal::SetUnitDirection(SMat(x, y, z), OI().m_pPlane->direction);
 }
 
 }  // namespace Qz

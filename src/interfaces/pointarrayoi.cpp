@@ -95,7 +95,7 @@ PointArrayOI& PointArrayOI::operator=(PointArrayOI const& other) {
   RefObj::operator=(other);
   // The new array is made before the old one goes, so that a failure leaves this as it was.
   PointArray* array = other.m_pArr;
-  const bool own = other.m_bOwn && other.m_pArr;
+  bool const own = other.m_bOwn && other.m_pArr;
   if (own) array = new PointArray(*other.m_pArr);
   DropArray();
   m_pArr = array;
@@ -117,11 +117,8 @@ HRESULT PointArrayOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  if (iid == IID_IPointArray_Qz || iid == IID_IUnknown) {
-    *out = static_cast<IPointArray_Qz*>(&m_xPointArray_Qz);
-    AddRef();
-    return S_OK;
-  }
+  if (iid == IID_IPointArray_Qz || iid == IID_IUnknown)
+    return internal::GiveNested(*this, out, static_cast<IPointArray_Qz*>(&m_xPointArray_Qz));
   if (iid == IID_ObjectPointer_Qz) {
     *out = this;
     return S_OK;

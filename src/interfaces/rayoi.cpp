@@ -6,6 +6,8 @@
 #include <zumbra/module/state.h>
 #include <zumbra/suite/base/dynamodule.h>
 
+#include "interfaces/oi_internal.h"
+
 namespace Qz {
 
 // --- construction and ownership ------------------------------------------------------------
@@ -45,7 +47,7 @@ RayOI& RayOI::operator=(RayOI const& other) {
   ObjectQz::operator=(other);
   // The new line is made before the old one goes, so that a failure leaves this as it was.
   Ray* line = other.m_pRay;
-  const bool own = other.m_bOwn && other.m_pRay;
+  bool const own = other.m_bOwn && other.m_pRay;
   if (own) {
     line = new Ray();
     *line = *other.m_pRay;
@@ -145,11 +147,7 @@ HRESULT RayOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_ILine || iid == IID_IUnknown) return give(&m_xLine);
   if (iid == IID_ModelService_Qz) return AskService(DMID_BUILDER, iid, out);
   if (iid == IID_ILineMetr) return give(&m_xLineMetr);
@@ -172,17 +170,13 @@ HRESULT RayOI::QueryInterface(REFIID iid, void** out) noexcept {
 }
 
 ThreeState_Qz RayOI::IsSame(ObjectQz* other, Dictionary*) noexcept {
-  return internal::GuardOr(eThreeStateCannot, [&]() -> ThreeState_Qz {
-    if (!other || !m_pRay) return eThreeStateCannot;
-    Ray* theirs = internal::ReadOIValue<RayOI>(other);
-    if (!theirs) return eThreeStateCannot;
-    return m_pRay->IsSame(*theirs) ? eThreeStateTrue : eThreeStateFalse;
-  });
+  return internal::IsSameAnswer(
+      m_pRay, other, [](ObjectQz* o) { return internal::ReadOIValue<RayOI>(o); },
+      [](Ray const& a, Ray const& b) { return a.IsSame(b); });
 }
 
 void RayOI::Copy(ObjectQz* other, Dictionary*) noexcept {
-  RayOI* theirs = internal::FindOI<RayOI>(other);
-  if (theirs && theirs->m_pRay && m_pRay) *m_pRay = *theirs->m_pRay;
+  internal::CopyAnswer<RayOI>(m_pRay, other);
 }
 
 ObjectQz* RayOI::Clone() noexcept {

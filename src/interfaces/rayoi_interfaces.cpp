@@ -15,11 +15,7 @@ namespace {
 // A method on the wrapper's line.
 template <class Body>
 HRESULT OnLine(RayOI& oi, Body&& body) noexcept {
-  return internal::Guard([&]() -> HRESULT {
-    Ray* r = oi.GetRay();
-    if (!r) return E_UNEXPECTED;
-    return body(*r);
-  });
+  return internal::OnOIValue(oi, body);
 }
 
 // The zero direction of the line interfaces: too short to give the line any geometry.
@@ -78,10 +74,7 @@ HRESULT RayOI::XLine::SetDirection(HvVect const* v) noexcept {
   return OnLine(OI(), [&](Ray& r) -> HRESULT {
     // Normalised on a copy: Ray::SetDirection keeps a vector too short to normalise, which
     // would leave the line without a direction.
-    SMat d = internal::ToSMat(*v);
-    if (!d.IsFinite() || !d.Normalize(kTol)) return kHrParamNotOptional;
-    r.direction = d;
-    return S_OK;
+    return internal::SetUnitDirection(internal::ToSMat(*v), r.direction);
   });
 }
 

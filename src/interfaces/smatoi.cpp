@@ -61,11 +61,7 @@ HRESULT SMatOI::QueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return kHrParamNotOptional;
   *out = nullptr;
   if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;
-  auto give = [&](IUnknown* nested) {
-    *out = nested;
-    AddRef();
-    return S_OK;
-  };
+  auto give = [&](IUnknown* nested) { return internal::GiveNested(*this, out, nested); };
   if (iid == IID_I3Dpt || iid == IID_IUnknown) return give(&m_x3Dpt);
   if (iid == IID_IMetrics64) return give(&m_xMetrics);
   if (iid == IID_IMetrics2) return give(&m_xMetrics2);

@@ -12,26 +12,25 @@
 #include <zumbra/suite/base/pcexbase.h>
 #include <zumbra/suite/base/qcrecords.h>
 #include <zumbra/suite/base/xchg.h>
-#include <zumbra/suite/planix/state.h>
 #include <zumbra/suite/planix/viewer.h>
 
 namespace Qz {
 
 namespace {
 
-constexpr const char* kArrayElement = "PtA";
-constexpr const char* kPointElement = "D3";
+constexpr char const* kArrayElement = "PtA";
+constexpr char const* kPointElement = "D3";
 
 }  // namespace
 
 void PointArray::PersistXML(PCExBase& ctx) {
-  const bool storing = ctx.IsStoring(), loading = ctx.IsLoading();
+  bool const storing = ctx.IsStoring(), loading = ctx.IsLoading();
   if (!storing && !loading) return;
   if (!ctx.PersistElement(kArrayElement, true)) return;
   if (loading) {
     // Every point starts at (0, 0, 0): a short item must not keep a coordinate of what the
     // array held before.
-    const int count = ctx.GetChildCount(kPointElement);
+    int const count = ctx.GetChildCount(kPointElement);
     m_points.RemoveAll();
     m_points.SetSize(count > 0 ? count : 0);
   }
@@ -63,17 +62,15 @@ bool PointArray::Load(CString const& path) {
   m_points.RemoveAll();
   m_points.SetSize(n);
   for (std::int64_t i = 0; i < n; ++i) {
-    if (const double* r = rows.GetAt(i)) m_points[i].Set(r[0], r[1], r[2]);
+    if (double const* r = rows.GetAt(i)) m_points[i].Set(r[0], r[1], r[2]);
     rows.Release(i);
   }
   return true;
 }
 
 ISection* PointArray::CreateDump() const {
-  IHvObjGenerator* generator = theStatePlanix.GetGenerator();
-  if (!generator) return nullptr;
-  ISection* section = nullptr;
-  if (FAILED(generator->CreateObject(kSectionPoints, &section)) || !section) return nullptr;
+  ISection* section = NewDumpSection(kSectionPoints);
+  if (!section) return nullptr;
   ViewerRef<IPointSet> points;
   ViewerRef<IGeometry> geometry;
   ViewerRef<IVertexColors> colors;

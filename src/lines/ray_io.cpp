@@ -9,7 +9,7 @@
 #include <zumbra/suite/base/pcexbase.h>
 #include <zumbra/suite/planix/point2d.h>
 #include <zumbra/suite/planix/ray2d.h>
-#include <zumbra/suite/planix/state.h>
+#include <zumbra/suite/planix/viewer.h>
 
 #include "linalg/linalg_internal.h"
 
@@ -64,12 +64,10 @@ void Ray::PersistXML(PCExBase& ctx) {
 }
 
 ISection* Ray::CreateDump(double length, double start) {
-  IHvObjGenerator* gen = theStatePlanix.GetGenerator();
-  if (!gen) return nullptr;
-  ISection* section = nullptr;
-  if (FAILED(gen->CreateObject(kSectionLines, &section)) || !section) return nullptr;
+  ISection* section = NewDumpSection(kSectionLines);
+  if (!section) return nullptr;
   ViewerRef<IPointSet> points;
-  if (FAILED(section->QueryInterface(IID_IPointSet, points.Out())) || !points.p) {
+  if (!QueryViewer(section, IID_IPointSet, points)) {
     section->Release();
     return nullptr;
   }
@@ -92,7 +90,7 @@ ISection* Ray::CreateDump(double length, double start) {
   for (LONG k = 0; k < 4; ++k) points.p->SetPoint(k, pts[k]->x, pts[k]->y, pts[k]->z);
 
   ViewerRef<IIndexList> indices;
-  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, indices.Out())) && indices.p) {
+  if (QueryViewer(section, IID_IIndexList, indices)) {
     // Shaft, one barb, back to the tip, the other barb.
     for (LONG v : {0, 1, 2, 1, 3}) indices.p->Append(v);
   }

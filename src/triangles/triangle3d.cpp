@@ -357,29 +357,27 @@ CString Triangle3D::ToString() const {
 }
 
 void Triangle3D::Dp() {
-  IHvObjGenerator* gen = theStatePlanix.GetGenerator();
-  if (!gen) return;
-  ISection* section = nullptr;
-  if (FAILED(gen->CreateObject(kSectionLines, &section)) || !section) return;
+  ISection* section = NewDumpSection(kSectionLines);
+  if (!section) return;
   ViewerRef<ISection> held;
   held.p = section;
   ViewerRef<IPointSet> points;
-  if (FAILED(section->QueryInterface(IID_IPointSet, points.Out())) || !points.p) return;
+  if (!QueryViewer(section, IID_IPointSet, points)) return;
   constexpr LONG kCount = 3;
   points.p->SetPointCount(kCount);
   for (LONG k = 0; k < kCount; ++k) points.p->SetPoint(k, m_pt[k].x, m_pt[k].y, m_pt[k].z);
 
   ViewerRef<IGeometry> geometry;
-  if (SUCCEEDED(section->QueryInterface(IID_IGeometry, geometry.Out())) && geometry.p)
+  if (QueryViewer(section, IID_IGeometry, geometry))
     geometry.p->SetColorMode(-1);  // coloured point by point
   ViewerRef<IVertexColors> colors;
-  if (SUCCEEDED(section->QueryInterface(IID_IVertexColors, colors.Out())) && colors.p) {
+  if (QueryViewer(section, IID_IVertexColors, colors)) {
     colors.p->SetColor(0, 1, 0, 0);
     colors.p->SetColor(1, 0, 1, 0);
     colors.p->SetColor(2, 0, 0, 1);
   }
   ViewerRef<IIndexList> indices;
-  if (SUCCEEDED(section->QueryInterface(IID_IIndexList, indices.Out())) && indices.p) {
+  if (QueryViewer(section, IID_IIndexList, indices)) {
     // A closed outline: every vertex, then back to the first.
     LONG count = 0;
     indices.p->GetIndexCount(&count);

@@ -135,25 +135,11 @@ class ZUMBRA_API CircleOI : public ObjectQz, public OIIdentity {
     HRESULT NearestPoint(HvPoint const* p, HvPoint* nearest, double* out) noexcept override;
   };
 
-  class XShape : public internal::NestedOI<ISection, CircleOI> {
+  // ISection: "Circle" with its terminating zero from GetName; every other slot
+  // E_NOTIMPL (see NamedSectionOI).
+  class XShape : public internal::NamedSectionOI<CircleOI> {
    public:
-    explicit XShape(CircleOI& oi) noexcept : NestedOI(oi) {}
-    // Answers no identifier itself (the NestedOI default: null out 0x8002000F, every other
-    // identifier to the wrapper).
-    // 3: null: 0x8002000F; writes "Circle" with its terminating zero (7 bytes).
-    HRESULT GetName(char* buffer) noexcept override;
-    // 4 to 14: E_NOTIMPL; nothing is read or written.
-    HRESULT SetName(const char* name) noexcept override;
-    HRESULT GetKind(LONG* kind) noexcept override;
-    HRESULT AddChild(ISection* child) noexcept override;
-    HRESULT GetChildCount(LONG* count) noexcept override;
-    HRESULT GetChild(LONG i, ISection** child) noexcept override;
-    HRESULT Reserved9() noexcept override;
-    HRESULT Reserved10() noexcept override;
-    HRESULT Reserved11() noexcept override;
-    HRESULT Reserved12() noexcept override;
-    HRESULT Reserved13() noexcept override;
-    HRESULT Reserved14() noexcept override;
+    explicit XShape(CircleOI& oi) noexcept : NamedSectionOI(oi, kSectionName) {}
   };
 
   class XObject_Wb : public internal::NestedOI<IObject_Wb, CircleOI> {

@@ -47,24 +47,11 @@ class ZUMBRA_API PlaneOI : public MRefObj, public OIIdentity {
     HRESULT SetLocation(double x, double y, double z) noexcept override;
   };
 
-  class XShape : public internal::NestedOI<ISection, PlaneOI> {
+  // ISection: "Plane" with its terminating zero from GetName; every other slot
+  // E_NOTIMPL (see NamedSectionOI).
+  class XShape : public internal::NamedSectionOI<PlaneOI> {
    public:
-    explicit XShape(PlaneOI& oi) noexcept : NestedOI(oi) {}
-    // Every identifier goes to the wrapper (the NestedOI default).
-    // 3: null: 0x8002000F; "Plane" with its terminating zero (6 bytes).
-    HRESULT GetName(char* buffer) noexcept override;
-    // 4 to 14: E_NOTIMPL.
-    HRESULT SetName(const char* name) noexcept override;
-    HRESULT GetKind(LONG* kind) noexcept override;
-    HRESULT AddChild(ISection* child) noexcept override;
-    HRESULT GetChildCount(LONG* count) noexcept override;
-    HRESULT GetChild(LONG i, ISection** child) noexcept override;
-    HRESULT Reserved9() noexcept override;
-    HRESULT Reserved10() noexcept override;
-    HRESULT Reserved11() noexcept override;
-    HRESULT Reserved12() noexcept override;
-    HRESULT Reserved13() noexcept override;
-    HRESULT Reserved14() noexcept override;
+    explicit XShape(PlaneOI& oi) noexcept : NamedSectionOI(oi, "Plane") {}
   };
 
   // Count 1; a new default plane (point (0, 0, 0), normal (1, 0, 0), kind tag -1), owned.

@@ -55,6 +55,7 @@
 // exception deleted), exhausted memory into E_OUTOFMEMORY and anything else into
 // E_UNEXPECTED. Changes that a Part brackets with notices use NoticeScope, so that the End
 // notice follows the Begin on every path, failures included.
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -64,6 +65,7 @@
 #include <zumbra/platform/exception.h>
 #include <zumbra/suite/base/objectqz.h>
 #include <zumbra/suite/planix/frameinterfaces.h>
+#include <zumbra/suite/planix/viewer.h>
 
 namespace Qz {
 
@@ -142,6 +144,15 @@ typename W::OIValue* ReadOIValue(Object* object) {
   }
 }
 
+// A wrapper's QueryInterface answering with one of its nested objects: *out := nested, with a
+// reference on the wrapper; S_OK.
+template <class Wrapper>
+HRESULT GiveNested(Wrapper& oi, void** out, IUnknown* nested) noexcept {
+  *out = nested;
+  oi.AddRef();
+  return S_OK;
+}
+
 // Runs a wrapper method's body and turns what it throws into a result code (see above).
 template <class Body>
 HRESULT Guard(Body&& body) noexcept {
@@ -161,6 +172,16 @@ HRESULT Guard(Body&& body) noexcept {
   } catch (...) {
     return E_UNEXPECTED;
   }
+}
+// A method on the wrapper's value: E_UNEXPECTED when the wrapper holds none, otherwise
+// body(value) under Guard.
+template <class W, class Body>
+HRESULT OnOIValue(W& oi, Body&& body) noexcept {
+  return Guard([&]() -> HRESULT {
+    typename W::OIValue* v = oi.GetOIValue();
+    if (!v) return E_UNEXPECTED;
+    return body(*v);
+  });
 }
 // The same for a body with another result: `failed` when it throws (the exception deleted).
 template <class T, class Body>
@@ -229,6 +250,43 @@ class NestedOI : public Interface {
 
  private:
   Wrapper* const m_pOI;
+};
+
+// The ISection of a wrapper that is a section by name only: GetName writes the wrapper's
+// name, every other slot is E_NOTIMPL (nothing read or written). Every identifier goes to
+// the wrapper (the NestedOI default). One body for every such wrapper, so that they answer
+// the slots alike.
+template <class Wrapper>
+class NamedSectionOI : public NestedOI<ISection, Wrapper> {
+ public:
+  // `name` is a literal that outlives the wrapper.
+  NamedSectionOI(Wrapper& oi, char const* name) noexcept
+      : NestedOI<ISection, Wrapper>(oi), m_szName(name) {}
+
+  // 3: null: 0x8002000F; the name with its terminating zero.
+  HRESULT GetName(char* buffer) noexcept override {
+    if (!buffer) return kHrParamNotOptional;
+    std::memcpy(buffer, m_szName, std::strlen(m_szName) + 1);
+    return S_OK;
+  }
+  // 4 to 14: E_NOTIMPL.
+  HRESULT SetName(char const*) noexcept override { return E_NOTIMPL; }
+  HRESULT GetKind(LONG*) noexcept override { return E_NOTIMPL; }
+  HRESULT AddChild(ISection*) noexcept override { return E_NOTIMPL; }
+  HRESULT GetChildCount(LONG*) noexcept override { return E_NOTIMPL; }
+  HRESULT GetChild(LONG, ISection**) noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved9() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved10() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved11() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved12() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved13() noexcept override { return E_NOTIMPL; }
+  HRESULT Reserved14() noexcept override { return E_NOTIMPL; }
+
+ protected:
+  ~NamedSectionOI() = default;
+
+ private:
+  char const* const m_szName;
 };
 
 }  // namespace internal

@@ -38,6 +38,14 @@ void InitPlanixDll() {
   ++theStatePlanix.m_nInitCount;
 }
 
+ISection* NewDumpSection(LONG kind) {
+  IHvObjGenerator* generator = theStatePlanix.GetGenerator();
+  if (!generator) return nullptr;
+  ISection* section = nullptr;
+  if (FAILED(generator->CreateObject(kind, &section))) return nullptr;
+  return section;
+}
+
 void ShowDump(ISection* dump, void const* owner, std::int16_t flag, std::int16_t mode) {
   ShowDump(dump, reinterpret_cast<std::uintptr_t>(owner), true, flag, mode);
 }

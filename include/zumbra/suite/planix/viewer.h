@@ -179,6 +179,17 @@ struct ViewerRef {
   void** Out() { return reinterpret_cast<void**>(&p); }
 };
 
+// A new section of `kind` (kSectionPoints, kSectionLines) from the installed object
+// generator, with one reference for the caller; null when no generator is installed or it
+// makes none. Every dump starts here, so that a missing viewer is told in one place.
+ZUMBRA_API ISection* NewDumpSection(LONG kind);
+
+// Asks `from` for the viewer interface `iid` into `ref`: true when it answered with one.
+template <class I>
+bool QueryViewer(IUnknown* from, REFIID iid, ViewerRef<I>& ref) {
+  return SUCCEEDED(from->QueryInterface(iid, ref.Out())) && ref.p;
+}
+
 // Shows a finished dump for `owner` in the 3D view: pushes the 3D state of the plane-geometry
 // library, hands the section to the debug viewer of the "Dump" stream with the flag and mode,
 // and pops the state again. Without a viewer nothing is shown; the caller keeps its reference
