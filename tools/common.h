@@ -25,8 +25,14 @@ struct UsageError : std::runtime_error {
 // "FILE:LINE: field K: what" (the line and field when positive).
 std::string Where(std::string const& file, long line, int field, std::string const& what);
 
-// A decimal number that is the whole of `text` (blanks around it allowed) and finite.
+// A decimal number that is the whole of `text` (blanks around it allowed) and finite. Read
+// with std::from_chars, correctly rounded as strtod is; what from_chars does not take (a
+// leading '+', hexadecimal) goes to strtod, so that both accept the same numbers.
 bool ParseNumber(std::string_view text, double& value);
+
+// The whole of FILE, read at once. Throws InputError naming the file when it cannot be
+// opened or read.
+std::string ReadWhole(std::string const& path);
 // "x,y,z" as a point; false for anything else.
 bool ParsePoint(std::string_view text, Qz::SMat& p);
 // Points joined by ':' ("x,y,z:x,y,z"), exactly `count` of them; false for anything else.
@@ -56,6 +62,8 @@ class Output {
   Output(Output const&) = delete;
   Output& operator=(Output const&) = delete;
   std::FILE* File() { return m_file; }
+  // Text for the output, as a whole; a failure to write it shows at Commit.
+  void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), m_file); }
   // Flushes and renames; throws InputError when the file cannot be written.
   void Commit();
 
@@ -94,5 +102,12 @@ class Progress {
 
 // The shortest text that reads back to the same double (0.1 as "0.1", 1e-300 as "1e-300").
 std::string Num(double v);
+// The same, and integers, appended to `out`: the rows of a large answer are built in one
+// buffer, without a string per number.
+void AppendNum(std::string& out, double v);
+void AppendInt(std::string& out, long long v);
+// "x,y,z" and "[x,y,z]" of a point, appended to `out`.
+void AppendCsv(std::string& out, Qz::SMat const& p);
+void AppendTriple(std::string& out, Qz::SMat const& p);
 
 }  // namespace zcli

@@ -257,7 +257,8 @@ void PrintNotices(Mesh const& mesh, bool quiet) {
 }
 
 void DrawMesh(Drawing& drawing, Mesh const& mesh) {
-  for (Qz::Triangle3D const& t : mesh.triangles) drawing.Triangle(t, "mesh");
+  if (!drawing.Active()) return;
+  for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) drawing.Triangle(mesh.Triangle(t), "mesh");
 }
 
 void DrawQuery(Drawing& drawing, Query const& q) {
@@ -282,30 +283,52 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
     Progress progress(queries.size(), !c.quiet);
     NearestOverMesh(mesh, queries, closerThan, found, progress);
   }
-  Output out(c.output);
-  if (c.format == "csv")
-    std::fprintf(out.File(),
-                 "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n");
+  // The rows are built in one buffer and written at once: ten thousand rows cost no more
+  // than the numbers' own digits.
+  bool json = c.format == "json";
+  std::string text;
+  text.reserve(128 + queries.size() * (json ? 200 : 170));
+  if (!json) text += "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n";
   DrawMesh(drawing, mesh);
   for (std::size_t i = 0; i < queries.size(); ++i) {
     Nearest const& n = found[i];
     // Nothing within the bound, or a distance equal to it: closer than means below it.
     if (n.triangle < 0 || !(n.distance < closerThan)) continue;
-    if (c.format == "json")
-      std::fprintf(out.File(),
-                   "{\"query\":%zu,\"line\":%ld,\"distance\":%s,\"triangle\":%lld,\"on_mesh\":%s,"
-                   "\"on_query\":%s}\n",
-                   i, queries[i].line, Num(n.distance).c_str(), static_cast<long long>(n.triangle),
-                   Triple(n.onMesh).c_str(), Triple(n.onQuery).c_str());
-    else
-      std::fprintf(out.File(), "%zu,%ld,%s,%lld,%s,%s\n", i, queries[i].line,
-                   Num(n.distance).c_str(), static_cast<long long>(n.triangle),
-                   Csv(n.onMesh).c_str(), Csv(n.onQuery).c_str());
+    if (json) {
+      text += "{\"query\":";
+      AppendInt(text, static_cast<long long>(i));
+      text += ",\"line\":";
+      AppendInt(text, queries[i].line);
+      text += ",\"distance\":";
+      AppendNum(text, n.distance);
+      text += ",\"triangle\":";
+      AppendInt(text, n.triangle);
+      text += ",\"on_mesh\":";
+      AppendTriple(text, n.onMesh);
+      text += ",\"on_query\":";
+      AppendTriple(text, n.onQuery);
+      text += "}\n";
+    } else {
+      AppendInt(text, static_cast<long long>(i));
+      text += ',';
+      AppendInt(text, queries[i].line);
+      text += ',';
+      AppendNum(text, n.distance);
+      text += ',';
+      AppendInt(text, n.triangle);
+      text += ',';
+      AppendCsv(text, n.onMesh);
+      text += ',';
+      AppendCsv(text, n.onQuery);
+      text += '\n';
+    }
     if (drawing.Active()) {
       DrawQuery(drawing, queries[i]);
       drawing.Pair(n.onQuery, n.onMesh);
     }
   }
+  Output out(c.output);
+  out.Write(text);
   drawing.Write();
   out.Commit();
   return 0;
