@@ -223,12 +223,17 @@ double Now() {
 }  // namespace
 
 Progress::Progress(std::size_t total, bool enabled)
-    : m_total(total), m_enabled(enabled && isatty(STDERR_FILENO)), m_start(Now()) {}
+    : m_total(total), m_enabled(enabled && isatty(STDERR_FILENO)), m_start(Now()) {
+  double delay;
+  if (char const* e = std::getenv("ZUMBRA_PROGRESS_DELAY");
+      e && ParseNumber(e, delay) && delay >= 0)
+    m_delay = delay;
+}
 
 void Progress::Show(std::size_t done) {
   double t = Now();
-  // Nothing for runs shorter than a second, and at most ten redraws a second after that.
-  if (t - m_start < 1 || t - m_last < 0.1) return;
+  // Nothing for runs shorter than the delay, and at most ten redraws a second after that.
+  if (t - m_start < m_delay || t - m_last < 0.1) return;
   m_last = t;
   m_shown = true;
   constexpr int kWidth = 40;

@@ -76,11 +76,14 @@ class Output {
 
 // A progress bar on standard error for a run of `total` steps. It shows only after the run
 // has lasted a second, only when standard error is a terminal and only when `enabled`, and
-// it clears its line when done.
+// it clears its line when done. The environment variable ZUMBRA_PROGRESS_DELAY, a number of
+// seconds, sets another wait than the second (the tests draw the bar on short runs with 0).
 class Progress {
  public:
   Progress(std::size_t total, bool enabled);
   ~Progress() { Finish(); }
+  // Whether the bar may show at all: a run without it need not stop to report.
+  bool Enabled() const { return m_enabled; }
   // Rows done so far; cheap enough to call for every row.
   void Step(std::size_t done) {
     if (m_enabled && (done - m_lastStep >= 64 || done == m_total)) {
@@ -96,6 +99,7 @@ class Progress {
   bool m_enabled;
   bool m_shown = false;
   double m_start;
+  double m_delay = 1;
   double m_last = 0;
   std::size_t m_lastStep = 0;
 };

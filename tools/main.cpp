@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,11 @@ int RunFrame(std::string const& from, std::string const& to, std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command's memory goes back to the system in one piece when it ends: freed array by
+  // array while the batch's threads live, each large block would cost every core a flush of
+  // its address cache (some 6 ms on a mesh of 10^5 triangles, more than its output).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, -1);
   CLI::App app{"zumbra: distances, nearest triangles, piercings and frame conversions"};
   app.require_subcommand(1);
   app.footer("Exit codes: 0 done, 1 bad input (named by file, line and field), 2 usage.");

@@ -31,7 +31,9 @@ std::string Lower(std::string s) {
   throw InputError(Where(path, line, field, what));
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool Blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 // The lines of a text read whole, and the blank-separated words of each, as views into it:
 // no copies and no allocation per line.
@@ -169,8 +171,8 @@ void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::si
         if (r == IntRead::eNotANumber)
           fail(line, field, "'" + std::string(w) + "' is not a vertex index", false);
         if (r == IntRead::eTooLarge)
-          fail(line, field, "vertex index " + std::string(w.substr(0, w.find('/'))) +
-                                " out of range (", true);
+          fail(line, field,
+               "vertex index " + std::string(w.substr(0, w.find('/'))) + " out of range (", true);
         long long abs = idx < 0 ? known + idx + 1 : idx;
         if (abs < 1)
           fail(line, field, "vertex index " + std::to_string(idx) + " out of range (", true);
@@ -284,8 +286,8 @@ void ReadPlyAscii(std::string const& path, PlyHeader const& h, Lines& lines, Mes
         std::string_view w = Word(l, at);
         ++field;
         if (w.empty())
-          Bad(path, line, 0, std::string("a ") + (isVertex ? "vertex" : "face") +
-                                 " record is cut short");
+          Bad(path, line, 0,
+              std::string("a ") + (isVertex ? "vertex" : "face") + " record is cut short");
         if (isVertex && !p.list && (int(k) == xyz[0] || int(k) == xyz[1] || int(k) == xyz[2])) {
           int axis = int(k) == xyz[0] ? 0 : int(k) == xyz[1] ? 1 : 2;
           if (!ParseNumber(w, c[axis]))
@@ -301,8 +303,8 @@ void ReadPlyAscii(std::string const& path, PlyHeader const& h, Lines& lines, Mes
           w = Word(l, at);
           ++field;
           if (w.empty())
-            Bad(path, line, 0, std::string("a ") + (isVertex ? "vertex" : "face") +
-                                   " record is cut short");
+            Bad(path, line, 0,
+                std::string("a ") + (isVertex ? "vertex" : "face") + " record is cut short");
           if (int(k) != corners || !isFace) continue;
           long long idx;
           IntRead ir = ReadInt(w, idx, rest);
@@ -425,8 +427,9 @@ void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double
   out.assign(queries.size(), Nearest());
   Qz::BatchOptions options;
   options.m_dMaxDist = bound;
-  // Rows of one kind go to the batch together; a block at a time keeps the bar moving.
-  constexpr std::size_t kBlock = 1024;
+  // Rows of one kind go to the batch together; a block at a time keeps the bar moving, and
+  // without a bar all go at once, so that no thread waits at the end of a block.
+  std::size_t const kBlock = progress.Enabled() ? 1024 : std::max<std::size_t>(1, queries.size());
   std::vector<std::size_t> rows[2];
   for (std::size_t i = 0; i < queries.size(); ++i) rows[queries[i].isSegment].push_back(i);
   std::size_t done = 0;

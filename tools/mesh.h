@@ -32,8 +32,8 @@ struct Mesh {
 };
 
 // Reads FILE (.obj or .ply, ASCII or binary PLY): OBJ and ASCII PLY by a reader of our own
-// that reads every number as written, binary PLY through assimp. Throws InputError, naming the file and,
-// where it can be found, the line and field, for a file that cannot be opened, a format it
+// that reads every number as written, binary PLY through assimp. Throws InputError, naming the file
+// and, where it can be found, the line and field, for a file that cannot be opened, a format it
 // does not know, a face with a vertex index outside the vertices, a coordinate that is not a
 // finite number, and a mesh with no triangle.
 Mesh ReadMesh(std::string const& path);
