@@ -12,7 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -119,30 +121,46 @@ std::size_t VertexLines(std::string_view rest) {
 // left alone. A corner is "v", "v/vt", "v//vn" or "v/vt/vn"; a negative v counts back from
 // the vertices read so far, as the format says, and a positive one may name a vertex further
 // down the file. The first fault, in file order, is thrown with its line and field.
-void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
-             std::size_t& skipped) {
-  // About a third of an OBJ's lines are vertices and two thirds faces of three corners, some
-  // thirty characters each: reserved so, a large mesh grows its arrays once or not at all.
-  mesh.vertices.reserve(text.size() / 30);
-  mesh.indices.reserve(text.size() / 8);
-  // Corners that name a vertex further down the file: checked when the count is known.
-  struct Ahead {
-    long line;
-    int field;
-    long long index;
+//
+// A large file is read in pieces at once, one a thread, cut at line ends: each piece reads
+// its numbers and keeps its corners as written, and once every piece knows its count of
+// vertices and lines the corners are resolved and checked, again a piece a thread. A piece
+// stops at its first fault; the fault that is thrown is the first of the first piece that
+// has one, which is the first of the file.
+struct ObjFault {
+  long line = 0;  // within the piece while reading, then in the file
+  int field = 0;
+  std::string what;
+  bool needsCount = false;  // `what` ends in "(", the count of vertices to follow
+};
+
+struct ObjPiece {
+  std::string_view text;
+  std::vector<double> v;
+  std::vector<long long> corners;  // as written
+  struct Face {
+    long line;             // within the piece
+    std::size_t first, n;  // its corners
+    std::int64_t known;    // the piece's vertices above it
+    char kind;             // 'f', 'l' or 'p'
   };
-  std::vector<Ahead> ahead;
-  std::vector<std::int64_t> face;
-  Lines lines(text);
-  // A fault found on the way: a forward corner before it that the file never reaches is the
-  // first fault, and a message that gives the count of vertices needs the whole count.
-  auto fail = [&](long line, int field, std::string const& what, bool needsCount) {
-    std::size_t total = mesh.vertices.size() / 3;
-    if (needsCount || !ahead.empty()) total += VertexLines(lines.Rest());
-    for (Ahead const& a : ahead)
-      if (static_cast<std::size_t>(a.index) > total)
-        Bad(path, a.line, a.field, OutOfRange(std::to_string(a.index), total));
-    Bad(path, line, field, needsCount ? what + std::to_string(total) + " vertices)" : what);
+  std::vector<Face> faces;
+  std::size_t vertexLines = 0;  // every "v" line, those after a fault too
+  std::size_t triangles = 0;    // of the faces read
+  long lines = 0;
+  std::optional<ObjFault> fault;
+  // What the second pass found: the first range fault, the fans and skipped ones.
+  std::size_t fans = 0, skipped = 0;
+};
+
+void ReadObjPiece(ObjPiece& piece) {
+  piece.v.reserve(piece.text.size() / 30);
+  piece.corners.reserve(piece.text.size() / 8);
+  piece.faces.reserve(piece.text.size() / 24);
+  Lines lines(piece.text);
+  auto fail = [&](long line, int field, std::string what, bool needsCount, bool onVertex) {
+    piece.fault = ObjFault{line, field, std::move(what), needsCount};
+    piece.vertexLines = piece.v.size() / 3 + onVertex + VertexLines(lines.Rest());
   };
   for (std::string_view l; lines.Next(l);) {
     std::size_t at = 0;
@@ -153,14 +171,15 @@ void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::si
       double c[3];
       for (int k = 0; k < 3; ++k) {
         std::string_view w = Word(l, at);
-        if (w.empty()) fail(line, 0, "a vertex needs three coordinates", false);
+        if (w.empty()) return fail(line, 0, "a vertex needs three coordinates", false, true);
         if (!ParseNumber(w, c[k]))
-          fail(line, k + 1, "coordinate '" + std::string(w) + "' is not a finite number", false);
+          return fail(line, k + 1, "coordinate '" + std::string(w) + "' is not a finite number",
+                      false, true);
       }
-      mesh.vertices.insert(mesh.vertices.end(), {c[0], c[1], c[2]});
+      piece.v.insert(piece.v.end(), {c[0], c[1], c[2]});
     } else if (key[0] == 'f' || key[0] == 'l' || key[0] == 'p') {
-      face.clear();
-      long long known = static_cast<long long>(mesh.vertices.size() / 3);
+      ObjPiece::Face face{line, piece.corners.size(), 0,
+                          static_cast<std::int64_t>(piece.v.size() / 3), key[0]};
       for (int field = 1;; ++field) {
         std::string_view w = Word(l, at);
         if (w.empty()) break;
@@ -169,26 +188,113 @@ void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::si
         IntRead r = ReadInt(w, idx, rest);
         if (r == IntRead::eOk && !rest.empty() && rest[0] != '/') r = IntRead::eNotANumber;
         if (r == IntRead::eNotANumber)
-          fail(line, field, "'" + std::string(w) + "' is not a vertex index", false);
+          return fail(line, field, "'" + std::string(w) + "' is not a vertex index", false, false);
         if (r == IntRead::eTooLarge)
-          fail(line, field,
-               "vertex index " + std::string(w.substr(0, w.find('/'))) + " out of range (", true);
-        long long abs = idx < 0 ? known + idx + 1 : idx;
-        if (abs < 1)
-          fail(line, field, "vertex index " + std::to_string(idx) + " out of range (", true);
-        if (abs > known) ahead.push_back({line, field, abs});
-        face.push_back(abs - 1);
+          return fail(line, field,
+                      "vertex index " + std::string(w.substr(0, w.find('/'))) + " out of range (",
+                      true, false);
+        piece.corners.push_back(idx);
       }
-      if (key[0] == 'f')
-        AddFace(mesh, face.data(), face.size(), fans, skipped);
-      else
-        skipped += key[0] == 'l' ? 1 : face.size();
+      face.n = piece.corners.size() - face.first;
+      if (face.kind == 'f' && face.n >= 3) piece.triangles += face.n - 2;
+      piece.faces.push_back(face);
     }
   }
-  std::size_t total = mesh.vertices.size() / 3;
-  for (Ahead const& a : ahead)
-    if (static_cast<std::size_t>(a.index) > total)
-      Bad(path, a.line, a.field, OutOfRange(std::to_string(a.index), total));
+  piece.vertexLines = piece.v.size() / 3;
+}
+
+// The second pass over a piece: its corners as 0-based indices of the file's vertices, from
+// `vertexBase` (the vertices of the pieces above), into the mesh's indices from `at`. False
+// at the first corner outside the vertices, left in piece.fault (its line within the piece).
+bool ResolveObjPiece(ObjPiece& piece, std::int64_t vertexBase, std::size_t total,
+                     std::int64_t* at) {
+  for (ObjPiece::Face const& f : piece.faces) {
+    std::int64_t known = vertexBase + f.known;
+    long long const* c = piece.corners.data() + f.first;
+    std::int64_t face[3];
+    for (std::size_t k = 0; k < f.n; ++k) {
+      long long abs = c[k] < 0 ? known + c[k] + 1 : c[k];
+      if (abs < 1 || static_cast<unsigned long long>(abs) > total) {
+        piece.fault = ObjFault{f.line, static_cast<int>(k + 1),
+                               "vertex index " + std::to_string(c[k]) + " out of range (", true};
+        return false;
+      }
+      // A fan from the first corner: each corner past the second closes a triangle.
+      if (f.kind != 'f') continue;
+      if (k < 2) {
+        face[k] = abs - 1;
+        continue;
+      }
+      face[2] = abs - 1;
+      *at++ = face[0], *at++ = face[1], *at++ = face[2];
+      face[1] = face[2];
+    }
+    if (f.kind == 'f' && f.n < 3) ++piece.skipped;
+    if (f.kind == 'f' && f.n > 3) ++piece.fans;
+    if (f.kind == 'l') ++piece.skipped;
+    if (f.kind == 'p') piece.skipped += f.n;
+  }
+  return true;
+}
+
+// Runs job(i) for i < n, on a thread each but the last, which runs here.
+template <class Job>
+void OnThreads(std::size_t n, Job job) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back(job, i);
+  if (n) job(n - 1);
+  for (std::thread& t : threads) t.join();
+}
+
+void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
+             std::size_t& skipped) {
+  // A piece of a quarter megabyte at least: below that, a thread costs more than it saves.
+  std::size_t threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::size_t count = std::max<std::size_t>(1, std::min(threads, text.size() >> 18));
+  std::vector<ObjPiece> pieces(count);
+  for (std::size_t i = 0, from = 0; i < count; ++i) {
+    std::size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
+    if (to < text.size()) {
+      std::size_t nl = text.find('\n', std::max(to, from));
+      to = nl == std::string_view::npos ? text.size() : nl + 1;
+    }
+    pieces[i].text = text.substr(from, to - from);
+    from = to;
+  }
+  OnThreads(count, [&](std::size_t i) {
+    ReadObjPiece(pieces[i]);
+    pieces[i].lines =
+        static_cast<long>(std::count(pieces[i].text.begin(), pieces[i].text.end(), '\n'));
+  });
+  // Where each piece's vertices, triangles and lines start in the file's.
+  std::vector<std::size_t> vertexBase(count + 1, 0), triangleBase(count + 1, 0);
+  std::vector<long> lineBase(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    vertexBase[i + 1] = vertexBase[i] + pieces[i].vertexLines;
+    triangleBase[i + 1] = triangleBase[i] + pieces[i].triangles;
+    lineBase[i + 1] = lineBase[i] + pieces[i].lines;
+  }
+  std::size_t total = vertexBase[count];
+  mesh.vertices.resize(3 * total);
+  mesh.indices.resize(3 * triangleBase[count]);
+  OnThreads(count, [&](std::size_t i) {
+    ObjPiece& p = pieces[i];
+    std::copy(p.v.begin(), p.v.end(), mesh.vertices.begin() + 3 * vertexBase[i]);
+    // A piece that stopped at a fault: the corners before it may still be the first fault.
+    std::optional<ObjFault> read = std::move(p.fault);
+    p.fault.reset();
+    if (ResolveObjPiece(p, static_cast<std::int64_t>(vertexBase[i]), total,
+                        mesh.indices.data() + 3 * triangleBase[i]))
+      p.fault = std::move(read);
+  });
+  for (std::size_t i = 0; i < count; ++i) {
+    ObjPiece const& p = pieces[i];
+    fans += p.fans, skipped += p.skipped;
+    if (!p.fault) continue;
+    ObjFault const& f = *p.fault;
+    Bad(path, lineBase[i] + f.line, f.field,
+        f.needsCount ? f.what + std::to_string(total) + " vertices)" : f.what);
+  }
 }
 
 // PLY: the header's elements, then for an ASCII file the records, one a line: the vertices'

@@ -608,3 +608,86 @@ TEST_F(Command, ProgressBarOnlyOnATerminalAfterItsDelay) {
   EXPECT_EQ(r.err.find('['), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("3000/3000"), std::string::npos) << r.err;
 }
+
+// A mesh of a few megabytes is read in pieces at once: the triangles keep their numbers
+// across the cuts (corners counted back from the vertices so far reach into the piece
+// above), and a fault is named by its line in the file, the first fault of the file first.
+TEST_F(Command, LargeObjKeepsNumbersAndFaultsAcrossPieces) {
+  constexpr int kSide = 150;
+  std::ostringstream o;
+  o.precision(17);
+  std::vector<SMat> v;
+  std::vector<Triangle3D> tris;
+  long lines = 0;
+  auto at = [](int i, int j) { return i * kSide + j; };  // 0-based
+  for (int i = 0; i < kSide; ++i) {
+    o << "# row " << i << "\ng row" << i << "\n";
+    lines += 2;
+    for (int j = 0; j < kSide; ++j) {
+      v.emplace_back(i * 0.1 + 1e-7 * j, j * 0.1 + 3e-8 * i, 0);
+      o << "v " << v.back().x << " " << v.back().y << " 0\n";
+      ++lines;
+    }
+    if (i == 0) continue;
+    for (int j = 0; j + 1 < kSide; ++j) {
+      int c[2][3] = {{at(i - 1, j), at(i, j), at(i, j + 1)},
+                     {at(i - 1, j), at(i, j + 1), at(i - 1, j + 1)}};
+      for (auto const& t : c) {
+        o << "f";
+        // Odd rows count back from the vertices so far, even ones from the first.
+        for (int k : t) o << " " << (i % 2 ? k - static_cast<int>(v.size()) : k + 1);
+        o << "\n";
+        ++lines;
+        tris.emplace_back(v[t[0]], v[t[1]], v[t[2]]);
+      }
+    }
+  }
+  std::string good = o.str();
+  ASSERT_GT(good.size(), 1u << 20);
+  std::string mesh = File("big.obj", good);
+  // Points above triangles all through the file: on a flat mesh the one below is nearest.
+  std::ostringstream q;
+  q.precision(17);
+  std::vector<std::size_t> below;
+  for (std::size_t t = 7; t < tris.size(); t += tris.size() / 37) {
+    SMat c = (tris[t].m_pt[0] + tris[t].m_pt[1] + tris[t].m_pt[2]) / 3;
+    q << c.x << "," << c.y << "," << 0.01 << "\n";
+    below.push_back(t);
+  }
+  Outcome r = Zumbra({"nearest", mesh, File("q.csv", q.str()), "-q"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  auto rows = CsvRows(r.out);
+  ASSERT_EQ(rows.size(), below.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::stoul(rows[i][3]), below[i]);
+    SMat m, p = At(rows[i], 7);
+    EXPECT_EQ(std::stod(rows[i][2]), tris[below[i]].Dist(p, &m));
+    EXPECT_EQ(At(rows[i], 4), m);
+  }
+
+  std::size_t nv = v.size();
+  struct Row {
+    char const* why;
+    std::string text, message;
+  };
+  const Row rows2[] = {
+      {"a corner past the vertices on the last line", good + "f 1 2 99999\n",
+       ":" + std::to_string(lines + 1) + ": field 3: vertex index 99999 out of range (" +
+           std::to_string(nv) + " vertices)"},
+      {"a corner counted back past the first vertex", good + "f -1 -2 -99999\n",
+       ":" + std::to_string(lines + 1) + ": field 3: vertex index -99999 out of range"},
+      {"a corner ahead of the file's vertices before a bad coordinate far below",
+       "f 1 2 " + std::to_string(nv + 2) + "\n" + good + "v 1 zwei 3\n",
+       ":1: field 3: vertex index " + std::to_string(nv + 2) + " out of range (" +
+           std::to_string(nv + 1) + " vertices)"},
+      {"a bad coordinate far below", good + "v 1 zwei 3\n",
+       ":" + std::to_string(lines + 1) + ": field 2: coordinate 'zwei' is not a finite number"},
+  };
+  for (Row const& row : rows2) {
+    SCOPED_TRACE(row.why);
+    Outcome b = Zumbra({"nearest", File("bad.obj", row.text), (dir / "q.csv").string(), "-q"});
+    EXPECT_EQ(b.rc, 1);
+    EXPECT_NE(b.err.find("bad.obj" + row.message), std::string::npos) << b.err;
+  }
+}
