@@ -1,10 +1,12 @@
 #pragma once
 // What the parts of the zumbra command share: its two kinds of failure, the primitives of a
 // query read from text, and the output file that is written whole or not at all.
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <zumbra/zumbra.h>
@@ -103,6 +105,20 @@ class Progress {
   double m_last = 0;
   std::size_t m_lastStep = 0;
 };
+
+// The threads the command's own work (reading a large file, printing many rows) is spread
+// over: the machine's, at most eight (past that the memory, not the cores, sets the pace).
+inline std::size_t Threads() {
+  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+// Runs job(i) for each i < n, on a thread each but the last, which runs here.
+template <class Job>
+void OnThreads(std::size_t n, Job job) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back(job, i);
+  if (n) job(n - 1);
+  for (std::thread& t : threads) t.join();
+}
 
 // The shortest text that reads back to the same double (0.1 as "0.1", 1e-300 as "1e-300").
 std::string Num(double v);

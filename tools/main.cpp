@@ -287,14 +287,13 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   // The rows are built in one buffer and written at once: ten thousand rows cost no more
   // than the numbers' own digits.
   bool json = c.format == "json";
-  std::string text;
-  text.reserve(128 + queries.size() * (json ? 200 : 170));
-  if (!json) text += "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n";
-  DrawMesh(drawing, mesh);
-  for (std::size_t i = 0; i < queries.size(); ++i) {
+  // Nothing within the bound, or a distance equal to it: closer than means below it.
+  auto kept = [&](std::size_t i) {
+    return found[i].triangle >= 0 && found[i].distance < closerThan;
+  };
+  auto row = [&](std::string& text, std::size_t i) {
     Nearest const& n = found[i];
-    // Nothing within the bound, or a distance equal to it: closer than means below it.
-    if (n.triangle < 0 || !(n.distance < closerThan)) continue;
+    if (!kept(i)) return;
     if (json) {
       text += "{\"query\":";
       AppendInt(text, static_cast<long long>(i));
@@ -323,13 +322,29 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
       AppendCsv(text, n.onQuery);
       text += '\n';
     }
-    if (drawing.Active()) {
+  };
+  // The rows are printed into a buffer per block of rows, the blocks on threads of their own
+  // (the shortest digits of ten thousand rows' numbers take longer than the writing), and
+  // written in order.
+  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), queries.size() / 2048));
+  std::vector<std::string> text(blocks);
+  OnThreads(blocks, [&](std::size_t b) {
+    std::size_t from = queries.size() * b / blocks, to = queries.size() * (b + 1) / blocks;
+    text[b].reserve(128 + (to - from) * (json ? 200 : 170));
+    if (b == 0 && !json)
+      text[b] += "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n";
+    for (std::size_t i = from; i < to; ++i) row(text[b], i);
+  });
+  if (drawing.Active()) {
+    DrawMesh(drawing, mesh);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      if (!kept(i)) continue;
       DrawQuery(drawing, queries[i]);
-      drawing.Pair(n.onQuery, n.onMesh);
+      drawing.Pair(found[i].onQuery, found[i].onMesh);
     }
   }
   Output out(c.output);
-  out.Write(text);
+  for (std::string const& t : text) out.Write(t);
   drawing.Write();
   out.Commit();
   return 0;

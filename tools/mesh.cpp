@@ -14,7 +14,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -237,20 +236,10 @@ bool ResolveObjPiece(ObjPiece& piece, std::int64_t vertexBase, std::size_t total
   return true;
 }
 
-// Runs job(i) for i < n, on a thread each but the last, which runs here.
-template <class Job>
-void OnThreads(std::size_t n, Job job) {
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back(job, i);
-  if (n) job(n - 1);
-  for (std::thread& t : threads) t.join();
-}
-
 void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
              std::size_t& skipped) {
   // A piece of a quarter megabyte at least: below that, a thread costs more than it saves.
-  std::size_t threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  std::size_t count = std::max<std::size_t>(1, std::min(threads, text.size() >> 18));
+  std::size_t count = std::max<std::size_t>(1, std::min(Threads(), text.size() >> 18));
   std::vector<ObjPiece> pieces(count);
   for (std::size_t i = 0, from = 0; i < count; ++i) {
     std::size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
