@@ -12,10 +12,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 
-#include <assimp/Importer.hpp>
+#include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -424,10 +426,22 @@ void ReadPlyAscii(std::string const& path, PlyHeader const& h, Lines& lines, Mes
 
 void ReadPlyBinary(std::string const& path, PlyHeader const& h, Mesh& mesh, std::size_t& fans,
                    std::size_t& skipped) {
-  Assimp::Importer importer;
+  // assimp is opened here, on the first binary file, not linked: loading it and the
+  // libraries it needs costs every run of the command some 5 ms, more than the reading of
+  // most text meshes. Its C interface is the stable one to look up.
+  static void* const library = dlopen(ZUMBRA_ASSIMP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    Bad(path, 0, 0,
+        std::string("binary PLY is read by assimp, which cannot be loaded: ") + dlerror());
+  auto import = reinterpret_cast<decltype(&aiImportFile)>(dlsym(library, "aiImportFile"));
+  auto release = reinterpret_cast<decltype(&aiReleaseImport)>(dlsym(library, "aiReleaseImport"));
+  auto error = reinterpret_cast<decltype(&aiGetErrorString)>(dlsym(library, "aiGetErrorString"));
+  if (!import || !release || !error)
+    Bad(path, 0, 0, "binary PLY is read by assimp, whose library lacks its C interface");
   // Only the check of its own result: no joining, no triangulation, no reordering.
-  aiScene const* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
-  if (!scene) Bad(path, 0, 0, importer.GetErrorString());
+  std::unique_ptr<aiScene const, decltype(release)> scene(
+      import(path.c_str(), aiProcess_ValidateDataStructure), release);
+  if (!scene) Bad(path, 0, 0, error());
   std::vector<std::int64_t> face;
   for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
     aiMesh const* am = scene->mMeshes[m];
