@@ -8,6 +8,7 @@
 #include "mesh.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
