@@ -96,15 +96,15 @@ void BM_Batch(benchmark::State& state) {
   Files& f = TheFiles();
   zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string());
   std::vector<zcli::Query> queries = zcli::ReadQueries(f.queries.string(), false);
-  std::vector<double> triangles, points, dist(queries.size()), nearest(3 * queries.size());
+  std::vector<double> points, dist(queries.size()), nearest(3 * queries.size());
   std::vector<std::int64_t> index(queries.size());
-  for (Qz::Triangle3D const& t : mesh.triangles)
-    for (Qz::SMat const& p : t.m_pt) triangles.insert(triangles.end(), {p.x, p.y, p.z});
   for (zcli::Query const& q : queries) points.insert(points.end(), {q.a.x, q.a.y, q.a.z});
-  // The batch's own work on a mesh it has not seen: its tree, then the queries.
+  // The batch's own work on a mesh it has not seen: its tree of the vertices and triangles
+  // as the file numbers them, then the queries.
   for (auto _ : state) {
     Qz::TriMesh tree;
-    tree.SetTriangles(mesh.triangles.size(), triangles.data());
+    tree.Set(mesh.vertices.size() / 3, mesh.vertices.data(), mesh.TriangleCount(),
+             mesh.indices.data());
     Qz::BatchNearestPoint(tree, queries.size(), points.data(), dist.data(), index.data(),
                           nearest.data());
     benchmark::DoNotOptimize(dist.data());

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,19 +25,58 @@ bool ParseNumber(std::string_view text, double& value) {
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
   if (b == e) return false;
+  char const* first = text.data() + b;
+  char const* last = text.data() + e;
+  double v;
+  std::from_chars_result r = std::from_chars(first, last, v);
+  if (r.ec == std::errc() && r.ptr == last) {
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+  }
+  // Out of range ("1e400") is no coordinate either way; anything else from_chars stops at
+  // may still be a number strtod reads ("+1", "0x1p-3").
+  if (r.ec == std::errc::result_out_of_range) return false;
   // strtod wants a terminated string: a short copy on the stack, the longest number a
-  // file can sensibly hold.
+  // file can sensibly hold in a form that from_chars does not read.
   char s[64];
   std::size_t len = e - b;
   if (len >= sizeof s) return false;
-  std::memcpy(s, text.data() + b, len);
+  std::memcpy(s, first, len);
   s[len] = '\0';
   char* end = nullptr;
-  double v = std::strtod(s, &end);
+  v = std::strtod(s, &end);
   // strtod also takes "nan", "inf" and hexadecimal: only finite numbers are coordinates here.
   if (end != s + len || !std::isfinite(v)) return false;
   value = v;
   return true;
+}
+
+std::string ReadWhole(std::string const& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw InputError(Where(path, 0, 0, std::string("cannot open: ") + std::strerror(errno)));
+  struct stat st;
+  std::size_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+  // One read for a file of the size fstat gives, straight into the string; one that grows
+  // on the way, or a pipe, is read to its end all the same.
+  std::string text(size + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(2 * got + (1 << 16));
+    ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      throw InputError(Where(path, 0, 0, std::string("read error: ") + std::strerror(err)));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text.resize(got);
+  return text;
 }
 
 namespace {
@@ -76,42 +114,56 @@ bool ParsePoints(std::string_view text, std::size_t count, std::vector<Qz::SMat>
 }
 
 std::vector<Query> ReadQueries(std::string const& path, bool segmentsOnly) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(Where(path, 0, 0, std::string("cannot open: ") + std::strerror(errno)));
+  std::string const text = ReadWhole(path);
   std::vector<Query> out;
-  std::string line;
+  // A row a line: about 3 numbers of 20 characters, enough to keep the vector from growing
+  // more than once or twice.
+  out.reserve(text.size() / 48 + 1);
   bool first = true;
-  for (long n = 1; std::getline(in, line); ++n) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t b = line.find_first_not_of(" \t");
-    if (b == std::string::npos || line[b] == '#') continue;
-    std::vector<std::string_view> f = Split(line, ',');
+  long n = 0;
+  std::string_view f[6];
+  for (std::size_t b = 0; b < text.size();) {
+    std::size_t e = text.find('\n', b);
+    if (e == std::string::npos) e = text.size();
+    std::string_view line(text.data() + b, e - b);
+    b = e + 1;
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t lead = line.find_first_not_of(" \t");
+    if (lead == std::string_view::npos || line[lead] == '#') continue;
+    // The fields as views into the text, the first six kept and the rest only counted.
+    std::size_t fields = 0;
+    for (std::size_t from = 0;;) {
+      std::size_t at = line.find(',', from);
+      if (fields < 6) f[fields] = line.substr(from, at == std::string_view::npos ? at : at - from);
+      ++fields;
+      if (at == std::string_view::npos) break;
+      from = at + 1;
+    }
     double v[6];
     bool anyNumber = false;
-    for (std::size_t i = 0; i < f.size() && i < 6; ++i) anyNumber |= ParseNumber(f[i], v[i]);
+    for (std::size_t i = 0; i < fields && i < 6; ++i) anyNumber |= ParseNumber(f[i], v[i]);
     if (first && !anyNumber) {  // a header row
       first = false;
       continue;
     }
     first = false;
-    if (f.size() != 6 && (segmentsOnly || f.size() != 3))
+    if (fields != 6 && (segmentsOnly || fields != 3))
       throw InputError(Where(path, n, 0,
                              std::string(segmentsOnly ? "expected 6 fields (a segment)"
                                                       : "expected 3 fields (a point) or 6 (a "
                                                         "segment)") +
-                                 ", found " + std::to_string(f.size())));
-    for (std::size_t i = 0; i < f.size(); ++i)
+                                 ", found " + std::to_string(fields)));
+    for (std::size_t i = 0; i < fields; ++i)
       if (!ParseNumber(f[i], v[i]))
         throw InputError(Where(path, n, static_cast<int>(i + 1),
                                "'" + std::string(f[i]) + "' is not a finite number"));
-    Query q;
-    q.isSegment = f.size() == 6;
+    Query& q = out.emplace_back();
+    q.isSegment = fields == 6;
     q.a = Qz::SMat(v[0], v[1], v[2]);
     if (q.isSegment) q.b = Qz::SMat(v[3], v[4], v[5]);
     q.line = n;
-    out.push_back(q);
   }
-  if (in.bad()) throw InputError(Where(path, 0, 0, "read error"));
   if (out.empty()) throw InputError(Where(path, 0, 0, "no queries"));
   return out;
 }
@@ -171,12 +223,17 @@ double Now() {
 }  // namespace
 
 Progress::Progress(std::size_t total, bool enabled)
-    : m_total(total), m_enabled(enabled && isatty(STDERR_FILENO)), m_start(Now()) {}
+    : m_total(total), m_enabled(enabled && isatty(STDERR_FILENO)), m_start(Now()) {
+  double delay;
+  if (char const* e = std::getenv("ZUMBRA_PROGRESS_DELAY");
+      e && ParseNumber(e, delay) && delay >= 0)
+    m_delay = delay;
+}
 
 void Progress::Show(std::size_t done) {
   double t = Now();
-  // Nothing for runs shorter than a second, and at most ten redraws a second after that.
-  if (t - m_start < 1 || t - m_last < 0.1) return;
+  // Nothing for runs shorter than the delay, and at most ten redraws a second after that.
+  if (t - m_start < m_delay || t - m_last < 0.1) return;
   m_last = t;
   m_shown = true;
   constexpr int kWidth = 40;
@@ -199,6 +256,32 @@ std::string Num(double v) {
   char buf[32];
   std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+}
+
+void AppendNum(std::string& out, double v) {
+  char buf[32];  // the longest shortest double, "-2.2250738585072014e-308", is 24
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void AppendInt(std::string& out, long long v) {
+  char buf[24];
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void AppendCsv(std::string& out, Qz::SMat const& p) {
+  AppendNum(out, p.x);
+  out += ',';
+  AppendNum(out, p.y);
+  out += ',';
+  AppendNum(out, p.z);
+}
+
+void AppendTriple(std::string& out, Qz::SMat const& p) {
+  out += '[';
+  AppendCsv(out, p);
+  out += ']';
 }
 
 }  // namespace zcli

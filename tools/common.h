@@ -1,10 +1,12 @@
 #pragma once
 // What the parts of the zumbra command share: its two kinds of failure, the primitives of a
 // query read from text, and the output file that is written whole or not at all.
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <zumbra/zumbra.h>
@@ -25,8 +27,14 @@ struct UsageError : std::runtime_error {
 // "FILE:LINE: field K: what" (the line and field when positive).
 std::string Where(std::string const& file, long line, int field, std::string const& what);
 
-// A decimal number that is the whole of `text` (blanks around it allowed) and finite.
+// A decimal number that is the whole of `text` (blanks around it allowed) and finite. Read
+// with std::from_chars, correctly rounded as strtod is; what from_chars does not take (a
+// leading '+', hexadecimal) goes to strtod, so that both accept the same numbers.
 bool ParseNumber(std::string_view text, double& value);
+
+// The whole of FILE, read at once. Throws InputError naming the file when it cannot be
+// opened or read.
+std::string ReadWhole(std::string const& path);
 // "x,y,z" as a point; false for anything else.
 bool ParsePoint(std::string_view text, Qz::SMat& p);
 // Points joined by ':' ("x,y,z:x,y,z"), exactly `count` of them; false for anything else.
@@ -56,6 +64,8 @@ class Output {
   Output(Output const&) = delete;
   Output& operator=(Output const&) = delete;
   std::FILE* File() { return m_file; }
+  // Text for the output, as a whole; a failure to write it shows at Commit.
+  void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), m_file); }
   // Flushes and renames; throws InputError when the file cannot be written.
   void Commit();
 
@@ -68,11 +78,14 @@ class Output {
 
 // A progress bar on standard error for a run of `total` steps. It shows only after the run
 // has lasted a second, only when standard error is a terminal and only when `enabled`, and
-// it clears its line when done.
+// it clears its line when done. The environment variable ZUMBRA_PROGRESS_DELAY, a number of
+// seconds, sets another wait than the second (the tests draw the bar on short runs with 0).
 class Progress {
  public:
   Progress(std::size_t total, bool enabled);
   ~Progress() { Finish(); }
+  // Whether the bar may show at all: a run without it need not stop to report.
+  bool Enabled() const { return m_enabled; }
   // Rows done so far; cheap enough to call for every row.
   void Step(std::size_t done) {
     if (m_enabled && (done - m_lastStep >= 64 || done == m_total)) {
@@ -88,11 +101,33 @@ class Progress {
   bool m_enabled;
   bool m_shown = false;
   double m_start;
+  double m_delay = 1;
   double m_last = 0;
   std::size_t m_lastStep = 0;
 };
 
+// The threads the command's own work (reading a large file, printing many rows) is spread
+// over: the machine's, at most eight (past that the memory, not the cores, sets the pace).
+inline std::size_t Threads() {
+  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+// Runs job(i) for each i < n, on a thread each but the last, which runs here.
+template <class Job>
+void OnThreads(std::size_t n, Job job) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back(job, i);
+  if (n) job(n - 1);
+  for (std::thread& t : threads) t.join();
+}
+
 // The shortest text that reads back to the same double (0.1 as "0.1", 1e-300 as "1e-300").
 std::string Num(double v);
+// The same, and integers, appended to `out`: the rows of a large answer are built in one
+// buffer, without a string per number.
+void AppendNum(std::string& out, double v);
+void AppendInt(std::string& out, long long v);
+// "x,y,z" and "[x,y,z]" of a point, appended to `out`.
+void AppendCsv(std::string& out, Qz::SMat const& p);
+void AppendTriple(std::string& out, Qz::SMat const& p);
 
 }  // namespace zcli

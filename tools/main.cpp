@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -257,7 +258,8 @@ void PrintNotices(Mesh const& mesh, bool quiet) {
 }
 
 void DrawMesh(Drawing& drawing, Mesh const& mesh) {
-  for (Qz::Triangle3D const& t : mesh.triangles) drawing.Triangle(t, "mesh");
+  if (!drawing.Active()) return;
+  for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) drawing.Triangle(mesh.Triangle(t), "mesh");
 }
 
 void DrawQuery(Drawing& drawing, Query const& q) {
@@ -282,30 +284,67 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
     Progress progress(queries.size(), !c.quiet);
     NearestOverMesh(mesh, queries, closerThan, found, progress);
   }
-  Output out(c.output);
-  if (c.format == "csv")
-    std::fprintf(out.File(),
-                 "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n");
-  DrawMesh(drawing, mesh);
-  for (std::size_t i = 0; i < queries.size(); ++i) {
+  // The rows are built in one buffer and written at once: ten thousand rows cost no more
+  // than the numbers' own digits.
+  bool json = c.format == "json";
+  // Nothing within the bound, or a distance equal to it: closer than means below it.
+  auto kept = [&](std::size_t i) {
+    return found[i].triangle >= 0 && found[i].distance < closerThan;
+  };
+  auto row = [&](std::string& text, std::size_t i) {
     Nearest const& n = found[i];
-    // Nothing within the bound, or a distance equal to it: closer than means below it.
-    if (n.triangle < 0 || !(n.distance < closerThan)) continue;
-    if (c.format == "json")
-      std::fprintf(out.File(),
-                   "{\"query\":%zu,\"line\":%ld,\"distance\":%s,\"triangle\":%lld,\"on_mesh\":%s,"
-                   "\"on_query\":%s}\n",
-                   i, queries[i].line, Num(n.distance).c_str(), static_cast<long long>(n.triangle),
-                   Triple(n.onMesh).c_str(), Triple(n.onQuery).c_str());
-    else
-      std::fprintf(out.File(), "%zu,%ld,%s,%lld,%s,%s\n", i, queries[i].line,
-                   Num(n.distance).c_str(), static_cast<long long>(n.triangle),
-                   Csv(n.onMesh).c_str(), Csv(n.onQuery).c_str());
-    if (drawing.Active()) {
+    if (!kept(i)) return;
+    if (json) {
+      text += "{\"query\":";
+      AppendInt(text, static_cast<long long>(i));
+      text += ",\"line\":";
+      AppendInt(text, queries[i].line);
+      text += ",\"distance\":";
+      AppendNum(text, n.distance);
+      text += ",\"triangle\":";
+      AppendInt(text, n.triangle);
+      text += ",\"on_mesh\":";
+      AppendTriple(text, n.onMesh);
+      text += ",\"on_query\":";
+      AppendTriple(text, n.onQuery);
+      text += "}\n";
+    } else {
+      AppendInt(text, static_cast<long long>(i));
+      text += ',';
+      AppendInt(text, queries[i].line);
+      text += ',';
+      AppendNum(text, n.distance);
+      text += ',';
+      AppendInt(text, n.triangle);
+      text += ',';
+      AppendCsv(text, n.onMesh);
+      text += ',';
+      AppendCsv(text, n.onQuery);
+      text += '\n';
+    }
+  };
+  // The rows are printed into a buffer per block of rows, the blocks on threads of their own
+  // (the shortest digits of ten thousand rows' numbers take longer than the writing), and
+  // written in order.
+  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), queries.size() / 2048));
+  std::vector<std::string> text(blocks);
+  OnThreads(blocks, [&](std::size_t b) {
+    std::size_t from = queries.size() * b / blocks, to = queries.size() * (b + 1) / blocks;
+    text[b].reserve(128 + (to - from) * (json ? 200 : 170));
+    if (b == 0 && !json)
+      text[b] += "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n";
+    for (std::size_t i = from; i < to; ++i) row(text[b], i);
+  });
+  if (drawing.Active()) {
+    DrawMesh(drawing, mesh);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      if (!kept(i)) continue;
       DrawQuery(drawing, queries[i]);
-      drawing.Pair(n.onQuery, n.onMesh);
+      drawing.Pair(found[i].onQuery, found[i].onMesh);
     }
   }
+  Output out(c.output);
+  for (std::string const& t : text) out.Write(t);
   drawing.Write();
   out.Commit();
   return 0;
@@ -420,6 +459,11 @@ int RunFrame(std::string const& from, std::string const& to, std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command's memory goes back to the system in one piece when it ends: freed array by
+  // array while the batch's threads live, each large block would cost every core a flush of
+  // its address cache (some 6 ms on a mesh of 10^5 triangles, more than its output).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, -1);
   CLI::App app{"zumbra: distances, nearest triangles, piercings and frame conversions"};
   app.require_subcommand(1);
   app.footer("Exit codes: 0 done, 1 bad input (named by file, line and field), 2 usage.");

@@ -1,27 +1,26 @@
-// Meshes read through the two readers of Debian that keep a file's own vertex numbering and
-// face order: tinyobjloader for OBJ (assimp's OBJ importer copies every corner and groups the
-// faces by material, so its triangle numbers would not be the file's) and assimp for PLY, ASCII
-// and binary (Debian has no other PLY reader). Each reader gives the faces; the fans, the
-// checks and the lines of the errors are ours. So are the coordinates of text files: both
-// readers round them (tinyobjloader's own decimal parser is off in the last bits of most
-// 17-digit numbers, and Debian's assimp holds single precision), and a kernel that answers to
-// the last bit measures the numbers as written, read here with strtod.
+// Meshes read from OBJ and PLY files. OBJ and ASCII PLY are text that this reader reads
+// itself, in one pass over the file read whole: every coordinate with std::from_chars, so to
+// the last bit as written (the libraries' text readers round: tinyobjloader's own decimal
+// parser is off in the last bits of most 17-digit numbers, and Debian's assimp holds single
+// precision), every index checked as it is met, and a fault named by its line and field.
+// Binary PLY goes through assimp, the one well-kept reader of it in Debian; it keeps the file's
+// vertex numbering and face order, so a triangle's index is its place in the file there too.
 #include "mesh.h"
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <dlfcn.h>
+#include <memory>
+#include <optional>
 #include <string_view>
 
-#include <assimp/Importer.hpp>
+#include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <tiny_obj_loader.h>
 
 namespace zcli {
 
@@ -32,232 +31,465 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::vector<std::string> Tokens(std::string const& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string t; in >> t;) out.push_back(t);
-  return out;
-}
-
 [[noreturn]] void Bad(std::string const& path, long line, int field, std::string const& what) {
   throw InputError(Where(path, line, field, what));
 }
 
-// OBJ text: every "v" line's coordinates, exactly, and the check of every face, line and
-// point index against the vertices (negative indices count back from the vertices read so
-// far, as the format says). The first fault is thrown with its line and field.
-// The blank-separated words of a line, as views into it (no copies: the scan of a large
-// mesh reads every line once).
-void Words(std::string_view line, std::vector<std::string_view>& out) {
-  out.clear();
-  std::size_t i = 0, n = line.size();
-  while (i < n) {
-    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    std::size_t b = i;
-    while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > b) out.push_back(line.substr(b, i - b));
-  }
+bool Blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::vector<Qz::SMat> ScanObj(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string_view> lines;
-  for (std::size_t b = 0; b < text.size();) {
-    std::size_t e = text.find('\n', b);
-    if (e == std::string::npos) e = text.size();
-    lines.push_back(std::string_view(text).substr(b, e - b));
-    b = e + 1;
+// The lines of a text read whole, and the blank-separated words of each, as views into it:
+// no copies and no allocation per line.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : m_text(text) {}
+  // The next line, false at the end of the text; `number` counts from 1.
+  bool Next(std::string_view& line) {
+    if (m_at >= m_text.size()) return false;
+    char const* b = m_text.data() + m_at;
+    void const* nl = std::memchr(b, '\n', m_text.size() - m_at);
+    std::size_t len = nl ? static_cast<char const*>(nl) - b : m_text.size() - m_at;
+    line = std::string_view(b, len);
+    m_at += len + 1;
+    ++m_number;
+    return true;
   }
-  long vertices = 0;
-  std::vector<std::string_view> t;
-  for (std::string_view l : lines) {
-    Words(l, t);
-    if (!t.empty() && t[0] == "v") ++vertices;
+  long Number() const { return m_number; }
+  std::string_view Rest() const {
+    return m_at < m_text.size() ? m_text.substr(m_at) : std::string_view();
   }
-  std::vector<Qz::SMat> v;
-  v.reserve(static_cast<std::size_t>(vertices));
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    Words(lines[n], t);
-    long line = static_cast<long>(n + 1);
-    if (t.empty()) continue;
-    if (t[0] == "v") {
-      if (t.size() < 4) Bad(path, line, 0, "a vertex needs three coordinates");
-      double c[3];
-      for (int k = 0; k < 3; ++k)
-        if (!ParseNumber(t[k + 1], c[k]))
-          Bad(path, line, k + 1,
-              "coordinate '" + std::string(t[k + 1]) + "' is not a finite number");
-      v.emplace_back(c[0], c[1], c[2]);
-    } else if (t[0] == "f" || t[0] == "l" || t[0] == "p") {
-      for (std::size_t k = 1; k < t.size(); ++k) {
-        std::string word(t[k]);
-        char* end = nullptr;
-        long idx = std::strtol(word.c_str(), &end, 10);
-        if (end == word.c_str() || (*end != '\0' && *end != '/'))
-          Bad(path, line, static_cast<int>(k), "'" + word + "' is not a vertex index");
-        long abs = idx < 0 ? static_cast<long>(v.size()) + idx + 1 : idx;
-        if (abs < 1 || abs > vertices)
-          Bad(path, line, static_cast<int>(k),
-              "vertex index " + std::to_string(idx) + " out of range (" + std::to_string(vertices) +
-                  " vertices)");
-      }
-    }
-  }
-  return v;
-}
 
-// PLY: the header's elements, and for an ASCII file the vertex coordinates, exactly, with the
-// check of every face index. `ascii` tells which; `doubles` whether x is declared double.
-struct PlyScan {
-  bool ascii = false;
-  bool doubles = false;
-  std::vector<Qz::SMat> v;
+ private:
+  std::string_view m_text;
+  std::size_t m_at = 0;
+  long m_number = 0;
 };
 
-PlyScan ScanPly(std::string const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string l;
-  struct Element {
-    std::string name;
-    long count;
-    std::vector<std::string> props;
-  };
-  std::vector<Element> elements;
-  PlyScan out;
-  long n = 0;
-  while (std::getline(in, l)) {
-    ++n;
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    std::vector<std::string> t = Tokens(l);
-    if (t.size() >= 2 && t[0] == "format") out.ascii = t[1] == "ascii";
-    if (t.size() >= 3 && t[0] == "element") elements.push_back({t[1], std::atol(t[2].c_str()), {}});
-    if (t.size() >= 3 && t[0] == "property" && !elements.empty()) {
-      elements.back().props.push_back(t.back());
-      if (elements.back().name == "vertex" && t.back() == "x")
-        out.doubles = t[1] == "double" || t[1] == "float64";
-    }
-    if (!t.empty() && t[0] == "end_header") break;
-  }
-  if (!out.ascii) return out;
-  long vertices = 0;
-  for (auto const& e : elements)
-    if (e.name == "vertex") vertices = e.count;
-  for (auto const& e : elements) {
-    int at[3] = {-1, -1, -1};
-    for (std::size_t k = 0; k < e.props.size(); ++k)
-      for (int c = 0; c < 3; ++c)
-        if (e.props[k] == std::string(1, static_cast<char>('x' + c))) at[c] = static_cast<int>(k);
-    for (long r = 0; r < e.count && std::getline(in, l); ++r) {
-      ++n;
-      std::vector<std::string> t = Tokens(l);
-      if (e.name == "vertex") {
-        double c[3] = {0, 0, 0};
-        for (int k = 0; k < 3; ++k) {
-          if (at[k] < 0) continue;
-          if (at[k] >= static_cast<int>(t.size())) Bad(path, n, 0, "a vertex record is cut short");
-          if (!ParseNumber(t[at[k]], c[k]))
-            Bad(path, n, at[k] + 1, "coordinate '" + t[at[k]] + "' is not a finite number");
-        }
-        out.v.emplace_back(c[0], c[1], c[2]);
-      } else if (e.name == "face" && !t.empty()) {
-        long count = std::atol(t[0].c_str());
-        for (long k = 1; k <= count && k < static_cast<long>(t.size()); ++k) {
-          long idx = std::atol(t[k].c_str());
-          if (idx < 0 || idx >= vertices)
-            Bad(path, n, static_cast<int>(k + 1),
-                "vertex index " + std::to_string(idx) + " out of range (" +
-                    std::to_string(vertices) + " vertices)");
-        }
-      }
-    }
-  }
-  return out;
+// The next word of `line` from `at` on (moved past it); empty at the end of the line.
+std::string_view Word(std::string_view line, std::size_t& at) {
+  std::size_t n = line.size();
+  while (at < n && Blank(line[at])) ++at;
+  std::size_t b = at;
+  while (at < n && !Blank(line[at])) ++at;
+  return line.substr(b, at - b);
 }
 
-// A face of `n` corners into the mesh: a fan from its first corner. Fewer than three corners
-// is a line or a point of the file, not part of a surface.
-template <class CornerAt>
-void AddFace(Mesh& mesh, std::size_t n, CornerAt at, std::size_t& fans, std::size_t& skipped) {
+// A whole word as an integer; a leading '+' allowed, as strtol allows it. `rest` is what
+// follows the digits (an OBJ corner's "/vt/vn").
+enum class IntRead { eOk, eNotANumber, eTooLarge };
+IntRead ReadInt(std::string_view word, long long& value, std::string_view& rest) {
+  char const* b = word.data();
+  char const* e = b + word.size();
+  if (b != e && *b == '+' && e - b > 1 && b[1] != '-') ++b;
+  std::from_chars_result r = std::from_chars(b, e, value);
+  if (r.ec == std::errc::result_out_of_range) return IntRead::eTooLarge;
+  if (r.ec != std::errc()) return IntRead::eNotANumber;
+  rest = std::string_view(r.ptr, static_cast<std::size_t>(e - r.ptr));
+  return IntRead::eOk;
+}
+
+std::string OutOfRange(std::string_view index, std::size_t vertices) {
+  return "vertex index " + std::string(index) + " out of range (" + std::to_string(vertices) +
+         " vertices)";
+}
+
+// A face of `n` corners (0-based vertex indices) into the mesh: a fan from its first corner.
+// Fewer than three corners is a line or a point of the file, not part of a surface.
+void AddFace(Mesh& mesh, std::int64_t const* corner, std::size_t n, std::size_t& fans,
+             std::size_t& skipped) {
   if (n < 3) {
     ++skipped;
     return;
   }
   if (n > 3) ++fans;
-  Qz::SMat p0 = at(0);
-  for (std::size_t k = 1; k + 1 < n; ++k) mesh.triangles.emplace_back(p0, at(k), at(k + 1));
+  for (std::size_t k = 1; k + 1 < n; ++k)
+    mesh.indices.insert(mesh.indices.end(), {corner[0], corner[k], corner[k + 1]});
 }
 
-void ReadObj(std::string const& path, Mesh& mesh, std::size_t& fans, std::size_t& skipped) {
-  std::vector<Qz::SMat> v = ScanObj(path);
-  tinyobj::ObjReader reader;
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = false;  // fans of our own, counted in a notice
-  config.vertex_color = false;
-  if (!reader.ParseFromFile(path, config)) Bad(path, 0, 0, reader.Error());
-  if (reader.GetAttrib().vertices.size() != 3 * v.size())
-    Bad(path, 0, 0, "the reader found another count of vertices than the lines hold");
-  for (tinyobj::shape_t const& shape : reader.GetShapes()) {
-    std::size_t first = 0;
-    for (unsigned char n : shape.mesh.num_face_vertices) {
-      auto at = [&](std::size_t k) {
-        return v[static_cast<std::size_t>(shape.mesh.indices[first + k].vertex_index)];
-      };
-      AddFace(mesh, n, at, fans, skipped);
-      first += n;
+// The vertices of OBJ text that come after `rest` (for a message that names them all).
+std::size_t VertexLines(std::string_view rest) {
+  Lines lines(rest);
+  std::size_t n = 0;
+  for (std::string_view l; lines.Next(l);) {
+    std::size_t at = 0;
+    n += Word(l, at) == "v";
+  }
+  return n;
+}
+
+// OBJ: "v" lines are the vertices, "f" lines the faces, "l" and "p" lines are counted as
+// skipped, everything else (normals, texture coordinates, groups, materials, comments) is
+// left alone. A corner is "v", "v/vt", "v//vn" or "v/vt/vn"; a negative v counts back from
+// the vertices read so far, as the format says, and a positive one may name a vertex further
+// down the file. The first fault, in file order, is thrown with its line and field.
+//
+// A large file is read in pieces at once, one a thread, cut at line ends: each piece reads
+// its numbers and keeps its corners as written, and once every piece knows its count of
+// vertices and lines the corners are resolved and checked, again a piece a thread. A piece
+// stops at its first fault; the fault that is thrown is the first of the first piece that
+// has one, which is the first of the file.
+struct ObjFault {
+  long line = 0;  // within the piece while reading, then in the file
+  int field = 0;
+  std::string what;
+  bool needsCount = false;  // `what` ends in "(", the count of vertices to follow
+};
+
+struct ObjPiece {
+  std::string_view text;
+  std::vector<double> v;
+  std::vector<long long> corners;  // as written
+  struct Face {
+    long line;             // within the piece
+    std::size_t first, n;  // its corners
+    std::int64_t known;    // the piece's vertices above it
+    char kind;             // 'f', 'l' or 'p'
+  };
+  std::vector<Face> faces;
+  std::size_t vertexLines = 0;  // every "v" line, those after a fault too
+  std::size_t triangles = 0;    // of the faces read
+  long lines = 0;
+  std::optional<ObjFault> fault;
+  // What the second pass found: the first range fault, the fans and skipped ones.
+  std::size_t fans = 0, skipped = 0;
+};
+
+void ReadObjPiece(ObjPiece& piece) {
+  piece.v.reserve(piece.text.size() / 30);
+  piece.corners.reserve(piece.text.size() / 8);
+  piece.faces.reserve(piece.text.size() / 24);
+  Lines lines(piece.text);
+  auto fail = [&](long line, int field, std::string what, bool needsCount, bool onVertex) {
+    piece.fault = ObjFault{line, field, std::move(what), needsCount};
+    piece.vertexLines = piece.v.size() / 3 + onVertex + VertexLines(lines.Rest());
+  };
+  for (std::string_view l; lines.Next(l);) {
+    std::size_t at = 0;
+    std::string_view key = Word(l, at);
+    if (key.size() != 1) continue;
+    long line = lines.Number();
+    if (key[0] == 'v') {
+      double c[3];
+      for (int k = 0; k < 3; ++k) {
+        std::string_view w = Word(l, at);
+        if (w.empty()) return fail(line, 0, "a vertex needs three coordinates", false, true);
+        if (!ParseNumber(w, c[k]))
+          return fail(line, k + 1, "coordinate '" + std::string(w) + "' is not a finite number",
+                      false, true);
+      }
+      piece.v.insert(piece.v.end(), {c[0], c[1], c[2]});
+    } else if (key[0] == 'f' || key[0] == 'l' || key[0] == 'p') {
+      ObjPiece::Face face{line, piece.corners.size(), 0,
+                          static_cast<std::int64_t>(piece.v.size() / 3), key[0]};
+      for (int field = 1;; ++field) {
+        std::string_view w = Word(l, at);
+        if (w.empty()) break;
+        long long idx;
+        std::string_view rest;
+        IntRead r = ReadInt(w, idx, rest);
+        if (r == IntRead::eOk && !rest.empty() && rest[0] != '/') r = IntRead::eNotANumber;
+        if (r == IntRead::eNotANumber)
+          return fail(line, field, "'" + std::string(w) + "' is not a vertex index", false, false);
+        if (r == IntRead::eTooLarge)
+          return fail(line, field,
+                      "vertex index " + std::string(w.substr(0, w.find('/'))) + " out of range (",
+                      true, false);
+        piece.corners.push_back(idx);
+      }
+      face.n = piece.corners.size() - face.first;
+      if (face.kind == 'f' && face.n >= 3) piece.triangles += face.n - 2;
+      piece.faces.push_back(face);
     }
-    skipped += shape.lines.num_line_vertices.size() + shape.points.indices.size();
+  }
+  piece.vertexLines = piece.v.size() / 3;
+}
+
+// The second pass over a piece: its corners as 0-based indices of the file's vertices, from
+// `vertexBase` (the vertices of the pieces above), into the mesh's indices from `at`. False
+// at the first corner outside the vertices, left in piece.fault (its line within the piece).
+bool ResolveObjPiece(ObjPiece& piece, std::int64_t vertexBase, std::size_t total,
+                     std::int64_t* at) {
+  for (ObjPiece::Face const& f : piece.faces) {
+    std::int64_t known = vertexBase + f.known;
+    long long const* c = piece.corners.data() + f.first;
+    std::int64_t face[3];
+    for (std::size_t k = 0; k < f.n; ++k) {
+      long long abs = c[k] < 0 ? known + c[k] + 1 : c[k];
+      if (abs < 1 || static_cast<unsigned long long>(abs) > total) {
+        piece.fault = ObjFault{f.line, static_cast<int>(k + 1),
+                               "vertex index " + std::to_string(c[k]) + " out of range (", true};
+        return false;
+      }
+      // A fan from the first corner: each corner past the second closes a triangle.
+      if (f.kind != 'f') continue;
+      if (k < 2) {
+        face[k] = abs - 1;
+        continue;
+      }
+      face[2] = abs - 1;
+      *at++ = face[0], *at++ = face[1], *at++ = face[2];
+      face[1] = face[2];
+    }
+    if (f.kind == 'f' && f.n < 3) ++piece.skipped;
+    if (f.kind == 'f' && f.n > 3) ++piece.fans;
+    if (f.kind == 'l') ++piece.skipped;
+    if (f.kind == 'p') piece.skipped += f.n;
+  }
+  return true;
+}
+
+void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
+             std::size_t& skipped) {
+  // A piece of a quarter megabyte at least: below that, a thread costs more than it saves.
+  std::size_t count = std::max<std::size_t>(1, std::min(Threads(), text.size() >> 18));
+  std::vector<ObjPiece> pieces(count);
+  for (std::size_t i = 0, from = 0; i < count; ++i) {
+    std::size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
+    if (to < text.size()) {
+      std::size_t nl = text.find('\n', std::max(to, from));
+      to = nl == std::string_view::npos ? text.size() : nl + 1;
+    }
+    pieces[i].text = text.substr(from, to - from);
+    from = to;
+  }
+  OnThreads(count, [&](std::size_t i) {
+    ReadObjPiece(pieces[i]);
+    pieces[i].lines =
+        static_cast<long>(std::count(pieces[i].text.begin(), pieces[i].text.end(), '\n'));
+  });
+  // Where each piece's vertices, triangles and lines start in the file's.
+  std::vector<std::size_t> vertexBase(count + 1, 0), triangleBase(count + 1, 0);
+  std::vector<long> lineBase(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    vertexBase[i + 1] = vertexBase[i] + pieces[i].vertexLines;
+    triangleBase[i + 1] = triangleBase[i] + pieces[i].triangles;
+    lineBase[i + 1] = lineBase[i] + pieces[i].lines;
+  }
+  std::size_t total = vertexBase[count];
+  mesh.vertices.resize(3 * total);
+  mesh.indices.resize(3 * triangleBase[count]);
+  OnThreads(count, [&](std::size_t i) {
+    ObjPiece& p = pieces[i];
+    std::copy(p.v.begin(), p.v.end(), mesh.vertices.begin() + 3 * vertexBase[i]);
+    // A piece that stopped at a fault: the corners before it may still be the first fault.
+    std::optional<ObjFault> read = std::move(p.fault);
+    p.fault.reset();
+    if (ResolveObjPiece(p, static_cast<std::int64_t>(vertexBase[i]), total,
+                        mesh.indices.data() + 3 * triangleBase[i]))
+      p.fault = std::move(read);
+  });
+  for (std::size_t i = 0; i < count; ++i) {
+    ObjPiece const& p = pieces[i];
+    fans += p.fans, skipped += p.skipped;
+    if (!p.fault) continue;
+    ObjFault const& f = *p.fault;
+    Bad(path, lineBase[i] + f.line, f.field,
+        f.needsCount ? f.what + std::to_string(total) + " vertices)" : f.what);
   }
 }
 
-void ReadPly(std::string const& path, Mesh& mesh, std::size_t& fans, std::size_t& skipped) {
-  PlyScan scan = ScanPly(path);
-  Assimp::Importer importer;
+// PLY: the header's elements, then for an ASCII file the records, one a line: the vertices'
+// x, y and z (other properties passed over), the faces' vertex index lists, every other
+// element's records passed over. Binary files are left to assimp.
+struct PlyProperty {
+  std::string name;
+  bool list = false;
+  bool real = false;  // of a floating type (float, double, ...)
+};
+struct PlyElement {
+  std::string name;
+  long long count = 0;
+  std::vector<PlyProperty> props;
+};
+struct PlyHeader {
+  std::string format;
+  std::vector<PlyElement> elements;
+  bool doubles = false;  // the vertices' x declared double
+};
+
+PlyHeader ReadPlyHeader(std::string const& path, Lines& lines) {
+  PlyHeader h;
+  std::string_view l;
+  if (!lines.Next(l) || Lower(std::string(l.substr(0, l.find_last_not_of(" \t\r") + 1))) != "ply")
+    Bad(path, 1, 0, "not a PLY file: the first line is not 'ply'");
+  for (;;) {
+    if (!lines.Next(l)) Bad(path, lines.Number(), 0, "the header has no end_header");
+    std::size_t at = 0;
+    std::string_view key = Word(l, at);
+    if (key == "end_header") break;
+    if (key == "format") {
+      h.format = std::string(Word(l, at));
+    } else if (key == "element") {
+      PlyElement e;
+      e.name = std::string(Word(l, at));
+      std::string_view count = Word(l, at), rest;
+      IntRead r = ReadInt(count, e.count, rest);
+      if (r != IntRead::eOk || !rest.empty() || e.count < 0)
+        Bad(path, lines.Number(), 3, "'" + std::string(count) + "' is not an element count");
+      h.elements.push_back(std::move(e));
+    } else if (key == "property") {
+      if (h.elements.empty()) Bad(path, lines.Number(), 0, "a property before any element");
+      PlyProperty p;
+      std::string_view type = Word(l, at);
+      if (type == "list") {
+        p.list = true;
+        Word(l, at), Word(l, at);  // the types of the count and of the items
+      } else {
+        p.real = type == "float" || type == "double" || type == "float32" || type == "float64";
+      }
+      p.name = std::string(Word(l, at));
+      if (p.name.empty()) Bad(path, lines.Number(), 0, "a property without a name");
+      PlyElement& e = h.elements.back();
+      if (e.name == "vertex" && p.name == "x") h.doubles = type == "double" || type == "float64";
+      e.props.push_back(std::move(p));
+    }
+    // comment, obj_info and anything else of the header: nothing to read.
+  }
+  if (h.format.empty()) Bad(path, lines.Number(), 0, "the header has no format line");
+  return h;
+}
+
+void ReadPlyAscii(std::string const& path, PlyHeader const& h, Lines& lines, Mesh& mesh,
+                  std::size_t& fans, std::size_t& skipped) {
+  long long vertices = 0;
+  for (PlyElement const& e : h.elements)
+    if (e.name == "vertex") vertices = e.count;
+  std::vector<std::int64_t> face;
+  for (PlyElement const& e : h.elements) {
+    bool isVertex = e.name == "vertex", isFace = e.name == "face";
+    int xyz[3] = {-1, -1, -1};  // the properties that are x, y, z
+    int corners = -1;           // the face's list of vertex indices
+    for (std::size_t k = 0; k < e.props.size(); ++k) {
+      std::string const& n = e.props[k].name;
+      if (!e.props[k].list && n.size() == 1 && n[0] >= 'x' && n[0] <= 'z') xyz[n[0] - 'x'] = k;
+      if (e.props[k].list && (n == "vertex_indices" || n == "vertex_index")) corners = k;
+    }
+    if (isFace && corners < 0) Bad(path, 0, 0, "the faces have no list of vertex indices");
+    if (isVertex) mesh.vertices.reserve(3 * static_cast<std::size_t>(e.count));
+    if (isFace) mesh.indices.reserve(3 * static_cast<std::size_t>(e.count));
+    for (long long r = 0; r < e.count; ++r) {
+      std::string_view l;
+      if (!lines.Next(l))
+        Bad(path, lines.Number(), 0,
+            "the file ends inside its " + std::to_string(e.count) + " " + e.name + " records");
+      if (!isVertex && !isFace) continue;
+      long line = lines.Number();
+      double c[3] = {0, 0, 0};
+      face.clear();
+      std::size_t at = 0;
+      int field = 0;
+      for (std::size_t k = 0; k < e.props.size(); ++k) {
+        PlyProperty const& p = e.props[k];
+        std::string_view w = Word(l, at);
+        ++field;
+        if (w.empty())
+          Bad(path, line, 0,
+              std::string("a ") + (isVertex ? "vertex" : "face") + " record is cut short");
+        if (isVertex && !p.list && (int(k) == xyz[0] || int(k) == xyz[1] || int(k) == xyz[2])) {
+          int axis = int(k) == xyz[0] ? 0 : int(k) == xyz[1] ? 1 : 2;
+          if (!ParseNumber(w, c[axis]))
+            Bad(path, line, field, "coordinate '" + std::string(w) + "' is not a finite number");
+          continue;
+        }
+        if (!p.list) continue;
+        long long n;
+        std::string_view rest;
+        if (ReadInt(w, n, rest) != IntRead::eOk || !rest.empty() || n < 0)
+          Bad(path, line, field, "'" + std::string(w) + "' is not a count of items");
+        for (long long i = 0; i < n; ++i) {
+          w = Word(l, at);
+          ++field;
+          if (w.empty())
+            Bad(path, line, 0,
+                std::string("a ") + (isVertex ? "vertex" : "face") + " record is cut short");
+          if (int(k) != corners || !isFace) continue;
+          long long idx;
+          IntRead ir = ReadInt(w, idx, rest);
+          if (ir == IntRead::eNotANumber || (ir == IntRead::eOk && !rest.empty()))
+            Bad(path, line, field, "'" + std::string(w) + "' is not a vertex index");
+          if (ir == IntRead::eTooLarge || idx < 0 || idx >= vertices)
+            Bad(path, line, field,
+                OutOfRange(ir == IntRead::eOk ? std::to_string(idx) : std::string(w),
+                           static_cast<std::size_t>(vertices)));
+          face.push_back(idx);
+        }
+      }
+      if (isVertex)
+        mesh.vertices.insert(mesh.vertices.end(), {c[0], c[1], c[2]});
+      else
+        AddFace(mesh, face.data(), face.size(), fans, skipped);
+    }
+  }
+  if (static_cast<long long>(mesh.vertices.size() / 3) != vertices)
+    Bad(path, 0, 0, "the vertices are not where the header puts them");
+}
+
+void ReadPlyBinary(std::string const& path, PlyHeader const& h, Mesh& mesh, std::size_t& fans,
+                   std::size_t& skipped) {
+  // assimp is opened here, on the first binary file, not linked: loading it and the
+  // libraries it needs costs every run of the command some 5 ms, more than the reading of
+  // most text meshes. Its C interface is the stable one to look up.
+  static void* const library = dlopen(ZUMBRA_ASSIMP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    Bad(path, 0, 0,
+        std::string("binary PLY is read by assimp, which cannot be loaded: ") + dlerror());
+  auto import = reinterpret_cast<decltype(&aiImportFile)>(dlsym(library, "aiImportFile"));
+  auto release = reinterpret_cast<decltype(&aiReleaseImport)>(dlsym(library, "aiReleaseImport"));
+  auto error = reinterpret_cast<decltype(&aiGetErrorString)>(dlsym(library, "aiGetErrorString"));
+  if (!import || !release || !error)
+    Bad(path, 0, 0, "binary PLY is read by assimp, whose library lacks its C interface");
   // Only the check of its own result: no joining, no triangulation, no reordering.
-  aiScene const* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
-  if (!scene) Bad(path, 0, 0, importer.GetErrorString());
+  std::unique_ptr<aiScene const, decltype(release)> scene(
+      import(path.c_str(), aiProcess_ValidateDataStructure), release);
+  if (!scene) Bad(path, 0, 0, error());
+  std::vector<std::int64_t> face;
   for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
     aiMesh const* am = scene->mMeshes[m];
-    bool exact = scan.ascii && scene->mNumMeshes == 1 && scan.v.size() == am->mNumVertices;
-    if (!exact) {
-      for (unsigned i = 0; i < am->mNumVertices; ++i) {
-        aiVector3D const& p = am->mVertices[i];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-          Bad(path, 0, 0, "vertex " + std::to_string(i) + ": a coordinate is not a finite number");
-      }
+    std::int64_t first = static_cast<std::int64_t>(mesh.vertices.size() / 3);
+    for (unsigned i = 0; i < am->mNumVertices; ++i) {
+      aiVector3D const& p = am->mVertices[i];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        Bad(path, 0, 0, "vertex " + std::to_string(i) + ": a coordinate is not a finite number");
+      mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z});
     }
     for (unsigned f = 0; f < am->mNumFaces; ++f) {
-      aiFace const& face = am->mFaces[f];
-      auto at = [&](std::size_t k) {
-        unsigned i = face.mIndices[k];
-        if (exact) return scan.v[i];
-        aiVector3D const& p = am->mVertices[i];
-        return Qz::SMat(p.x, p.y, p.z);
-      };
-      AddFace(mesh, face.mNumIndices, at, fans, skipped);
+      aiFace const& af = am->mFaces[f];
+      face.clear();
+      for (unsigned k = 0; k < af.mNumIndices; ++k) face.push_back(first + af.mIndices[k]);
+      AddFace(mesh, face.data(), face.size(), fans, skipped);
     }
   }
-  if (!scan.ascii && scan.doubles)
+  if (h.doubles)
     mesh.notices.push_back(
         Where(path, 0, 0, "binary coordinates of double precision read in single precision"));
+}
+
+void ReadPly(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
+             std::size_t& skipped) {
+  Lines lines(text);
+  PlyHeader h = ReadPlyHeader(path, lines);
+  if (h.format == "ascii")
+    ReadPlyAscii(path, h, lines, mesh, fans, skipped);
+  else if (h.format == "binary_little_endian" || h.format == "binary_big_endian")
+    ReadPlyBinary(path, h, mesh, fans, skipped);
+  else
+    Bad(path, 0, 0, "not a PLY format: '" + h.format + "'");
 }
 
 }  // namespace
 
 Mesh ReadMesh(std::string const& path) {
-  {
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) Bad(path, 0, 0, std::string("cannot open: ") + std::strerror(errno));
-  }
+  std::string text = ReadWhole(path);
   std::string ext = Lower(path.size() > 4 ? path.substr(path.size() - 4) : "");
   if (ext != ".obj" && ext != ".ply")
     Bad(path, 0, 0, "not a mesh file: the name ends in neither .obj nor .ply");
   Mesh mesh;
   std::size_t fans = 0, skipped = 0;
   if (ext == ".obj")
-    ReadObj(path, mesh, fans, skipped);
+    ReadObj(path, text, mesh, fans, skipped);
   else
-    ReadPly(path, mesh, fans, skipped);
+    ReadPly(path, text, mesh, fans, skipped);
   if (fans)
     mesh.notices.push_back(
         Where(path, 0, 0,
@@ -265,13 +497,11 @@ Mesh ReadMesh(std::string const& path) {
   if (skipped)
     mesh.notices.push_back(
         Where(path, 0, 0, std::to_string(skipped) + " lines and points skipped (not faces)"));
-  if (mesh.triangles.empty()) Bad(path, 0, 0, "no triangles");
-  std::vector<double> xyz;
-  xyz.reserve(9 * mesh.triangles.size());
-  for (Qz::Triangle3D const& t : mesh.triangles)
-    for (Qz::SMat const& p : t.m_pt) xyz.insert(xyz.end(), {p.x, p.y, p.z});
-  // Every coordinate was checked finite above: the tree refuses nothing else.
-  if (!mesh.tree.SetTriangles(mesh.triangles.size(), xyz.data()))
+  if (mesh.indices.empty()) Bad(path, 0, 0, "no triangles");
+  // Every coordinate was checked finite and every index in range above: the tree refuses
+  // nothing else.
+  if (!mesh.tree.Set(mesh.vertices.size() / 3, mesh.vertices.data(), mesh.TriangleCount(),
+                     mesh.indices.data()))
     Bad(path, 0, 0, "the triangles could not be indexed");
   return mesh;
 }
@@ -307,8 +537,9 @@ void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double
   out.assign(queries.size(), Nearest());
   Qz::BatchOptions options;
   options.m_dMaxDist = bound;
-  // Rows of one kind go to the batch together; a block at a time keeps the bar moving.
-  constexpr std::size_t kBlock = 1024;
+  // Rows of one kind go to the batch together; a block at a time keeps the bar moving, and
+  // without a bar all go at once, so that no thread waits at the end of a block.
+  std::size_t const kBlock = progress.Enabled() ? 1024 : std::max<std::size_t>(1, queries.size());
   std::vector<std::size_t> rows[2];
   for (std::size_t i = 0; i < queries.size(); ++i) rows[queries[i].isSegment].push_back(i);
   std::size_t done = 0;
@@ -349,8 +580,8 @@ std::vector<Hit> Pierced(Mesh const& mesh, Qz::Segment& s) {
   std::vector<Hit> hits;
   Qz::SMat ends[2] = {s.origin, s.GetQ()};
   Box sb = BoxOf(ends, 2);
-  for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-    Qz::Triangle3D const& tri = mesh.triangles[t];
+  for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
+    Qz::Triangle3D const tri = mesh.Triangle(t);
     Box tb = BoxOf(tri.m_pt, 3);
     if (BoxGap(sb, tb) > Qz::kTol) continue;  // apart by more than the touching tolerance
     Qz::SimplIntersInfo info;

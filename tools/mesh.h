@@ -10,17 +10,30 @@
 namespace zcli {
 
 struct Mesh {
-  // The triangles in the order the reader hands them over: file order for a mesh of one
-  // group and one material (faces of more corners as fans from their first corner).
-  std::vector<Qz::Triangle3D> triangles;
+  // The vertices (x, y, z each) in the file's numbering, from 0, and the three vertices of
+  // each triangle in the order of the faces in the file (faces of more corners as fans from
+  // their first corner).
+  std::vector<double> vertices;
+  std::vector<std::int64_t> indices;
   // The same triangles with their box tree, for the batch queries.
   Qz::TriMesh tree;
   // What the reader changed or left out, one sentence each (fans, skipped lines and points).
   std::vector<std::string> notices;
+
+  std::size_t TriangleCount() const { return indices.size() / 3; }
+  // Triangle t of its three vertices, as the single queries measure it.
+  Qz::Triangle3D Triangle(std::size_t t) const {
+    return Qz::Triangle3D(Corner(t, 0), Corner(t, 1), Corner(t, 2));
+  }
+  Qz::SMat Corner(std::size_t t, int k) const {
+    double const* p = vertices.data() + 3 * indices[3 * t + k];
+    return Qz::SMat(p[0], p[1], p[2]);
+  }
 };
 
-// Reads FILE (.obj or .ply, ASCII or binary PLY). Throws InputError, naming the file and,
-// where it can be found, the line and field, for a file that cannot be opened, a format it
+// Reads FILE (.obj or .ply, ASCII or binary PLY): OBJ and ASCII PLY by a reader of our own
+// that reads every number as written, binary PLY through assimp. Throws InputError, naming the file
+// and, where it can be found, the line and field, for a file that cannot be opened, a format it
 // does not know, a face with a vertex index outside the vertices, a coordinate that is not a
 // finite number, and a mesh with no triangle.
 Mesh ReadMesh(std::string const& path);

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +61,63 @@ Outcome Zumbra(std::vector<std::string> args) {
   if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&fa);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+// The command with its standard error on a pseudo-terminal, as a user at a terminal runs it
+// (standard output to a file), and `env` added to the environment. Returns what the
+// terminal received.
+std::string OnTerminal(std::vector<std::string> args, std::vector<std::string> env, int& rc) {
+  rc = -1;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    if (master >= 0) close(master);
+    return "";
+  }
+  std::string slave = ptsname(master);
+  fs::path out = fs::path(::testing::TempDir()) / "zumbra_pty_stdout.txt";
+  args.insert(args.begin(), ZUMBRA_COMMAND);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_addclose(&fa, master);
+  pid_t pid;
+  int status = -1;
+  std::string seen;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+    // Read while the command runs: a terminal holds only a few kilobytes unread.
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buf[4096];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) {
+          seen.append(buf, static_cast<std::size_t>(n));
+          continue;
+        }
+      }
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+    }
+    // What was written just before the end.
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 0) > 0;) {
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  close(master);
+  rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return seen;
 }
 
 std::vector<std::vector<std::string>> CsvRows(std::string const& text) {
@@ -498,5 +559,135 @@ TEST_F(Command, FansAreNoticedAndHelpIsThere) {
     Outcome h = Zumbra({sub, "--help"});
     EXPECT_EQ(h.rc, 0) << sub;
     EXPECT_NE(h.out.find("--draw"), std::string::npos) << sub;
+  }
+}
+
+TEST_F(Command, ProgressBarOnlyOnATerminalAfterItsDelay) {
+  Cube().WriteObj(dir / "cube.obj");
+  std::string mesh = (dir / "cube.obj").string();
+  std::ostringstream o;
+  for (int i = 0; i < 3000; ++i) o << i * 1e-3 << ",0.5," << 2 + i * 1e-4 << "\n";
+  std::string q = File("q.csv", o.str());
+  // With no wait the bar is drawn (and cleared again at the end) on a terminal.
+  int rc;
+  std::string bar = OnTerminal({"nearest", mesh, q}, {"ZUMBRA_PROGRESS_DELAY=0"}, rc);
+  EXPECT_EQ(rc, 0);
+  // At most ten redraws a second: the blocks of rows done in between are not all drawn.
+  EXPECT_TRUE(std::regex_search(bar, std::regex("\r\\[#+ *\\] +[0-9]+% [0-9]+/3000"))) << bar;
+  ASSERT_FALSE(bar.empty());
+  EXPECT_EQ(bar.back(), '\r') << bar;  // the line is left blank for the prompt
+  // The notice of the fans is there too; -q silences both.
+  EXPECT_NE(bar.find("triangulated as fans"), std::string::npos) << bar;
+  struct Row {
+    char const* why;
+    std::vector<std::string> args, env;
+  };
+  const Row quiet[] = {
+      {"-q", {"nearest", mesh, q, "-q"}, {"ZUMBRA_PROGRESS_DELAY=0"}},
+      {"--quiet", {"nearest", mesh, q, "--quiet"}, {"ZUMBRA_PROGRESS_DELAY=0"}},
+      // A run shorter than the second it waits draws nothing.
+      {"a short run", {"nearest", mesh, q, "-q"}, {}},
+  };
+  for (Row const& row : quiet) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(OnTerminal(row.args, row.env, rc), "");
+    EXPECT_EQ(rc, 0);
+  }
+  {
+    SCOPED_TRACE("a short run, not quiet");
+    std::string seen = OnTerminal({"nearest", mesh, q}, {}, rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(seen.find('['), std::string::npos) << seen;
+    EXPECT_NE(seen.find("triangulated as fans"), std::string::npos) << seen;
+  }
+  // Off a terminal nothing is drawn, whatever the wait.
+  setenv("ZUMBRA_PROGRESS_DELAY", "0", 1);
+  Outcome r = Zumbra({"nearest", mesh, q});
+  unsetenv("ZUMBRA_PROGRESS_DELAY");
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.err.find('['), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("3000/3000"), std::string::npos) << r.err;
+}
+
+// A mesh of a few megabytes is read in pieces at once: the triangles keep their numbers
+// across the cuts (corners counted back from the vertices so far reach into the piece
+// above), and a fault is named by its line in the file, the first fault of the file first.
+TEST_F(Command, LargeObjKeepsNumbersAndFaultsAcrossPieces) {
+  constexpr int kSide = 150;
+  std::ostringstream o;
+  o.precision(17);
+  std::vector<SMat> v;
+  std::vector<Triangle3D> tris;
+  long lines = 0;
+  auto at = [](int i, int j) { return i * kSide + j; };  // 0-based
+  for (int i = 0; i < kSide; ++i) {
+    o << "# row " << i << "\ng row" << i << "\n";
+    lines += 2;
+    for (int j = 0; j < kSide; ++j) {
+      v.emplace_back(i * 0.1 + 1e-7 * j, j * 0.1 + 3e-8 * i, 0);
+      o << "v " << v.back().x << " " << v.back().y << " 0\n";
+      ++lines;
+    }
+    if (i == 0) continue;
+    for (int j = 0; j + 1 < kSide; ++j) {
+      int c[2][3] = {{at(i - 1, j), at(i, j), at(i, j + 1)},
+                     {at(i - 1, j), at(i, j + 1), at(i - 1, j + 1)}};
+      for (auto const& t : c) {
+        o << "f";
+        // Odd rows count back from the vertices so far, even ones from the first.
+        for (int k : t) o << " " << (i % 2 ? k - static_cast<int>(v.size()) : k + 1);
+        o << "\n";
+        ++lines;
+        tris.emplace_back(v[t[0]], v[t[1]], v[t[2]]);
+      }
+    }
+  }
+  std::string good = o.str();
+  ASSERT_GT(good.size(), 1u << 20);
+  std::string mesh = File("big.obj", good);
+  // Points above triangles all through the file: on a flat mesh the one below is nearest.
+  std::ostringstream q;
+  q.precision(17);
+  std::vector<std::size_t> below;
+  for (std::size_t t = 7; t < tris.size(); t += tris.size() / 37) {
+    SMat c = (tris[t].m_pt[0] + tris[t].m_pt[1] + tris[t].m_pt[2]) / 3;
+    q << c.x << "," << c.y << "," << 0.01 << "\n";
+    below.push_back(t);
+  }
+  Outcome r = Zumbra({"nearest", mesh, File("q.csv", q.str()), "-q"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  auto rows = CsvRows(r.out);
+  ASSERT_EQ(rows.size(), below.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::stoul(rows[i][3]), below[i]);
+    SMat m, p = At(rows[i], 7);
+    EXPECT_EQ(std::stod(rows[i][2]), tris[below[i]].Dist(p, &m));
+    EXPECT_EQ(At(rows[i], 4), m);
+  }
+
+  std::size_t nv = v.size();
+  struct Row {
+    char const* why;
+    std::string text, message;
+  };
+  const Row rows2[] = {
+      {"a corner past the vertices on the last line", good + "f 1 2 99999\n",
+       ":" + std::to_string(lines + 1) + ": field 3: vertex index 99999 out of range (" +
+           std::to_string(nv) + " vertices)"},
+      {"a corner counted back past the first vertex", good + "f -1 -2 -99999\n",
+       ":" + std::to_string(lines + 1) + ": field 3: vertex index -99999 out of range"},
+      {"a corner ahead of the file's vertices before a bad coordinate far below",
+       "f 1 2 " + std::to_string(nv + 2) + "\n" + good + "v 1 zwei 3\n",
+       ":1: field 3: vertex index " + std::to_string(nv + 2) + " out of range (" +
+           std::to_string(nv + 1) + " vertices)"},
+      {"a bad coordinate far below", good + "v 1 zwei 3\n",
+       ":" + std::to_string(lines + 1) + ": field 2: coordinate 'zwei' is not a finite number"},
+  };
+  for (Row const& row : rows2) {
+    SCOPED_TRACE(row.why);
+    Outcome b = Zumbra({"nearest", File("bad.obj", row.text), (dir / "q.csv").string(), "-q"});
+    EXPECT_EQ(b.rc, 1);
+    EXPECT_NE(b.err.find("bad.obj" + row.message), std::string::npos) << b.err;
   }
 }

@@ -1,0 +1,107 @@
+// The command's own OBJ reader against tinyobjloader's, on files that use what the format
+// allows: groups, materials, texture and normal indices, corners counted back, faces of many
+// corners, lines and points, blanks and CRLF line ends. Both must give the same triangles in
+// the same order; the coordinates agree to tinyobjloader's rounding (it reads decimals less
+// exactly than ours, which is why the command does not use it).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/testing.h"
+#include "mesh.h"
+
+#ifdef ZUMBRA_TEST_TINYOBJ
+#include <tiny_obj_loader.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef ZUMBRA_TEST_TINYOBJ
+// tinyobjloader's faces, fanned from their first corner as the command fans them.
+std::vector<Qz::Triangle3D> TinyObj(std::string const& path) {
+  tinyobj::ObjReader reader;
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;
+  config.vertex_color = false;
+  EXPECT_TRUE(reader.ParseFromFile(path, config)) << reader.Error();
+  auto const& v = reader.GetAttrib().vertices;
+  auto at = [&](int i) { return Qz::SMat(v[3 * i], v[3 * i + 1], v[3 * i + 2]); };
+  std::vector<Qz::Triangle3D> out;
+  for (tinyobj::shape_t const& shape : reader.GetShapes()) {
+    std::size_t first = 0;
+    for (unsigned char n : shape.mesh.num_face_vertices) {
+      for (std::size_t k = 1; k + 1 < n; ++k)
+        out.emplace_back(at(shape.mesh.indices[first].vertex_index),
+                         at(shape.mesh.indices[first + k].vertex_index),
+                         at(shape.mesh.indices[first + k + 1].vertex_index));
+      first += n;
+    }
+  }
+  return out;
+}
+#endif
+
+}  // namespace
+
+TEST(ObjReader, AgreesWithTinyObjLoader) {
+#ifndef ZUMBRA_TEST_TINYOBJ
+  GTEST_SKIP() << "tinyobjloader (Debian's libtinyobjloader-dev) not found";
+#else
+  fs::path dir = fs::path(::testing::TempDir()) / "zumbra_reader";
+  fs::create_directories(dir);
+  QzTest::Rng rng(2323);
+  std::string random;
+  {
+    // Random vertices of 17 digits and faces of 3 to 6 corners, some counted back.
+    std::ostringstream o;
+    o.precision(17);
+    for (int i = 0; i < 300; ++i)
+      o << "v " << rng.U(-1e3, 1e3) << " " << rng.U(-1, 1) << " " << rng.U(-1e-6, 1e-6) << "\n";
+    for (int i = 0; i < 200; ++i) {
+      int n = 3 + static_cast<int>(rng.U(0, 3.99));
+      o << "f";
+      for (int k = 0; k < n; ++k) {
+        int idx = 1 + static_cast<int>(rng.U(0, 299.99));
+        o << " " << (rng.Coin() ? idx : idx - 301);
+      }
+      o << "\n";
+    }
+    random = o.str();
+  }
+  struct Case {
+    char const* why;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"groups, materials, normals and texture coordinates",
+       "mtllib none.mtl\no part\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+       "vn 0 0 1\ng top\nusemtl red\nf 1/1/1 2/2/1 3/3/1\ns off\ng side\nusemtl blue\n"
+       "f 1//1 3//1 4//1\n# a comment\nf 4/1 3/2 2/3 1/1\n"},
+      {"corners counted back, a pentagon, lines and points",
+       "v 0 0 0\nv 2 0 0\nv 2 2 0\nf -3 -2 -1\nv 0 2 1\nv -1 1 0.5\nf 1 2 3 4 5\n"
+       "l 1 2 3\np 4 5\nf -1 -2 -5\n"},
+      {"blanks, tabs and CRLF",
+       "v\t0.1  0.2\t0.3\r\nv 1e-3 -2.5E+2 7\r\n  v 3 3 3\r\n\r\nf 1 2 3\r\nf\t3 2 1 \r\n"},
+      {"random faces of many corners", random},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::path p = dir / "m.obj";
+    std::ofstream(p, std::ios::binary) << c.text;
+    zcli::Mesh mesh = zcli::ReadMesh(p.string());
+    std::vector<Qz::Triangle3D> want = TinyObj(p.string());
+    ASSERT_EQ(mesh.TriangleCount(), want.size());
+    for (std::size_t t = 0; t < want.size(); ++t)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(QzTest::NearRel(mesh.Corner(t, k), want[t].m_pt[k], 1e-15))
+            << "triangle " << t << " corner " << k;
+  }
+  fs::remove_all(dir);
+#endif
+}
