@@ -95,9 +95,19 @@ void BindGeometry(py::module_& m) {
             return mt;
           },
           "The 4 x 4 matrix: axes as columns 0..2, the origin in column 3.")
-      .def("FromMatrix", &Frame::FromMatrix, py::arg("m"),
-           "Axes from columns 0..2 of m (3 x 3 or 4 x 4), the origin from column 3 when there "
-           "is one; then the axes are repaired (MakeValid(0), whose result comes back).")
+      .def(
+          "FromMatrix",
+          [](Frame& f, Mat const& mt) {
+            // The library reads rows 0..2 of columns 0..2 (and 3) without looking.
+            if (mt.NRows() < 3 || mt.NCols() < 3 || mt.GetCount() < mt.GetStorage())
+              throw py::value_error("FromMatrix: expected a 3 x 3 or 4 x 4 matrix, got " +
+                                    std::to_string(mt.NRows()) + " x " +
+                                    std::to_string(mt.NCols()));
+            return f.FromMatrix(mt);
+          },
+          py::arg("m"),
+          "Axes from columns 0..2 of m (3 x 3 or 4 x 4), the origin from column 3 when there "
+          "is one; then the axes are repaired (MakeValid(0), whose result comes back).")
       .def("GetOrientationQuaternion", &Frame::GetOrientationQuaternion)
       .def("Dist", py::overload_cast<Frame const&>(&Frame::Dist, py::const_), py::arg("f"))
       .def("Push", &Frame::Push)

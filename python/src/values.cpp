@@ -279,7 +279,15 @@ void BindValues(py::module_& m) {
             return m3;
           },
           "The 3 x 3 matrix with the images of the axes as columns.")
-      .def("FromRotationMatrix", &H::FromRotationMatrix, py::arg("m"))
+      .def(
+          "FromRotationMatrix",
+          [](H& q, Mat3 const& m3) {
+            // A Mat3 resized through the members of Mat no longer holds the nine elements read.
+            if (m3.NRows() != 3 || m3.NCols() != 3 || m3.GetCount() < 9)
+              throw py::value_error("FromRotationMatrix: expected a 3 x 3 matrix");
+            q.FromRotationMatrix(m3);
+          },
+          py::arg("m"), "The standard trace method; m has the axes as columns.")
       .def("xAxis", &H::xAxis)
       .def("yAxis", &H::yAxis)
       .def("zAxis", &H::zAxis)
