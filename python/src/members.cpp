@@ -8,7 +8,9 @@
 // here, raising IndexError or ValueError, so that no call from Python reads past a buffer.
 // Not bound: raw-buffer members (double* in or out), viewer dumps, XML persistence and the
 // suite's interface pointers and records, and members whose only argument types the module
-// does not bind (2D lines and triangles, Rotation, AffinTransf, the simplex records).
+// does not bind (2D lines, Rotation, AffinTransf). The records that some members fill
+// (SegmentPoint, SimplPoint, SimplIntersInfo) are bound as plain records of their fields,
+// written in place.
 #include <algorithm>
 #include <complex>
 #include <optional>
@@ -33,6 +35,8 @@
 #include <zumbra/suite/base/range.h>
 #include <zumbra/suite/planix/point2d.h>
 #include <zumbra/suite/planix/triangle2d.h>
+#include <zumbra/triangles/simplintersinfo.h>
+#include <zumbra/triangles/simplpoint.h>
 #include <zumbra/triangles/triangle3d.h>
 
 #include "bind.h"
@@ -151,6 +155,8 @@ void BindMembers(py::module_& m) {
           "len.")
       .def(
           "__ne__", [](SMat const& a, double len) { return a != len; }, py::arg("len"))
+      .def("ToStdString", &SMat::ToStdString, py::arg("precision") = 3, py::arg("newLine") = false,
+           "ToString trimmed of white space at both ends.")
       .def("SwapDirection", &SMat::SwapDirection, "Negates the vector.")
       .def("Combine", &SMat::Combine, py::arg("a"), py::arg("b"), py::arg("t"),
            "this = (1 - t) a + t b, component by component.")
@@ -1470,6 +1476,91 @@ void BindMembers(py::module_& m) {
           [](Plane& p, int l) { return int(p.GetOppositeLocation(Plane::ESegmLocn(l))); },
           py::arg("loc"), "Below and above exchanged (1 and 5, 2 and 4).");
 
+  // --- the records of the triangle queries ------------------------------------------------
+  py::class_<SimplPoint>(m, "SimplPoint",
+                         "Where a point lies on a triangle (location, side or vertex index), "
+                         "with the parameters of the classification and what it leaves.")
+      .def(py::init<>())
+      .def(py::init<SMat const&>(), py::arg("p"))
+      .def_readwrite("m_pt", &SimplPoint::m_pt, "The point.")
+      .def_readwrite("m_nLocn", &SimplPoint::m_nLocn, "Its location (0 inside ... 7 undefined).")
+      .def_readwrite("m_nIndex", &SimplPoint::m_nIndex,
+                     "Side for a side location, vertex for a corner, -1 otherwise.")
+      .def_readwrite("m_bSidePosn", &SimplPoint::m_bSidePosn,
+                     "Also report the position along the side.")
+      .def_readwrite("m_bInsideTest", &SimplPoint::m_bInsideTest,
+                     "The prism test tells inside from boundary only.")
+      .def_readwrite("m_bInPlane", &SimplPoint::m_bInPlane,
+                     "The point is taken to lie in the triangle's plane.")
+      .def_readwrite("m_dSidePosn", &SimplPoint::m_dSidePosn,
+                     "Distance from the start vertex of its side.")
+      .def_readwrite("m_dTol", &SimplPoint::m_dTol, "Tolerance of the classifications.")
+      .def_readwrite("m_dCapture", &SimplPoint::m_dCapture,
+                     "Radius within which a point snaps to a side or corner.")
+      .def_readwrite("m_bBarValid", &SimplPoint::m_bBarValid, "The weights are current.")
+      .def_property_readonly(
+          "m_bar",
+          [](SimplPoint const& r) {
+            return py::make_tuple(r.m_bar.b[0], r.m_bar.b[1], r.m_bar.b[2]);
+          },
+          "Barycentric weights of vertices 0, 1, 2.")
+      .def_property_readonly(
+          "m_aSideDist",
+          [](SimplPoint const& r) {
+            return py::make_tuple(r.m_aSideDist[0], r.m_aSideDist[1], r.m_aSideDist[2]);
+          },
+          "Distance to side i (-1: not computed).")
+      .def_property_readonly(
+          "m_aCornerDist",
+          [](SimplPoint const& r) {
+            return py::make_tuple(r.m_aCornerDist[0], r.m_aCornerDist[1], r.m_aCornerDist[2]);
+          },
+          "Distance to vertex i (-1: not computed).")
+      .def("Reset", &SimplPoint::Reset)
+      .def("IsOnEdge", &SimplPoint::IsOnEdge, py::arg("excludeCorners") = false,
+           "On a side, or at a corner unless excludeCorners.")
+      .def("IsCornerHit", &SimplPoint::IsCornerHit)
+      .def("IsValidSidePosn", &SimplPoint::IsValidSidePosn);
+
+  py::class_<SimplIntersInfo>(m, "SimplIntersInfo",
+                              "The record of an intersection of a triangle with a line or a "
+                              "segment: up to two points, each on the triangle (m_pt) and on "
+                              "the line (m_lp).")
+      .def(py::init<>())
+      .def(py::init<double>(), py::arg("tol"))
+      .def_readwrite("m_nSegPlaneLocn", &SimplIntersInfo::m_nSegPlaneLocn)
+      .def_readwrite("m_dTol", &SimplIntersInfo::m_dTol)
+      .def_readwrite("m_dHorizon", &SimplIntersInfo::m_dHorizon)
+      .def_readwrite("m_nStatus", &SimplIntersInfo::m_nStatus,
+                     "0 normal, 3 degenerate, 4 parallel off the plane, 5 in the plane.")
+      .def_readwrite("m_bAlongSide", &SimplIntersInfo::m_bAlongSide)
+      .def_readwrite("m_bSegment", &SimplIntersInfo::m_bSegment,
+                     "Restrict the intersection to the segment's extent.")
+      .def_readwrite("m_bSkipCoplanar", &SimplIntersInfo::m_bSkipCoplanar)
+      .def_readwrite("m_bPlaneCheck", &SimplIntersInfo::m_bPlaneCheck)
+      .def_readwrite("m_b2DOption", &SimplIntersInfo::m_b2DOption)
+      .def_readwrite("m_nCount", &SimplIntersInfo::m_nCount, "0, 1 or 2.")
+      .def_property_readonly(
+          "m_pt", [](SimplIntersInfo const& r) { return py::make_tuple(r.m_pt[0], r.m_pt[1]); },
+          "The intersection points on the triangle (copies).")
+      .def_property_readonly(
+          "m_lp", [](SimplIntersInfo const& r) { return py::make_tuple(r.m_lp[0], r.m_lp[1]); },
+          "The same points on the line or segment (copies).")
+      .def("Construct", &SimplIntersInfo::Construct)
+      .def("Reset", &SimplIntersInfo::Reset)
+      .def("ResetAll", &SimplIntersInfo::ResetAll)
+      .def("SetTolerance", &SimplIntersInfo::SetTolerance, py::arg("tol"))
+      .def("IsValid", &SimplIntersInfo::IsValid)
+      .def(
+          "IsEdgeHit",
+          [](SimplIntersInfo const& r, int k, bool ex) {
+            return k >= 0 && k < 2 && r.IsEdgeHit(static_cast<unsigned char>(k), ex);
+          },
+          py::arg("k") = 0, py::arg("excludeCorners") = false)
+      .def(
+          "GetSideAlong", [](SimplIntersInfo const& r) { return int(r.GetSideAlong()); },
+          "255 unless the line runs along a side; then that side.");
+
   // --- Triangle3D -------------------------------------------------------------------------
   auto tri = py::reinterpret_borrow<py::class_<Triangle3D>>(m.attr("Triangle3D"));
   tri.def(py::init<Triangle3D const&>(), py::arg("t"), "The vertices; no stored normal.")
@@ -1734,6 +1825,84 @@ void BindMembers(py::module_& m) {
             return py::make_tuple(d, n);
           },
           py::arg("p"), py::arg("normal"), "Dist(p) with a given normal.")
+      .def(
+          "GetBaricentrCoords",
+          [](Triangle3D const& t, SMat const& p, SimplPoint& rec) { t.GetBaricentrCoords(p, rec); },
+          py::arg("p"), py::arg("rec"), "The weights into the record (in place), marked current.")
+      .def(
+          "GetPointLocation2",
+          [](Triangle3D const& t, SimplPoint& rec, std::optional<SMat> normal) {
+            return int(t.GetPointLocation2(rec, normal ? normal->GetBuffer() : nullptr));
+          },
+          py::arg("rec"), py::arg("normal") = py::none(),
+          "The record's point classified in the triangle's plane; the record is filled in "
+          "place and the location comes back.")
+      .def("GetPrizmPointLocation", &Triangle3D::GetPrizmPointLocation, py::arg("rec"),
+           py::arg("tol"),
+           "The record's point against the infinite prism over the triangle (in place); false "
+           "without a normal.")
+      .def(
+          "Dist",
+          [](Triangle3D const& t, SMat const& p, SimplPoint& rec, std::optional<SMat> normal) {
+            SMat n;
+            const double d = t.Dist(p, &n, &rec, normal ? normal->GetBuffer() : nullptr);
+            return py::make_tuple(d, n);
+          },
+          py::arg("p"), py::arg("rec"), py::arg("normal") = py::none(),
+          "(distance, nearest point); rec, whose flags the caller sets, is filled in place.")
+      .def(
+          "GetDistSides",
+          [](Triangle3D const& t, SMat const& p, SimplPoint& rec) {
+            return t.GetDistSides(p, &rec);
+          },
+          py::arg("p"), py::arg("rec"), "Distance to the nearest side; rec filled in place.")
+      .def(
+          "CalcIntersection",
+          [](Triangle3D const& t, Ray const& line, SimplIntersInfo& info,
+             std::optional<SMat> normal) {
+            return t.CalcIntersection(line, info, normal ? normal->GetBuffer() : nullptr);
+          },
+          py::arg("line"), py::arg("info"), py::arg("normal") = py::none(),
+          "The count of points where the line meets the triangle; info filled in place.")
+      .def(
+          "CalcIntersectionCoplanar",
+          [](Triangle3D const& t, Ray const& line, SimplIntersInfo& info,
+             std::optional<SMat> normal) {
+            return t.CalcIntersectionCoplanar(line, info, normal ? normal->GetBuffer() : nullptr);
+          },
+          py::arg("line"), py::arg("info"), py::arg("normal") = py::none(),
+          "A line in the triangle's plane against the sides; info filled in place.")
+      .def(
+          "CalcIntersectionCoplanarSegm",
+          [](Triangle3D const& t, Segment const& s, SimplIntersInfo& info,
+             std::optional<SMat> normal) {
+            return t.CalcIntersectionCoplanarSegm(s, info, normal ? normal->GetBuffer() : nullptr);
+          },
+          py::arg("s"), py::arg("info"), py::arg("normal") = py::none(),
+          "The same restricted to the segment.")
+      .def(
+          "CalcIntersectionSegment",
+          [](Triangle3D const& t, Segment const& s, SimplIntersInfo& info,
+             std::optional<SMat> normal) {
+            return t.CalcIntersectionSegment(s, info, normal ? normal->GetBuffer() : nullptr);
+          },
+          py::arg("s"), py::arg("info"), py::arg("normal") = py::none(),
+          "A segment against the triangle under the record's flags; info filled in place.")
+      .def(
+          "CalcIntersectionSeg",
+          [](Triangle3D const& t, Segment s, SimplIntersInfo* info, std::optional<SMat> normal) {
+            return t.CalcIntersectionSeg(s, info, normal ? normal->GetBuffer() : nullptr);
+          },
+          py::arg("s"), py::arg("info") = py::none(), py::arg("normal") = py::none(),
+          "With a record CalcIntersectionSegment; with None the same on a local record with the "
+          "segment flag set.")
+      .def(
+          "Update",
+          [](Triangle3D const& t, SimplIntersInfo& info, std::optional<SMat> normal) {
+            t.Update(info, normal ? normal->GetBuffer() : nullptr);
+          },
+          py::arg("info"), py::arg("normal") = py::none(),
+          "Classifies the record's first point again in 2D.")
       .def(
           "GetDistSides",
           [](Triangle3D const& t, SMat p) {

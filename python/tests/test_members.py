@@ -526,6 +526,52 @@ def test_triangle_members_through_identities(rng):
     assert z.Triangle3D.IsOnEdge(1) and not z.Triangle3D.IsOnEdge(0)
 
 
+def test_triangle_members_with_records(rng):
+    for _ in range(20):
+        v = rng.uniform(-3, 3, (3, 3))
+        t = z.Triangle3D(*(z.SMat(x) for x in v))
+        ok, n = t.GetNormal()
+        w = rng.dirichlet([1, 1, 1])
+        inside = t.GetPointBaricentr(*w)
+        far = z.SMat(v.mean(axis=0) + 10 * (v[0] - v.mean(axis=0)) + n)
+        # The record forms answer as the plain ones.
+        rec = z.SimplPoint()
+        d, near = t.Dist(far, rec)
+        plain_d, plain_near = t.Dist(far)
+        assert d == plain_d and close(near, plain_near, 0)
+        assert rec.m_nLocn in (1, 2) and rec.m_nIndex in (0, 1, 2)
+        side, *dists = t.GetDistSides(far)
+        rec = z.SimplPoint()
+        assert t.GetDistSides(far, rec) == min(dists) and rec.m_nIndex == side
+        rec = z.SimplPoint(inside)
+        assert t.GetPointLocation2(rec) == 0 and rec.m_nLocn == 0
+        t.GetBaricentrCoords(inside, rec)
+        assert rec.m_bBarValid and close(rec.m_bar, w, 1e-9)
+        rec = z.SimplPoint(inside + n)
+        assert t.GetPrizmPointLocation(rec, 1e-10) and rec.m_nLocn == 0
+        # A segment through the triangle: the record, its flags and the plain forms agree.
+        s = z.Segment(inside - n, inside + n)
+        info = z.SimplIntersInfo()
+        info.m_bSegment = True
+        assert t.CalcIntersectionSegment(s, info) == 1 and info.m_nCount == 1
+        assert close(info.m_pt[0].m_pt, inside, 1e-9) and info.m_lp[0].m_dParam == pytest.approx(1.0)
+        assert t.CalcIntersectionSeg(s) == 1 and t.CalcIntersectionSeg(s, z.SimplIntersInfo()) == 1
+        short = z.Segment(inside + n, inside + 2 * n)
+        info = z.SimplIntersInfo()
+        info.m_bSegment = True
+        assert t.CalcIntersectionSegment(short, info) == 0 and t.CalcIntersectionSeg(short) == 0
+        info = z.SimplIntersInfo()
+        assert t.CalcIntersection(short, info) == 1  # the infinite carrier line meets it
+        assert t.CalcIntersection(short)[0] == 1
+        # A line in the plane through the inside point leaves through two sides.
+        e0 = t.GetSide(0)
+        info = z.SimplIntersInfo()
+        assert t.CalcIntersectionCoplanar(z.Ray(inside, inside + e0), info) == 2 and info.m_nCount == 2
+        assert all(p.IsOnEdge() for p in info.m_pt)
+        info = z.SimplIntersInfo()
+        assert t.CalcIntersectionCoplanarSegm(z.Segment(inside, inside + 1e-3 * e0), info) == 0
+
+
 def test_dist_context_members():
     c = z.DistContext(True, False)
     assert c.IsLocal(True) and not c.IsLocal(False) and c.GetInd(True) == 0 and c.IsValid()
