@@ -524,6 +524,10 @@ def test_triangle_members_through_identities(rng):
     assert t.GetSide(0, 2, False)[0] and not t.GetSide(1, 1, False)[0]
     assert t.Divide(1, 2.0, 0)[0] and not t.Divide(0, 2.0, 1)[0]
     assert z.Triangle3D.IsOnEdge(1) and not z.Triangle3D.IsOnEdge(0)
+    # NaN input to the distances that keep the least distance: nothing is below 1e307.
+    nan = z.SMat(math.nan, 0, 0)
+    assert t.Dist(z.Segment(nan, [1, 1, 1]), z.DistContext()) == z.kNoValue
+    assert t.Dist(nan)[0] == z.kNoValue
 
 
 def test_triangle_members_with_records(rng):
