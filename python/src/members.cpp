@@ -174,7 +174,7 @@ void BindMembers(py::module_& m) {
            "This vector divided by its largest magnitude when its squared norm overflows and "
            "every component is finite; otherwise this vector.")
       .def("SafeNorm", &SMat::SafeNorm, "|this| without the overflow of its squared norm.")
-      .def("SquareDist", &SMat::SquareDist, py::arg("v"))
+      .def("SquareDist", &SMat::SquareDist, py::arg("v"), "The squared distance (DistSquare).")
       .def(
           "GetMinAbsCoord",
           [](SMat const& v) {
@@ -457,7 +457,7 @@ void BindMembers(py::module_& m) {
             NeedLike(a, b, "SquareDist");
             return a.SquareDist(b);
           },
-          py::arg("m"))
+          py::arg("m"), "The square of the Frobenius norm of this - m.")
       .def("Normalize", &Mat::Normalize, py::arg("tol") = kTol,
            "Divides by the Frobenius norm; false (unchanged) when that is at most tol.")
       .def("GetMax", &Mat::GetMax, py::arg("largest") = true,
@@ -748,7 +748,7 @@ void BindMembers(py::module_& m) {
            [](H const& q, int i) { return q[static_cast<uint64_t>(Index(i, 4, "H index"))]; })
       .def("__setitem__",
            [](H& q, int i, double v) { q[static_cast<uint64_t>(Index(i, 4, "H index"))] = v; })
-      .def("swap", &H::swap, py::arg("q"))
+      .def("swap", &H::swap, py::arg("q"), "Exchanges the two quaternions.")
       .def("IsNaN", &H::IsNaN, "Any component is NaN.")
       .def("__ne__", [](H const& a, H const& b) { return a != b; })
       .def("orientationEquals", &H::orientationEquals, py::arg("q"), py::arg("tol"),
@@ -788,7 +788,8 @@ void BindMembers(py::module_& m) {
            "used.")
       .def("Copy", py::overload_cast<Frame const&>(&Frame::Copy), py::arg("f"),
            "Copies the geometry and stamps.")
-      .def("Replicate", &Frame::Replicate, py::arg("f"))
+      .def("Replicate", &Frame::Replicate, py::arg("f"),
+           "Copies the geometry (twelve doubles) and stamps this frame.")
       .def("CopyOrientation", &Frame::CopyOrientation, py::arg("f"), "The three axes only.")
       .def("Discard", &Frame::Discard,
            "Removes the most recent state without restoring it; true when it differed.")
@@ -809,7 +810,8 @@ void BindMembers(py::module_& m) {
               throw py::value_error("SetInitialStackSize: expected 0..30000");
             f.SetInitialStackSize(static_cast<short>(size));
           },
-          py::arg("size"))
+          py::arg("size"),
+          "Capacity used when storage is attached without an explicit size (default 1).")
       .def("ResetStack", &Frame::ResetStack, "Forgets every saved state.")
       .def(
           "GetState",
@@ -876,7 +878,9 @@ void BindMembers(py::module_& m) {
                           static_cast<unsigned char>(Axis3(b)),
                           static_cast<unsigned char>(Axis3(c)));
           },
-          py::arg("first"), py::arg("second"), py::arg("third"))
+          py::arg("first"), py::arg("second"), py::arg("third"),
+          "Normalises axis first, orthogonalises and normalises second, then Init(first, second, "
+          "true). Nothing when first equals second or third.")
       .def("SetAxes", py::overload_cast<int, SMat, int, SMat, bool>(&Frame::SetAxes), py::arg("a"),
            py::arg("va"), py::arg("b"), py::arg("vb"), py::arg("rightHanded") = true,
            "Axes a and b from va and vb, the third rebuilt; false, untouched, for bad input.")
@@ -910,8 +914,11 @@ void BindMembers(py::module_& m) {
       .def(
           "normalizeAxis",
           [](Frame& f, int a) { return f.normalizeAxis(static_cast<unsigned char>(Axis3(a))); },
-          py::arg("a"))
-      .def("SwapAxes", &Frame::SwapAxes, py::arg("a"), py::arg("b"))
+          py::arg("a"),
+          "Axis a normalised; stamps only when a component changed by more than 1e-10. False when "
+          "the axis is too short.")
+      .def("SwapAxes", &Frame::SwapAxes, py::arg("a"), py::arg("b"),
+           "Exchanges two axes; nothing for equal indices or one outside 0..2.")
       .def(
           "SwapDirection",
           [](Frame& f, int i) { f.SwapDirection(static_cast<unsigned char>(Axis3(i))); },
@@ -938,8 +945,10 @@ void BindMembers(py::module_& m) {
       .def("__ne__", [](Frame const& a, Frame const& b) { return a != b; })
       .def("IsSame", &Frame::IsSame, py::arg("f"), py::arg("tol"),
            "Origins and axes 0 and 1 within tol (at least 1e-10); axis 2 is not compared.")
-      .def("IsSameOrientation", &Frame::IsSameOrientation, py::arg("f"), py::arg("tol"))
-      .def("IsIdentityOrientation", &Frame::IsIdentityOrientation, py::arg("tol") = kIdentityTol)
+      .def("IsSameOrientation", &Frame::IsSameOrientation, py::arg("f"), py::arg("tol"),
+           "Axes 0 and 1 componentwise within tol.")
+      .def("IsIdentityOrientation", &Frame::IsIdentityOrientation, py::arg("tol") = kIdentityTol,
+           "IsIdentity(tol) without the origin test.")
       .def("Translate", py::overload_cast<double, double, double>(&Frame::Translate), py::arg("dx"),
            py::arg("dy"), py::arg("dz"))
       .def("Translate", py::overload_cast<double, int>(&Frame::Translate), py::arg("d"),
@@ -1031,14 +1040,19 @@ void BindMembers(py::module_& m) {
       .def("Combine", &Frame::Combine, py::arg("f1"), py::arg("f2"), py::arg("t"),
            "Interpolation: t = 0 gives f1, t = 1 gives f2.")
       .def("ToString", py::overload_cast<bool, bool>(&Frame::ToString, py::const_),
-           py::arg("withTitle"), py::arg("withNewline"));
+           py::arg("withTitle"), py::arg("withNewline"),
+           "The title \"Frame: \" when withTitle. An identity orientation gives \"Identity\" or "
+           "\"Loctn:%9.4f %9.4f %9.4f Orient: Identity\", then \"\\n\" when withNewline; otherwise "
+           "a header line and a row per coordinate (origin, axis 0, axis 1, axis 2), whatever "
+           "withNewline says.");
 
   // --- Ray --------------------------------------------------------------------------------
   auto ray = py::reinterpret_borrow<py::class_<Ray>>(m.attr("Ray"));
   ray.def(py::init<SMat const&>(), py::arg("dir"), "Origin (0,0,0), direction dir normalised.")
       .def(py::init<double, double, double>(), py::arg("dx"), py::arg("dy"), py::arg("dz"))
       .def_readwrite("kind", &Ray::kind, "Kind tag of the object-interface layer (-1 unset).")
-      .def("Copy", py::overload_cast<Ray const&>(&Ray::Copy), py::arg("r"))
+      .def("Copy", py::overload_cast<Ray const&>(&Ray::Copy), py::arg("r"),
+           "Copies origin, direction and the kind tag.")
       .def("Reset", &Ray::Reset, "Back to the state of Ray().")
       .def("SetOrigin", &Ray::SetOrigin, py::arg("x"), py::arg("y"), py::arg("z"))
       .def("GetDirection",
@@ -1102,11 +1116,18 @@ void BindMembers(py::module_& m) {
       .def(
           "GetLineOrientation",
           [](Ray const& r, Ray const& o, double tol) { return int(r.GetLineOrientation(o, tol)); },
-          py::arg("other"), py::arg("tol") = kTol)
-      .def("IsCollinear", &Ray::IsCollinear, py::arg("other"))
-      .def("IsCoinside", &Ray::IsCoinside, py::arg("other"))
-      .def("IsComplanar", &Ray::IsComplanar, py::arg("other"))
-      .def("IsIncident", &Ray::IsIncident, py::arg("other"))
+          py::arg("other"), py::arg("tol") = kTol,
+          "Mutual position; for the same line, 5 (same origin) when no coordinate of the origins "
+          "differs by tol or more, else 4 (coincident).")
+      .def("IsCollinear", &Ray::IsCollinear, py::arg("other"),
+           "Directions collinear (SMat::IsCollinear, 1e-10).")
+      .def("IsCoinside", &Ray::IsCoinside, py::arg("other"),
+           "The same line: collinear directions and the other origin on this line.")
+      .def("IsComplanar", &Ray::IsComplanar, py::arg("other"),
+           "|(d x e) . (other.origin - origin)| <= 1e-10.")
+      .def("IsIncident", &Ray::IsIncident, py::arg("other"),
+           "False unless the directions are orthogonal (|d . e| <= 1e-10); then true when the "
+           "origins' difference is orthogonal (1e-10) to either direction.")
       .def("__eq__", [](Ray const& a, Ray const& b) { return a == b; })
       .def(
           "DistConical",
@@ -1187,7 +1208,9 @@ void BindMembers(py::module_& m) {
       .def("__isub__", [](Ray& a, Ray const& b) -> Ray& { return a -= b; })
       .def("__imul__", [](Ray& a, double k) -> Ray& { return a *= k; })
       .def("DirectTowards", py::overload_cast<double, double, double>(&Ray::DirectTowards),
-           py::arg("x"), py::arg("y"), py::arg("z"))
+           py::arg("x"), py::arg("y"), py::arg("z"),
+           "direction := p - origin, divided by its length; false when that length is below 1e-10, "
+           "the unnormalised difference staying.")
       .def("GetAngle", &Ray::GetAngle, py::arg("p"),
            "Angle between the direction and p - origin; 1e307 when p is at the origin.")
       .def("PlaneIncident", &Ray::PlaneIncident, py::arg("p"),
@@ -1244,11 +1267,14 @@ void BindMembers(py::module_& m) {
 
   auto seg = py::reinterpret_borrow<py::class_<Segment, Ray>>(m.attr("Segment"));
   seg.def(py::init<double>(), py::arg("len"), "P (0,0,0), direction (1,0,0), the given length.")
-      .def("Copy", py::overload_cast<Segment const&>(&Segment::Copy), py::arg("s"))
+      .def("Copy", py::overload_cast<Segment const&>(&Segment::Copy), py::arg("s"),
+           "Copies P, direction, kind tag and length.")
       .def("CopyBase", &Segment::CopyBase, py::arg("r"), "Copies the Ray part; the length stays.")
       .def("Construct", &Segment::Construct, "Length 1 and direction x 1; nothing else.")
       .def("SetQ", py::overload_cast<double, double, double>(&Segment::SetQ), py::arg("x"),
-           py::arg("y"), py::arg("z"))
+           py::arg("y"), py::arg("z"),
+           "direction := q - P, length := |q - P|; the direction is divided by the length unless "
+           "that is below 1e-10, when the result is false.")
       .def(
           "GetPointAtRatio",
           [](Segment const& s, double r) {
@@ -1638,7 +1664,7 @@ void BindMembers(py::module_& m) {
             t.GetEdgeSegment(static_cast<unsigned char>(Axis3(i)), s);
             return s;
           },
-          py::arg("i"))
+          py::arg("i"), "The segment of side i (GetEdge).")
       .def(
           "GetSide",
           [](Triangle3D const& t, int i, bool reverse) {
@@ -1667,7 +1693,7 @@ void BindMembers(py::module_& m) {
           },
           py::arg("p"), "The side on which p lies; -1 when none.")
       .def("GetSize", &Triangle3D::GetSize, "The longest side's length.")
-      .def("GetShortestSide", &Triangle3D::GetShortestSide)
+      .def("GetShortestSide", &Triangle3D::GetShortestSide, "The shortest side's length.")
       .def(
           "FindLongestSide", [](Triangle3D const& t) { return int(t.FindLongestSide()); },
           "The longest side (the first on ties).")
@@ -1736,8 +1762,8 @@ void BindMembers(py::module_& m) {
           py::arg("f"), "The vertices projected into the frame's plane, as three (x, y).")
       .def("SetNormal", &Triangle3D::SetNormal, py::arg("n"),
            "Stores n normalised; false, nothing stored, when too short.")
-      .def("ClearNormal", &Triangle3D::ClearNormal)
-      .def("HasNormal", &Triangle3D::HasNormal)
+      .def("ClearNormal", &Triangle3D::ClearNormal, "Forgets the stored normal.")
+      .def("HasNormal", &Triangle3D::HasNormal, "Whether a normal is stored.")
       .def(
           "GetPointBaricentr",
           [](Triangle3D const& t, double b0, double b1, double b2) {
