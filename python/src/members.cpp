@@ -91,6 +91,16 @@ Pair ToPair(Range const& r) {
   return {r.GetMin(), r.GetMax()};
 }
 
+// A code given from Python as the library's enumeration: only its declared values, so that no
+// member reads a value the enumeration cannot hold.
+template <class E>
+E Code(int v, int hi, char const* what) {
+  if (v < 0 || v > hi)
+    throw py::value_error(std::string(what) + ": expected a code in 0.." + std::to_string(hi) +
+                          ", got " + std::to_string(v));
+  return static_cast<E>(v);
+}
+
 }  // namespace
 
 void BindMembers(py::module_& m) {
@@ -1145,7 +1155,7 @@ void BindMembers(py::module_& m) {
           "GetSegmentAtAngle",
           [](Ray const& r, Ray const& o, double angle, int posn) {
             SMat a, b;
-            auto p = static_cast<Ray::ELinePosn>(posn);
+            auto p = Code<Ray::ELinePosn>(posn, 5, "posn");
             const bool ok = r.GetSegmentAtAngle(o, angle, &a, &b, p);
             return py::make_tuple(ok, a, b, int(p));
           },
@@ -1241,11 +1251,15 @@ void BindMembers(py::module_& m) {
           "As GetPoint, the other two coordinates ((axis+1) mod 3, (axis+2) mod 3).")
       .def_static(
           "ELinePosnToLineVsLineLocation_Qz",
-          [](int p) { return int(Ray::ELinePosnToLineVsLineLocation_Qz(Ray::ELinePosn(p))); },
+          [](int p) {
+            return int(Ray::ELinePosnToLineVsLineLocation_Qz(Code<Ray::ELinePosn>(p, 5, "posn")));
+          },
           py::arg("posn"), "1..5 map to the same numbers, any other value to 0.")
       .def_static(
           "ELocationToPointVsLineLocation_Qz",
-          [](int l) { return int(Ray::ELocationToPointVsLineLocation_Qz(Ray::ELocation(l))); },
+          [](int l) {
+            return int(Ray::ELocationToPointVsLineLocation_Qz(Code<Ray::ELocation>(l, 7, "loc")));
+          },
           py::arg("loc"), "0..6 map to the same numbers, any other value to 7.");
 
   // --- Segment ----------------------------------------------------------------------------
@@ -1257,12 +1271,12 @@ void BindMembers(py::module_& m) {
            "False for an inner point whose parameter lies within 1e-10 of an end.")
       .def_property(
           "m_eLocn", [](SegmentPoint const& s) { return int(s.m_eLocn); },
-          [](SegmentPoint& s, int v) { s.m_eLocn = Segment::ELocn(v); })
+          [](SegmentPoint& s, int v) { s.m_eLocn = Code<Segment::ELocn>(v, 8, "m_eLocn"); })
       .def_readwrite("m_dParam", &SegmentPoint::m_dParam)
       .def_readwrite("m_dLength", &SegmentPoint::m_dLength)
       .def_property(
           "m_ePosn", [](SegmentPoint const& s) { return int(s.m_ePosn); },
-          [](SegmentPoint& s, int v) { s.m_ePosn = Ray::ELinePosn(v); })
+          [](SegmentPoint& s, int v) { s.m_ePosn = Code<Ray::ELinePosn>(v, 5, "m_ePosn"); })
       .def_readwrite("m_bParallel", &SegmentPoint::m_bParallel);
 
   auto seg = py::reinterpret_borrow<py::class_<Segment, Ray>>(m.attr("Segment"));
@@ -1304,10 +1318,12 @@ void BindMembers(py::module_& m) {
           },
           py::arg("p"), py::arg("tol") = kTol, "The carrier line's location code of p.")
       .def_static(
-          "LocnMLineToSegm", [](int l) { return int(Segment::LocnMLineToSegm(Line::ELocn(l))); },
+          "LocnMLineToSegm",
+          [](int l) { return int(Segment::LocnMLineToSegm(Code<Line::ELocn>(l, 8, "loc"))); },
           py::arg("loc"))
       .def_static(
-          "LocSegmToMLine", [](int l) { return int(Segment::LocSegmToMLine(Segment::ELocn(l))); },
+          "LocSegmToMLine",
+          [](int l) { return int(Segment::LocSegmToMLine(Code<Segment::ELocn>(l, 8, "loc"))); },
           py::arg("loc"))
       .def("ContainsSegm", &Segment::ContainsSegm, py::arg("other"),
            "Both ends of the other segment lie on this one.")
@@ -1481,25 +1497,35 @@ void BindMembers(py::module_& m) {
           py::arg("s"), py::arg("tol") = kTol,
           "(the parameter lies on the segment, point, parameter); false when parallel.")
       .def_static(
-          "ToLineLocation", [](int l) { return int(Plane::ToLineLocation(Plane::ELocn(l))); },
+          "ToLineLocation",
+          [](int l) { return int(Plane::ToLineLocation(Code<Plane::ELocn>(l, 3, "loc"))); },
           py::arg("loc"))
       .def_static(
-          "ToSegmLocn", [](int l) { return int(Plane::ToSegmLocn(Plane::ELocn(l))); },
+          "ToSegmLocn",
+          [](int l) { return int(Plane::ToSegmLocn(Code<Plane::ELocn>(l, 3, "loc"))); },
           py::arg("loc"))
       .def_static(
-          "ToObjectLocn", [](int l) { return int(Plane::ToObjectLocn(Plane::ELocn(l))); },
+          "ToObjectLocn",
+          [](int l) { return int(Plane::ToObjectLocn(Code<Plane::ELocn>(l, 3, "loc"))); },
           py::arg("loc"))
       .def_static(
           "ToPlaneLocation",
-          [](int l) { return int(Plane::ToPlaneLocation(Corner2D::ECornerLocn(l))); },
+          [](int l) {
+            return int(Plane::ToPlaneLocation(Code<Corner2D::ECornerLocn>(l, 5, "loc")));
+          },
           py::arg("loc"))
       .def_static(
           "GetSegmLocn",
-          [](int a, int b) { return int(Plane::GetSegmLocn(Plane::ELocn(a), Plane::ELocn(b))); },
+          [](int a, int b) {
+            return int(
+                Plane::GetSegmLocn(Code<Plane::ELocn>(a, 3, "a"), Code<Plane::ELocn>(b, 3, "b")));
+          },
           py::arg("a"), py::arg("b"), "The segment code of two end sides.")
       .def(
           "GetOppositeLocation",
-          [](Plane& p, int l) { return int(p.GetOppositeLocation(Plane::ESegmLocn(l))); },
+          [](Plane& p, int l) {
+            return int(p.GetOppositeLocation(Code<Plane::ESegmLocn>(l, 7, "loc")));
+          },
           py::arg("loc"), "Below and above exchanged (1 and 5, 2 and 4).");
 
   // --- the records of the triangle queries ------------------------------------------------
@@ -1804,13 +1830,16 @@ void BindMembers(py::module_& m) {
           py::arg("p"), py::arg("normal") = py::none(), py::arg("tol") = kTol,
           "The side of the plane p lies on (Plane codes; 0 without a normal).")
       .def_static(
-          "IsOnEdge", [](int l) { return Triangle3D::IsOnEdge(Triangle3D::ELocn(l)); },
+          "IsOnEdge",
+          [](int l) { return Triangle3D::IsOnEdge(Code<Triangle3D::ELocn>(l, 7, "loc")); },
           py::arg("loc"), "Side, corner or boundary.")
       .def_static(
-          "ToLocn3D", [](int l) { return int(Triangle3D::ToLocn3D(Plane::ESegmLocn(l))); },
+          "ToLocn3D",
+          [](int l) { return int(Triangle3D::ToLocn3D(Code<Plane::ESegmLocn>(l, 7, "loc"))); },
           py::arg("loc"))
       .def_static(
-          "To3DLocn", [](int l) { return int(Triangle3D::To3DLocn(Corner2D::ELocn(l))); },
+          "To3DLocn",
+          [](int l) { return int(Triangle3D::To3DLocn(Code<Corner2D::ELocn>(l, 6, "loc"))); },
           py::arg("loc"))
       .def(
           "CalcIntersection",

@@ -235,6 +235,9 @@ def test_mat_members_agree_with_numpy(rng):
         (lambda: z.Frame().SetTransform(z.Mat(3, 3)), ValueError),
         (lambda: z.Triangle3D().GetSides(3), IndexError),
         (lambda: z.Plane().GetVal(0, 0, 1.0, 2.0), ValueError),
+        (lambda: z.Ray().GetSegmentAtAngle(z.Ray([0, 1, 1], [1, 1, 2]), 0.3, 77), ValueError),
+        (lambda: z.Plane.GetSegmLocn(4, 1), ValueError),
+        (lambda: setattr(z.SegmentPoint(), "m_ePosn", -1), ValueError),
     ],
 )
 def test_members_refuse_bad_indices_and_shapes(call, error):
