@@ -149,9 +149,16 @@ void BindBatch(py::module_& m) {
                py::gil_scoped_release release;
                ok = mesh->Set(nv, In(v), nt, idx.data());
              }
-             if (!ok)
-               throw py::value_error("TriMesh: an index outside 0.." + std::to_string(nv) +
-                                     " - 1, or a vertex that is not finite");
+             if (!ok) {
+               // Which argument is at fault, found only on this path.
+               const std::int64_t* ix = idx.data();
+               for (std::size_t k = 0; k < 3 * nt; ++k)
+                 if (ix[k] < 0 || static_cast<std::uint64_t>(ix[k]) >= nv)
+                   throw py::value_error("indices: expected values in 0.." + std::to_string(nv) +
+                                         " - 1 (the vertex count), got " + std::to_string(ix[k]) +
+                                         " in row " + std::to_string(k / 3));
+               throw py::value_error("vertices: expected finite coordinates");
+             }
              return mesh;
            }),
            py::arg("vertices"), py::arg("indices"))

@@ -15,6 +15,8 @@ namespace py = pybind11;
 void BindValues(py::module_& m);
 void BindGeometry(py::module_& m);
 void BindBatch(py::module_& m);
+// The rest of the documented members of the classes above (after BindValues and BindGeometry).
+void BindMembers(py::module_& m);
 
 // The array of doubles `obj` as rows of `k` doubles, for the argument named `name`: a
 // C-contiguous float64 array of shape (n, k) or, for k = 3 r, (n, r, 3) (and (k,) or (r, 3)

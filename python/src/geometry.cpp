@@ -53,31 +53,45 @@ void BindGeometry(py::module_& m) {
           py::arg("i"), py::arg("v"), "Stores v normalised as axis i; false when v is too short.")
       .def_property_readonly(
           "axes", [](Frame const& f) { return py::make_tuple(f.axes[0], f.axes[1], f.axes[2]); })
-      .def("SetAxisRand", &Frame::SetAxisRand, py::arg("i"), py::arg("v"), py::arg("other") = -1)
+      .def("SetAxisRand", &Frame::SetAxisRand, py::arg("i"), py::arg("v"), py::arg("other") = -1,
+           "Right-handed frame with axis i along v (normalised). other (-1, or equal to i: any "
+           "orthogonal vector) is made orthogonal to v from its current value; the third axis "
+           "completes the system. False when v is too short (axis i then holds v as given).")
       .def("SetOrientation", &Frame::SetOrientation, py::arg("xDir"), py::arg("zDir"),
-           py::arg("angle") = 0.0, py::arg("rightHanded") = true)
+           py::arg("angle") = 0.0, py::arg("rightHanded") = true,
+           "Axis 0 along xDir, axis 2 along zDir (made orthogonal to xDir first when needed), axis "
+           "1 rebuilt; then, for |angle| > 1e-10, the frame turns about its axis 0 by -angle "
+           "(rightHanded) or +angle. False when the rebuilt axis 1 vanishes.")
       .def("Translate", py::overload_cast<SMat const&>(&Frame::Translate), py::arg("d"),
            "Moves the origin by a local displacement.")
-      .def("TranslateGlob", &Frame::TranslateGlob, py::arg("d"))
+      .def("TranslateGlob", &Frame::TranslateGlob, py::arg("d"),
+           "Global displacement: origin += d.")
       .def("Rotate", py::overload_cast<double, int>(&Frame::Rotate), py::arg("angle"), py::arg("i"),
            "Turns the two other axes about axis i.")
       .def("Rotate", py::overload_cast<SMat const&, double>(&Frame::Rotate), py::arg("axis"),
            py::arg("angle"), "Turns the axes about a global direction through the origin.")
       .def("Rotate", py::overload_cast<Ray const&, double>(&Frame::Rotate), py::arg("line"),
            py::arg("angle"), "Turns the frame about a global line.")
-      .def("Reset", &Frame::Reset)
-      .def("IsValid", &Frame::IsValid)
-      .def("MakeValid", &Frame::MakeValid, py::arg("keep") = 0)
-      .def("Invert", &Frame::Invert)
+      .def("Reset", &Frame::Reset, "Identity geometry.")
+      .def("IsValid", &Frame::IsValid,
+           "Origin x within 1e100, axes unit within 1e-6 and pairwise orthogonal within 1e-6.")
+      .def("MakeValid", &Frame::MakeValid, py::arg("keep") = 0,
+           "Repairs the axes: normalises them, orthogonalises one against axis keep (0, 1, else "
+           "2), rebuilds the remaining one with the handedness the frame had before. False when "
+           "that fails (the frame stays invalid).")
+      .def("Invert", &Frame::Invert,
+           "The inverse transform: A := A^T, origin := -A^T origin. No validity check.")
       .def("IsIdentity", py::overload_cast<double>(&Frame::IsIdentity, py::const_),
-           py::arg("tol") = kIdentityTol)
+           py::arg("tol") = kIdentityTol,
+           "|origin|^2 <= tol, |axis0.x - 1| <= tol and |axis1.y - 1| <= tol; nothing else is "
+           "tested.")
       .def("GetOrientation", &Frame::GetOrientation, "True for right-handed axes.")
       .def("ToLocal", py::overload_cast<SMat&>(&Frame::ToLocal, py::const_), py::arg("p"),
            "p := A^T (p - origin), in place.")
       .def("ToGlobal", py::overload_cast<SMat&>(&Frame::ToGlobal, py::const_), py::arg("p"),
            "p := A p + origin, in place.")
-      .def("ToLocalVector", &Frame::ToLocalVector, py::arg("v"))
-      .def("ToGlobalVector", &Frame::ToGlobalVector, py::arg("v"))
+      .def("ToLocalVector", &Frame::ToLocalVector, py::arg("v"), "v := A^T v, in place.")
+      .def("ToGlobalVector", &Frame::ToGlobalVector, py::arg("v"), "v := A v, in place.")
       .def("ToLocal", py::overload_cast<Ray&>(&Frame::ToLocal, py::const_), py::arg("r"))
       .def("ToGlobal", py::overload_cast<Ray&>(&Frame::ToGlobal, py::const_), py::arg("r"))
       .def(
@@ -95,15 +109,33 @@ void BindGeometry(py::module_& m) {
             return mt;
           },
           "The 4 x 4 matrix: axes as columns 0..2, the origin in column 3.")
-      .def("FromMatrix", &Frame::FromMatrix, py::arg("m"),
-           "Axes from columns 0..2 of m (3 x 3 or 4 x 4), the origin from column 3 when there "
-           "is one; then the axes are repaired (MakeValid(0), whose result comes back).")
-      .def("GetOrientationQuaternion", &Frame::GetOrientationQuaternion)
-      .def("Dist", py::overload_cast<Frame const&>(&Frame::Dist, py::const_), py::arg("f"))
-      .def("Push", &Frame::Push)
-      .def("Pop", &Frame::Pop)
-      .def("GetStackCount", &Frame::GetStackCount)
-      .def("ToString", py::overload_cast<>(&Frame::ToString, py::const_))
+      .def(
+          "FromMatrix",
+          [](Frame& f, Mat const& mt) {
+            // The library reads rows 0..2 of columns 0..2 (and 3) without looking.
+            if (mt.NRows() < 3 || mt.NCols() < 3 || mt.GetCount() < mt.GetStorage())
+              throw py::value_error("FromMatrix: expected a 3 x 3 or 4 x 4 matrix, got " +
+                                    std::to_string(mt.NRows()) + " x " +
+                                    std::to_string(mt.NCols()));
+            return f.FromMatrix(mt);
+          },
+          py::arg("m"),
+          "Axes from columns 0..2 of m (3 x 3 or 4 x 4), the origin from column 3 when there "
+          "is one; then the axes are repaired (MakeValid(0), whose result comes back).")
+      .def("GetOrientationQuaternion", &Frame::GetOrientationQuaternion,
+           "The unit quaternion of the axes (H::FromAxes).")
+      .def("Dist", py::overload_cast<Frame const&>(&Frame::Dist, py::const_), py::arg("f"),
+           "The largest of |axis_i - f.axis_i| (i = 0, 1, 2) and |origin - f.origin|.")
+      .def("Push", &Frame::Push,
+           "Saves the geometry and the modification stamp; a full stack doubles its capacity.")
+      .def("Pop", &Frame::Pop,
+           "Restores the most recently saved geometry and removes the state; nothing on an empty "
+           "stack.")
+      .def("GetStackCount", &Frame::GetStackCount, "Number of saved states.")
+      .def(
+          "ToString", py::overload_cast<>(&Frame::ToString, py::const_),
+          "\"Frame: Identity\\n\", \"Frame: Loctn: ... Orient: Identity\\n\", or a header line and "
+          "three rows of origin and axes (ToString(withTitle, withNewline) for the parts).")
       .def("__repr__", py::overload_cast<>(&Frame::ToString, py::const_));
 
   // --- Ray --------------------------------------------------------------------------------------
@@ -117,10 +149,14 @@ void BindGeometry(py::module_& m) {
            py::arg("z"), py::arg("dx"), py::arg("dy"), py::arg("dz"))
       .def_readwrite("origin", &Ray::origin)
       .def_readwrite("direction", &Ray::direction)
-      .def("IsValid", &Ray::IsValid)
-      .def("Normalize", &Ray::Normalize)
-      .def("SetDirection", &Ray::SetDirection, py::arg("dx"), py::arg("dy"), py::arg("dz"))
-      .def("DirectTowards", py::overload_cast<SMat const&>(&Ray::DirectTowards), py::arg("p"))
+      .def("IsValid", &Ray::IsValid, "| |direction| - 1 | <= 1e-10.")
+      .def("Normalize", &Ray::Normalize,
+           "Normalises the direction (1e-10); false, with the direction kept, when it is shorter.")
+      .def("SetDirection", &Ray::SetDirection, py::arg("dx"), py::arg("dy"), py::arg("dz"),
+           "Sets and normalises the direction; a too short vector stays as given.")
+      .def("DirectTowards", py::overload_cast<SMat const&>(&Ray::DirectTowards), py::arg("p"),
+           "direction := p - origin, divided by its length; false when that length is below 1e-10, "
+           "the unnormalised difference staying.")
       .def(
           "GetPoint",
           [](Ray const& r, double t) {
@@ -169,13 +205,15 @@ void BindGeometry(py::module_& m) {
           "GetPointLocation",
           [](Ray const& r, SMat const& p, double tol) { return int(r.GetPointLocation(p, tol)); },
           py::arg("p"), py::arg("tol") = kTol, "The location code of p against the line.")
-      .def("Contains", &Ray::Contains, py::arg("p"), py::arg("tol") = kTol)
+      .def("Contains", &Ray::Contains, py::arg("p"), py::arg("tol") = kTol,
+           "Whether p - origin is collinear with the direction within tol (SMat::IsCollinear).")
       .def("ProjectToPlane", py::overload_cast<SMat&>(&Ray::ProjectToPlane, py::const_),
            py::arg("p"),
            "Plane reading: moves p onto the plane in place and returns how far it moved.")
       .def("Rotate", py::overload_cast<SMat const&, double>(&Ray::Rotate), py::arg("axis"),
            py::arg("angle"))
-      .def("IsSame", &Ray::IsSame, py::arg("other"));
+      .def("IsSame", &Ray::IsSame, py::arg("other"),
+           "Every coordinate of the origins and of the directions within 1e-10.");
 
   // --- Segment
   // ------------------------------------------------------------------------------------
@@ -185,11 +223,14 @@ void BindGeometry(py::module_& m) {
       .def(py::init<>())
       .def(py::init<SMat const&, SMat const&>(), py::arg("p"), py::arg("q"), "From P to Q.")
       .def(py::init<Segment const&>(), py::arg("s"))
-      .def_readwrite("length", &Segment::length)
-      .def("Set", &Segment::Set, py::arg("p"), py::arg("q"))
+      .def_readwrite("length", &Segment::length, "|Q - P|.")
+      .def("Set", &Segment::Set, py::arg("p"), py::arg("q"), "P := p, then SetQ(q).")
       .def("SetQ", py::overload_cast<SMat const&, bool>(&Segment::SetQ), py::arg("q"),
-           py::arg("unused") = false)
-      .def("GetQ", py::overload_cast<>(&Segment::GetQ, py::const_))
+           py::arg("unused") = false,
+           "direction := q - P, length := |q - P|; the direction is divided by the length unless "
+           "that is below 1e-10, when the result is false.")
+      .def("GetQ", py::overload_cast<>(&Segment::GetQ, py::const_),
+           "The end point P + length direction.")
       .def(
           "Dist",
           [](Segment const& s, SMat const& p) {
@@ -229,9 +270,11 @@ void BindGeometry(py::module_& m) {
           py::arg("other"),
           "(1 when the segments meet at a point of both, 0 when not, -1 for parallel or "
           "collinear segments; the point).")
-      .def("SwapDirection", &Segment::SwapDirection)
-      .def("ToLocal", py::overload_cast<Frame const&>(&Segment::ToLocal), py::arg("f"))
-      .def("ToGlobal", py::overload_cast<Frame const&>(&Segment::ToGlobal), py::arg("f"));
+      .def("SwapDirection", &Segment::SwapDirection, "P := Q, direction := -direction.")
+      .def("ToLocal", py::overload_cast<Frame const&>(&Segment::ToLocal), py::arg("f"),
+           "Both ends from global coordinates to the frame's; direction and length recomputed.")
+      .def("ToGlobal", py::overload_cast<Frame const&>(&Segment::ToGlobal), py::arg("f"),
+           "Both ends from the frame's coordinates to global; direction and length recomputed.");
 
   // --- Plane
   // ----------------------------------------------------------------------------------------
@@ -252,19 +295,23 @@ void BindGeometry(py::module_& m) {
            py::arg("s"), py::arg("ctx"),
            "Distance to the segment; the plane point and the segment end go into ctx.")
       .def("Define", py::overload_cast<SMat const&, SMat const&, SMat const&>(&Plane::Define),
-           py::arg("p1"), py::arg("p2"), py::arg("p3"))
+           py::arg("p1"), py::arg("p2"), py::arg("p3"),
+           "The plane through three points: origin p1, normal along (p2 - p1) x (p3 - p1). False, "
+           "with the normal unchanged, when p2 is within 1e-10 of p1 or p3 within 1e-10 of their "
+           "line.")
       .def(
           "GetPointLocation",
           [](Plane const& pl, SMat const& p, double tol) {
             return int(pl.GetPointLocation(p, tol));
           },
           py::arg("p"), py::arg("tol") = kTol, "1 below, 2 on, 3 above (band 1.5 tol).")
-      .def("Contains", &Plane::Contains, py::arg("p"), py::arg("tol") = kTol)
+      .def("Contains", &Plane::Contains, py::arg("p"), py::arg("tol") = kTol,
+           "|normal . (p - origin)| <= tol.")
       .def("Mirror", &Plane::Mirror, py::arg("p"), "Reflects the point p in place.")
       .def(
           "GetSegmentLocation",
           [](Plane const& pl, Segment const& s) { return int(pl.GetSegmentLocation(s)); },
-          py::arg("s"));
+          py::arg("s"), "The sides of both ends with the fixed band, combined by GetSegmLocn.");
 
   // --- DistContext
   // -----------------------------------------------------------------------------------
@@ -278,17 +325,22 @@ void BindGeometry(py::module_& m) {
       .def(py::init<double>(), py::arg("closerThan"), "A closer-than query.")
       .def(py::init<bool, bool>(), py::arg("needFirst"), py::arg("needSecond"))
       .def(py::init<DistContext const&>(), py::arg("src"))
-      .def_readwrite("m_nTag", &DistContext::m_nTag)
-      .def_readwrite("m_nTag2", &DistContext::m_nTag2)
-      .def_readwrite("m_dTol", &DistContext::m_dTol)
-      .def_readwrite("m_dCloserThan", &DistContext::m_dCloserThan)
-      .def_readwrite("m_dMinDist", &DistContext::m_dMinDist)
-      .def_readwrite("m_dParam", &DistContext::m_dParam)
-      .def_readwrite("m_nBranch", &DistContext::m_nBranch)
-      .def_readwrite("m_bOneRange", &DistContext::m_bOneRange)
-      .def_readwrite("m_bAux", &DistContext::m_bAux)
-      .def_readwrite("m_nIndex1", &DistContext::m_nIndex1)
-      .def_readwrite("m_nIndex2", &DistContext::m_nIndex2)
+      .def_readwrite("m_nTag", &DistContext::m_nTag, "Carried value.")
+      .def_readwrite("m_nTag2", &DistContext::m_nTag2, "Carried value.")
+      .def_readwrite("m_dTol", &DistContext::m_dTol,
+                     "Distance below which two primitives count as touching.")
+      .def_readwrite("m_dCloserThan", &DistContext::m_dCloserThan,
+                     "Threshold of a closer-than query.")
+      .def_readwrite("m_dMinDist", &DistContext::m_dMinDist,
+                     "Smallest distance found so far (1e307: none).")
+      .def_readwrite("m_dParam", &DistContext::m_dParam, "Result value carried with the results.")
+      .def_readwrite("m_nBranch", &DistContext::m_nBranch,
+                     "Conical distance: half to search, and the half that answered.")
+      .def_readwrite("m_bOneRange", &DistContext::m_bOneRange,
+                     "Conical distance: search the whole range in one pass.")
+      .def_readwrite("m_bAux", &DistContext::m_bAux, "Carried value.")
+      .def_readwrite("m_nIndex1", &DistContext::m_nIndex1, "Carried value.")
+      .def_readwrite("m_nIndex2", &DistContext::m_nIndex2, "Carried value.")
       .def("Construct", &DistContext::Construct,
            "Every field but the local storage back to its default (no points wanted).")
       .def("SetNeed", py::overload_cast<bool, bool>(&DistContext::SetNeed), py::arg("first"),
@@ -296,13 +348,20 @@ void BindGeometry(py::module_& m) {
       .def(
           "Pt", [](DistContext& c, bool first) { return *c.Pt(first); }, py::arg("first"),
           "A copy of the selected point (the local slot when none is wanted).")
-      .def("IsNeedPoints", &DistContext::IsNeedPoints)
-      .def("IsOperCloser", &DistContext::IsOperCloser)
-      .def("IsCloser", &DistContext::IsCloser)
-      .def("IsCloserD", &DistContext::IsCloserD)
-      .def("Insert", &DistContext::Insert, py::arg("src"))
-      .def("CopyResults", &DistContext::CopyResults, py::arg("src"))
-      .def("Swap", &DistContext::Swap);
+      .def("IsNeedPoints", &DistContext::IsNeedPoints, "Whether either point is wanted.")
+      .def("IsOperCloser", &DistContext::IsOperCloser,
+           "Whether this is a closer-than query (m_dCloserThan above 1e-10).")
+      .def("IsCloser", &DistContext::IsCloser, "Whether the distance found is above the threshold.")
+      .def("IsCloserD", &DistContext::IsCloserD,
+           "The distance itself when none was recorded (beyond +-1e306); otherwise +1e306 when it "
+           "is above the threshold and -1e306 when it is not.")
+      .def("Insert", &DistContext::Insert, py::arg("src"),
+           "Takes the source's results when its distance is strictly smaller; a tie keeps ours.")
+      .def(
+          "CopyResults", &DistContext::CopyResults, py::arg("src"),
+          "Copies only the results: the distance, the points, m_nBranch, m_dParam and m_bOneRange.")
+      .def("Swap", &DistContext::Swap,
+           "Exchanges the two point pointers (the roles of the two primitives are exchanged).");
 
   // --- Triangle3D
   // ------------------------------------------------------------------------------------
@@ -322,10 +381,12 @@ void BindGeometry(py::module_& m) {
           "The three vertices (a tuple of copies); assigning three points clears the stored "
           "normal.")
       .def("SetVertex", &Triangle3D::SetVertex, py::arg("i"), py::arg("x"), py::arg("y"),
-           py::arg("z"))
+           py::arg("z"),
+           "Vertex i := (x, y, z) and the stored normal cleared; nothing for i outside 0..2.")
       .def("Area", &Triangle3D::Area, "Twice the triangle's area.")
-      .def("IsValid", &Triangle3D::IsValid, py::arg("tol"))
-      .def("GetSideLength", &Triangle3D::GetSideLength, py::arg("i"))
+      .def("IsValid", &Triangle3D::IsValid, py::arg("tol"), "Area() > tol^2.")
+      .def("GetSideLength", &Triangle3D::GetSideLength, py::arg("i"),
+           "Length of side i; 0 for i > 2.")
       .def(
           "GetNormal",
           [](Triangle3D const& t, double tol) {
@@ -393,9 +454,15 @@ void BindGeometry(py::module_& m) {
       .def("Project", &Triangle3D::Project, py::arg("p"),
            "Moves the SMat p onto the triangle's plane in place; how far it moved (-1 without a "
            "normal).")
-      .def("ToLocal", py::overload_cast<Frame const&>(&Triangle3D::ToLocal), py::arg("f"))
-      .def("ToGlobal", py::overload_cast<Frame const&>(&Triangle3D::ToGlobal), py::arg("f"))
-      .def("ToString", [](Triangle3D const& t) { return std::string(t.ToString().GetString()); })
+      .def(
+          "ToLocal", py::overload_cast<Frame const&>(&Triangle3D::ToLocal), py::arg("f"),
+          "The vertices from global coordinates to the frame's; the stored normal turns with them.")
+      .def("ToGlobal", py::overload_cast<Frame const&>(&Triangle3D::ToGlobal), py::arg("f"),
+           "The vertices from the frame's coordinates to global ones; the stored normal turns with "
+           "them.")
+      .def(
+          "ToString", [](Triangle3D const& t) { return std::string(t.ToString().GetString()); },
+          "\"(%.6f, %.6f, %.6f) \" for each vertex in turn.")
       .def("__repr__", [](Triangle3D const& t) {
         return "Triangle3D(" + std::string(t.ToString().GetString()) + ")";
       });

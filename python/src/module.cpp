@@ -59,5 +59,6 @@ PYBIND11_MODULE(_zumbra, m) {
 
   zumbra_py::BindValues(m);
   zumbra_py::BindGeometry(m);
+  zumbra_py::BindMembers(m);
   zumbra_py::BindBatch(m);
 }

@@ -102,7 +102,8 @@ void BindValues(py::module_& m) {
       .def("DistMax", &SMat::DistMax, py::arg("v"), "Largest absolute component difference.")
       .def("Normalize", &SMat::Normalize, py::arg("tol") = Qz::kTol,
            "False and no change when the norm is at most tol; otherwise divides by it.")
-      .def("SetLength", &SMat::SetLength, py::arg("len"))
+      .def("SetLength", &SMat::SetLength, py::arg("len"),
+           "Scales to length len; false (unchanged) when the vector is not longer than 1e-10.")
       .def(
           "GetMaxAbsCoord",
           [](SMat const& v) {
@@ -117,18 +118,29 @@ void BindValues(py::module_& m) {
       .def("GetAngleOriented", &SMat::GetAngleOriented, py::arg("v"), py::arg("axis"),
            "Signed angle from this to v about axis; 3 pi when the axis lies in their plane.")
       .def("IsSame", &SMat::IsSame, py::arg("v"), py::arg("tol") = Qz::kTol,
-           py::arg("orOpposite") = false)
-      .def("IsZero", &SMat::IsZero, py::arg("tol") = Qz::kTol)
-      .def("IsUnitary", &SMat::IsUnitary, py::arg("tol") = Qz::kTol)
+           py::arg("orOpposite") = false,
+           "Every component within tol of v's; with orOpposite, also when within tol of -v's.")
+      .def("IsZero", &SMat::IsZero, py::arg("tol") = Qz::kTol, "Every component within tol of 0.")
+      .def("IsUnitary", &SMat::IsUnitary, py::arg("tol") = Qz::kTol, "| |this| - 1 | <= tol.")
       .def("IsValid", &SMat::IsValid, "Every |component| <= 1e306 (false for NaN).")
       .def(
           "IsCollinear",
           [](SMat const& v, SMat const& w, double tol) { return v.IsCollinear(w, tol); },
-          py::arg("v"), py::arg("tol") = Qz::kTol)
+          py::arg("v"), py::arg("tol") = Qz::kTol,
+          "Collinearity with an absolute tolerance: while |this x v| >= 1e-4 the answer is |this x "
+          "v| <= tol; below that the components are compared through the ratio of the largest "
+          "components; a vector whose largest component is within tol of 0 is collinear with "
+          "anything. A negative or NaN tol gives false. (IsCollinearDev also gives the deviation.)")
       .def("Rotate", py::overload_cast<SMat const&, double>(&SMat::Rotate), py::arg("axis"),
            py::arg("phi"), "Rotation by phi about axis (right-hand rule); false for a zero axis.")
-      .def("MakeOrtho", &SMat::MakeOrtho, py::arg("v"), py::arg("tol") = Qz::kTol)
-      .def("ToString", &SMat::ToStdString, py::arg("precision") = 3, py::arg("newLine") = false)
+      .def("MakeOrtho", &SMat::MakeOrtho, py::arg("v"), py::arg("tol") = Qz::kTol,
+           "Makes this vector orthogonal to v: a zero vector, or one collinear with v (tol), "
+           "becomes a unit vector orthogonal to v; otherwise one Gram-Schmidt step (length not "
+           "restored). False only when v is zero while this is neither zero nor collinear with it.")
+      .def(
+          "ToString", &SMat::ToStdString, py::arg("precision") = 3, py::arg("newLine") = false,
+          "\" %.<precision>f\" for x, y and z in turn, then \"\\n\" when newLine, else two blanks; "
+          "trimmed of white space at both ends (ToStdString).")
       .def(py::self + py::self)
       .def(py::self - py::self)
       .def("__iadd__", [](SMat& a, SMat const& b) -> SMat& { return a += b; })
@@ -169,7 +181,7 @@ void BindValues(py::module_& m) {
           "A numpy view of the elements (no copy); it keeps the matrix alive.")
       .def("NRows", &Mat::NRows)
       .def("NCols", &Mat::NCols)
-      .def("GetCount", &Mat::GetCount)
+      .def("GetCount", &Mat::GetCount, "Element count: what the buffer holds (0 without a buffer).")
       .def(
           "GetElem",
           [](Mat const& mt, int i, int j) {
@@ -185,7 +197,8 @@ void BindValues(py::module_& m) {
           },
           py::arg("i"), py::arg("j"), py::arg("v"), "Element (i, j) := v, 0-based.")
       .def("SetAll", &Mat::SetAll, py::arg("v"))
-      .def("SetToIdentity", &Mat::SetToIdentity)
+      .def("SetToIdentity", &Mat::SetToIdentity,
+           "Zeros, then 1 at (k, k) for k below min(rows, columns).")
       .def("Det", &Mat::Det, "Determinant (0 for a zero row or a non-square matrix).")
       .def("Solve", &Mat::Solve, py::arg("b"),
            "Solves this x = b, writing x over b; false (both unchanged) for a zero row.")
@@ -197,11 +210,12 @@ void BindValues(py::module_& m) {
             return py::make_tuple(ok, out);
           },
           "(ok, inverse); ok is false for a zero row or a non-square matrix.")
-      .def("Invert", &Mat::Invert)
-      .def("Transpose", &Mat::Transpose)
-      .def("Norm", &Mat::Norm)
+      .def("Invert", &Mat::Invert, "In place; false (unchanged) when GetInverse fails.")
+      .def("Transpose", &Mat::Transpose,
+           "In place; a matrix without a buffer is left entirely unchanged.")
+      .def("Norm", &Mat::Norm, "Frobenius norm, over the element count.")
       .def("IsIdentity", py::overload_cast<double>(&Mat::IsIdentity, py::const_),
-           py::arg("tol") = Qz::kTol)
+           py::arg("tol") = Qz::kTol, "Square and within tol of the identity element by element.")
       .def("__add__", [](Mat const& a, Mat const& b) { return a + b; })
       .def("__sub__", [](Mat const& a, Mat const& b) { return a - b; })
       .def("__matmul__",
@@ -255,12 +269,18 @@ void BindValues(py::module_& m) {
       .def("Norm", &H::Norm)
       .def("NormSquare", &H::NormSquare)
       .def("Normalise", &H::Normalise, "Divides by the norm and returns it (0 for zero).")
-      .def("Inverse", &H::Inverse)
-      .def("UnitInverse", &H::UnitInverse)
+      .def("Inverse", &H::Inverse,
+           "Conjugate over NormSquare(); the zero quaternion when that is not positive.")
+      .def("UnitInverse", &H::UnitInverse,
+           "The conjugate (w, -x, -y, -z): the inverse of a unit quaternion.")
       .def("Dot", &H::Dot, py::arg("q"))
       .def("Dist", &H::Dist, py::arg("q"), "The rotation angle between the orientations.")
-      .def("equals", &H::equals, py::arg("q"), py::arg("tol"))
-      .def("FromAngleAxis", &H::FromAngleAxis, py::arg("angle"), py::arg("axis"))
+      .def("equals", &H::equals, py::arg("q"), py::arg("tol"),
+           "The rotation angle between the two orientations, |acos(2 d^2 - 1)| with d the dot "
+           "product, is at most tol (so q equals -q). Unit input is expected; truly non-unit input "
+           "can give NaN (false).")
+      .def("FromAngleAxis", &H::FromAngleAxis, py::arg("angle"), py::arg("axis"),
+           "w = cos(angle / 2), vector = sin(angle / 2) axis; the axis must be unit.")
       .def(
           "ToAngleAxis",
           [](H const& q) {
@@ -279,13 +299,27 @@ void BindValues(py::module_& m) {
             return m3;
           },
           "The 3 x 3 matrix with the images of the axes as columns.")
-      .def("FromRotationMatrix", &H::FromRotationMatrix, py::arg("m"))
-      .def("xAxis", &H::xAxis)
-      .def("yAxis", &H::yAxis)
-      .def("zAxis", &H::zAxis)
-      .def("GetRoll", &H::GetRoll, py::arg("reprojectAxis") = true)
-      .def("GetPitch", &H::GetPitch, py::arg("reprojectAxis") = true)
-      .def("GetYaw", &H::GetYaw, py::arg("reprojectAxis") = true)
+      .def(
+          "FromRotationMatrix",
+          [](H& q, Mat3 const& m3) {
+            // A Mat3 resized through the members of Mat no longer holds the nine elements read.
+            if (m3.NRows() != 3 || m3.NCols() != 3 || m3.GetCount() < 9)
+              throw py::value_error("FromRotationMatrix: expected a 3 x 3 matrix");
+            q.FromRotationMatrix(m3);
+          },
+          py::arg("m"), "The standard trace method; m has the axes as columns.")
+      .def("xAxis", &H::xAxis, "Column 0 of ToRotationMatrix.")
+      .def("yAxis", &H::yAxis, "Column 1 of ToRotationMatrix.")
+      .def("zAxis", &H::zAxis, "Column 2 of ToRotationMatrix.")
+      .def("GetRoll", &H::GetRoll, py::arg("reprojectAxis") = true,
+           "Euler angle. With reprojectAxis: atan2(2xy + 2wz, 1 - 2(y2 + z2)); without: atan2(2(wz "
+           "+ xy), w2 + x2 - y2 - z2).")
+      .def("GetPitch", &H::GetPitch, py::arg("reprojectAxis") = true,
+           "Euler angle. With reprojectAxis: atan2(2yz + 2wx, 1 - 2(x2 + z2)); without: atan2(2(wx "
+           "+ yz), w2 - x2 - y2 + z2).")
+      .def("GetYaw", &H::GetYaw, py::arg("reprojectAxis") = true,
+           "Euler angle. With reprojectAxis: atan2(2xz + 2wy, 1 - 2(x2 + y2)); without: asin(-2(xz "
+           "- wy)), its argument a hair beyond +-1 taken as +-1.")
       .def("__mul__", [](H const& a, H const& b) { return a * b; })
       .def("__mul__", [](H const& a, SMat const& v) { return a * v; })
       .def("__mul__", [](H const& a, double s) { return a * s; })

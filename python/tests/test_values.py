@@ -138,3 +138,21 @@ def test_matrexeption_carries_its_message_and_code():
     assert isinstance(info.value, RuntimeError)
     count, p0, _ = z.Triangle3D([0, 0, -1], [1, 0, 1], [0, 1, 1]).IntersectPlane(z.Plane(0, 0, 0, 0, 0, 1))
     assert count == 2 and p0.z == pytest.approx(0, abs=1e-15)
+
+
+def test_readme_python_tour_prints_what_the_readme_shows():
+    # The README's Python block run as it stands, against the output printed under it.
+    import contextlib
+    import io
+    import re
+
+    from conftest import ROOT
+
+    text = (ROOT / "README.md").read_text()
+    section = text[text.index("The tour above, in Python:"):]
+    code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    shown = re.search(r"prints\n\n```\n(.*?)```", section, re.S).group(1)
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        exec(compile(code, "README.md", "exec"), {})
+    assert out.getvalue() == shown
