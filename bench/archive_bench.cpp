@@ -46,17 +46,17 @@ struct Pool {
   }
 };
 
-const Pool& ThePool() {
+Pool const& ThePool() {
   static const Pool pool;
   return pool;
 }
 
-std::string PathFor(const char* what) {
+std::string PathFor(char const* what) {
   return "/tmp/zumbra_bench_" + std::string(what) + "_" + std::to_string(::getpid());
 }
 
 // Writes the file that a load case reads, through MatWriter (the byte forms are the same).
-void PrepareFrames(const std::string& path) {
+void PrepareFrames(std::string const& path) {
   Qz::CFile f;
   f.Open(path.c_str(), Qz::CFile::modeCreate | Qz::CFile::modeWrite);
   Qz::CArchive ar(&f, Qz::CArchive::store);
@@ -65,7 +65,7 @@ void PrepareFrames(const std::string& path) {
   for (int i = 0; i < kRecords; ++i) w.Serialize(frames[i % kPool]);
   ar.Close();
 }
-void PrepareRays(const std::string& path) {
+void PrepareRays(std::string const& path) {
   Qz::CFile f;
   f.Open(path.c_str(), Qz::CFile::modeCreate | Qz::CFile::modeWrite);
   Qz::CArchive ar(&f, Qz::CArchive::store);
@@ -91,12 +91,12 @@ void BM_FrameStoreZumbra(benchmark::State& state) {
 
 void BM_FrameStoreBoost(benchmark::State& state) {
   const std::string path = PathFor("frame_store_b");
-  const std::vector<Qz::Frame>& frames = ThePool().frames;
+  std::vector<Qz::Frame> const& frames = ThePool().frames;
   for (auto _ : state) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     boost::archive::binary_oarchive oa(out, kBoostFlags);
     for (int i = 0; i < kRecords; ++i) {
-      const Qz::Frame& f = frames[i % kPool];
+      Qz::Frame const& f = frames[i % kPool];
       oa << f.origin.x << f.origin.y << f.origin.z << f.axes[0].x << f.axes[0].y << f.axes[0].z
          << f.axes[1].x << f.axes[1].y << f.axes[1].z;
     }
@@ -168,12 +168,12 @@ void BM_RayStoreZumbra(benchmark::State& state) {
 
 void BM_RayStoreBoost(benchmark::State& state) {
   const std::string path = PathFor("ray_store_b");
-  const std::vector<Qz::Ray>& rays = ThePool().rays;
+  std::vector<Qz::Ray> const& rays = ThePool().rays;
   for (auto _ : state) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     boost::archive::binary_oarchive oa(out, kBoostFlags);
     for (int i = 0; i < kRecords; ++i) {
-      const Qz::Ray& r = rays[i % kPool];
+      Qz::Ray const& r = rays[i % kPool];
       oa << r.origin.x << r.origin.y << r.origin.z << r.direction.x << r.direction.y
          << r.direction.z;
     }

@@ -104,9 +104,9 @@ void BM_DiskEigen(benchmark::State& state) {
     double sum = 0;
     for (size_t i = 0; i < c.size(); ++i) {
       const Eigen::Vector3d d = p[i] - c[i];
-      const double h = d.dot(n[i]);
+      double const h = d.dot(n[i]);
       Eigen::Vector3d w = d - h * n[i];
-      const double rho = w.norm();
+      double const rho = w.norm();
       out = rho <= r[i] ? Eigen::Vector3d(c[i] + w) : Eigen::Vector3d(c[i] + (r[i] / rho) * w);
       sum += (out - p[i]).norm();
     }
@@ -147,7 +147,7 @@ void BM_LocationEigen(benchmark::State& state) {
         sum += 1;
         continue;
       }
-      const double d2 = w.squaredNorm(), r2 = r[i] * r[i];
+      double const d2 = w.squaredNorm(), r2 = r[i] * r[i];
       sum += d2 < r2 - 1e-10 ? -1 : (d2 > r2 + 1e-10 ? 1 : 0);
     }
     benchmark::DoNotOptimize(sum);

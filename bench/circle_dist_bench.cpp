@@ -69,14 +69,14 @@ struct Ring {
 template <class F>
 double SampledMin(F const& f) {
   constexpr int n = 1024;
-  const double step = 2 * M_PI / n;
+  double const step = 2 * M_PI / n;
   int best = 0;
   double value = f(0);
   for (int k = 1; k < n; ++k) {
-    const double v = f(k * step);
+    double const v = f(k * step);
     if (v < value) value = v, best = k;
   }
-  const auto r = boost::math::tools::brent_find_minima(f, (best - 1) * step, (best + 1) * step, 40);
+  auto const r = boost::math::tools::brent_find_minima(f, (best - 1) * step, (best + 1) * step, 40);
   return std::min(value, r.second);
 }
 
@@ -151,9 +151,9 @@ void BM_DiskCircleBoost(benchmark::State& state) {
     for (size_t i = 0; i < ra.size(); ++i) {
       Qz::Circle const& a = in.circles[i];
       Qz::Circle const& b = in.others[i];
-      const double ab =
+      double const ab =
           SampledMin([&](double t) { return b.FindNearestDiscPoint(ra[i].At(t), q); });
-      const double ba =
+      double const ba =
           SampledMin([&](double t) { return a.FindNearestDiscPoint(rb[i].At(t), q); });
       sum += std::min(ab, ba);
     }
@@ -174,7 +174,7 @@ void BM_DiskSegmentBoost(benchmark::State& state) {
     for (size_t i = 0; i < ra.size(); ++i) {
       Qz::Segment const& s = in.segments[i];
       Qz::Circle const& c = in.circles[i];
-      const double rim = SampledMin([&](double t) { return s.Dist(ra[i].At(t)); });
+      double const rim = SampledMin([&](double t) { return s.Dist(ra[i].At(t)); });
       sum +=
           std::min({rim, c.FindNearestDiscPoint(s.origin, q), c.FindNearestDiscPoint(s.GetQ(), q)});
     }

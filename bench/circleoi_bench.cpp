@@ -105,7 +105,7 @@ void BM_NearestPointMember(benchmark::State& state) {
       Qz::Circle const& c = d.a[i];
       const Qz::SMat p(d.points[i].x, d.points[i].y, d.points[i].z);
       Qz::SMat q;
-      const double out = c.m_bDisk ? c.FindNearestDiscPoint(p, q) : c.FindNearestPoint(p, q);
+      double const out = c.m_bDisk ? c.FindNearestDiscPoint(p, q) : c.FindNearestPoint(p, q);
       sum += out + q.x;
     }
     benchmark::DoNotOptimize(sum);

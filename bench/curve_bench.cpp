@@ -40,14 +40,14 @@ struct Table {
   }
 };
 
-const Table& TheTable(bool uniform) {
+Table const& TheTable(bool uniform) {
   static const Table even(true), uneven(false);
   return uniform ? even : uneven;
 }
 
 void LookupZumbra(benchmark::State& state, bool uniform, bool sorted) {
-  const Table& tab = TheTable(uniform);
-  const std::vector<double>& q = sorted ? tab.sweep : tab.queries;
+  Table const& tab = TheTable(uniform);
+  std::vector<double> const& q = sorted ? tab.sweep : tab.queries;
   for (auto _ : state) {
     double sum = 0;
     for (double s : q) sum += tab.curve.LengthToParam(s);
@@ -57,8 +57,8 @@ void LookupZumbra(benchmark::State& state, bool uniform, bool sorted) {
 }
 
 void LookupGsl(benchmark::State& state, bool uniform, bool sorted) {
-  const Table& tab = TheTable(uniform);
-  const std::vector<double>& q = sorted ? tab.sweep : tab.queries;
+  Table const& tab = TheTable(uniform);
+  std::vector<double> const& q = sorted ? tab.sweep : tab.queries;
   gsl_set_error_handler_off();
   gsl_interp* interp = gsl_interp_alloc(gsl_interp_linear, kSamples);
   gsl_interp_init(interp, tab.L.data(), tab.t.data(), kSamples);

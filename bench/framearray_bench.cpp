@@ -18,7 +18,7 @@ Qz::IFrameArray_Qz* NewArray() {
 }
 
 void BM_AppendInterface(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Qz::IUnknown* f = Qz::FrameOI::Create();
   for (auto _ : state) {
     Qz::IFrameArray_Qz* a = NewArray();
@@ -30,7 +30,7 @@ void BM_AppendInterface(benchmark::State& state) {
 }
 
 void BM_AppendVector(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   const Qz::Frame f;
   for (auto _ : state) {
     std::vector<Qz::Frame> v;
@@ -41,7 +41,7 @@ void BM_AppendVector(benchmark::State& state) {
 }
 
 void BM_GetItemInterface(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Qz::IFrameArray_Qz* a = NewArray();
   a->SetCount(n);
   double sum = 0;
@@ -61,7 +61,7 @@ void BM_GetItemInterface(benchmark::State& state) {
 }
 
 void BM_GetItemVector(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   std::vector<Qz::Frame> v(n);
   double sum = 0;
   for (auto _ : state) {
@@ -76,7 +76,7 @@ void BM_GetItemVector(benchmark::State& state) {
 }
 
 void BM_RemoveFirstInterface(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Qz::IFrameArray_Qz* a = NewArray();
   for (auto _ : state) {
     state.PauseTiming();
@@ -89,7 +89,7 @@ void BM_RemoveFirstInterface(benchmark::State& state) {
 }
 
 void BM_RemoveFirstVector(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   std::vector<Qz::Frame> v;
   for (auto _ : state) {
     state.PauseTiming();

@@ -66,8 +66,8 @@ void Report(benchmark::State& state, double x, double root) {
 bool Scan(Clearance const& c, double& lo, double& hi) {
   double prev = c.lo;
   for (int i = 0; i <= kScanSamples; ++i) {
-    const double x = Qz::Range(c.lo, c.hi).GetPoint(i, kScanSamples);
-    const double v = c.f(x);
+    double const x = Qz::Range(c.lo, c.hi).GetPoint(i, kScanSamples);
+    double const v = c.f(x);
     if (v < 0) {
       lo = prev, hi = x;
       return i > 0;
@@ -91,7 +91,7 @@ double ScanBoost(Clearance const& c, Width w) {
     return std::fabs(a - b) <= w.rel * std::fmin(std::fabs(a), std::fabs(b)) + w.abs;
   };
   std::uintmax_t iters = 100;
-  const auto r = boost::math::tools::toms748_solve(c.f, lo, hi, tol, iters);
+  auto const r = boost::math::tools::toms748_solve(c.f, lo, hi, tol, iters);
   return 0.5 * (r.first + r.second);
 }
 
@@ -118,7 +118,7 @@ double ScanGsl(Clearance const& c, Width w, gsl_root_fsolver* s) {
 // --- FirstRoot: isolate, then Brent ---------------------------------------------------------
 
 void FirstRootZumbra(benchmark::State& state) {
-  const Clearance& c = kCases[state.range(0)];
+  Clearance const& c = kCases[state.range(0)];
   Delegate d(c.f);
   Qz::ExactFunction e(&d);
   e.Set(c.lo, c.hi);
@@ -136,7 +136,7 @@ void FirstRootZumbra(benchmark::State& state) {
 }
 
 void FirstRootBoost(benchmark::State& state) {
-  const Clearance& c = kCases[state.range(0)];
+  Clearance const& c = kCases[state.range(0)];
   double x = 0;
   g_evals = 0;
   for (auto _ : state) benchmark::DoNotOptimize(x = ScanBoost(c, kBrentWidth));
@@ -146,7 +146,7 @@ void FirstRootBoost(benchmark::State& state) {
 // --- FirstRootDer and FirstRootCurv: safe steps -------------------------------------------
 
 void FirstRootDerZumbra(benchmark::State& state) {
-  const Clearance& c = kCases[state.range(0)];
+  Clearance const& c = kCases[state.range(0)];
   Delegate d(c.f);
   Qz::ExactFunction e(&d);
   e.Set(c.lo, c.hi);
@@ -157,7 +157,7 @@ void FirstRootDerZumbra(benchmark::State& state) {
 }
 
 void FirstRootCurvZumbra(benchmark::State& state) {
-  const Clearance& c = kCases[state.range(0)];
+  Clearance const& c = kCases[state.range(0)];
   Delegate d(c.f);
   Qz::ScalarSolver s(&d);
   s.m_range.Set(c.lo, c.hi);
@@ -169,7 +169,7 @@ void FirstRootCurvZumbra(benchmark::State& state) {
 }
 
 void FirstRootStepBoost(benchmark::State& state) {
-  const Clearance& c = kCases[state.range(0)];
+  Clearance const& c = kCases[state.range(0)];
   double x = 0;
   g_evals = 0;
   for (auto _ : state) benchmark::DoNotOptimize(x = ScanBoost(c, kStepWidth));
@@ -179,7 +179,7 @@ void FirstRootStepBoost(benchmark::State& state) {
 #ifdef ZUMBRA_HAVE_GSL
 template <bool kSteps>
 void FirstRootGsl(benchmark::State& state) {
-  const Clearance& c = kCases[state.range(0)];
+  Clearance const& c = kCases[state.range(0)];
   gsl_set_error_handler_off();
   gsl_root_fsolver* s = gsl_root_fsolver_alloc(gsl_root_fsolver_brent);
   double x = 0;

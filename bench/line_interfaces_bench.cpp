@@ -77,7 +77,7 @@ void BM_ProjectRay(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kCases; ++i) {
       Qz::SMat foot;
-      const double dist = d.ray.Dist(d.spoints[i], &foot);
+      double const dist = d.ray.Dist(d.spoints[i], &foot);
       sum += (foot - d.ray.origin).Prod(d.ray.direction) + dist;
     }
     benchmark::DoNotOptimize(sum);

@@ -78,7 +78,7 @@ void BM_MovePointZumbra(benchmark::State& state) {
 void BM_MovePointEigen(benchmark::State& state) {
   const Data d(static_cast<int>(state.range(0)));
   const Eigen::Vector3d c = d.Centre(), axis = d.Axis(), t = d.Shift();
-  const double angle = d.move.angle;
+  double const angle = d.move.angle;
   std::vector<Eigen::Vector3d> out(d.epoints.size());
   for (auto _ : state) {
     for (size_t i = 0; i < d.epoints.size(); ++i)
@@ -108,7 +108,7 @@ void BM_MoveFrameZumbra(benchmark::State& state) {
 void BM_MoveFrameEigen(benchmark::State& state) {
   const Data d(static_cast<int>(state.range(0)));
   const Eigen::Vector3d c = d.Centre(), axis = d.Axis(), t = d.Shift();
-  const double angle = d.move.angle;
+  double const angle = d.move.angle;
   std::vector<Eigen::Isometry3d> out(d.isos.size());
   for (auto _ : state) {
     for (size_t i = 0; i < d.isos.size(); ++i) {

@@ -47,14 +47,14 @@ void BM_ShortestPathBoost(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     for (size_t i = 0; i < p.lines.size(); ++i) {
-      const Qz::Ray& line = p.lines[i];
-      const Qz::SMat &A = p.a[i], &B = p.b[i];
+      Qz::Ray const& line = p.lines[i];
+      Qz::SMat const &A = p.a[i], &B = p.b[i];
       // The minimiser lies between the feet of A and B.
-      const double tA = line.direction.Prod(A - line.origin);
-      const double tB = line.direction.Prod(B - line.origin);
+      double const tA = line.direction.Prod(A - line.origin);
+      double const tB = line.direction.Prod(B - line.origin);
       std::uintmax_t iterations = 100;
       int count = 0;
-      const auto best = boost::math::tools::brent_find_minima(
+      auto const best = boost::math::tools::brent_find_minima(
           [&](double t) {
             ++count;
             const Qz::SMat x = line.origin + t * line.direction;

@@ -136,7 +136,7 @@ void BM_DuplicatesCgal(benchmark::State& state) {
   for (std::int64_t i = 0; i < a.GetSize(); ++i) pts.emplace_back(a[i].x, a[i].y, a[i].z);
   // Both sides must give one answer, or the race means nothing.
   const Qz::NPair ours = a.FindGeomDuplicates(kTolerance);
-  const auto theirs = CgalDuplicates(pts, kTolerance);
+  auto const theirs = CgalDuplicates(pts, kTolerance);
   if (ours.m_i != theirs.first || ours.m_j != theirs.second) {
     state.SkipWithError("the answers differ");
     return;

@@ -79,7 +79,7 @@ void Report(benchmark::State& state, long evals, double err) {
 // --- roots --------------------------------------------------------------------------------
 
 void RootZumbra(benchmark::State& state) {
-  const Case& c = kRootCases[state.range(0)];
+  Case const& c = kRootCases[state.range(0)];
   Qz::ScalarSolver s;
   s.AttachFunct(c.f, false);
   const Qz::Range r(c.lo, c.hi);
@@ -93,7 +93,7 @@ void RootZumbra(benchmark::State& state) {
 }
 
 void RootBoost(benchmark::State& state) {
-  const Case& c = kRootCases[state.range(0)];
+  Case const& c = kRootCases[state.range(0)];
   auto tol = [](double a, double b) {
     return std::fabs(a - b) <= kRelWidth * std::fmin(std::fabs(a), std::fabs(b)) + kAbsWidth;
   };
@@ -119,7 +119,7 @@ gsl_function GslFunction(C const& c) {
 }
 
 void RootGsl(benchmark::State& state) {
-  const Case& c = kRootCases[state.range(0)];
+  Case const& c = kRootCases[state.range(0)];
   gsl_set_error_handler_off();
   gsl_root_fsolver* s = gsl_root_fsolver_alloc(gsl_root_fsolver_brent);
   gsl_function F = GslFunction(c);
@@ -153,7 +153,7 @@ class MinSolver : public Qz::ScalarSolver {
 };
 
 void MinZumbra(benchmark::State& state) {
-  const Case& c = kMinCases[state.range(0)];
+  Case const& c = kMinCases[state.range(0)];
   const MinSolver s(c.f);
   double x = 0;
   g_evals = 0;
@@ -166,7 +166,7 @@ void MinZumbra(benchmark::State& state) {
 // minimiser stops at a relative width of 2^(1 - bits): 25 bits is 6e-8.
 constexpr int kMinBits = 25;
 void MinBoost(benchmark::State& state) {
-  const Case& c = kMinCases[state.range(0)];
+  Case const& c = kMinCases[state.range(0)];
   double x = 0;
   g_evals = 0;
   for (auto _ : state)
@@ -179,7 +179,7 @@ void MinBoost(benchmark::State& state) {
 // GSL's test: a bracket narrower than 1e-7 around its best point.
 constexpr double kMinAbs = 1e-7, kMinRel = 0;
 void MinGsl(benchmark::State& state) {
-  const Case& c = kMinCases[state.range(0)];
+  Case const& c = kMinCases[state.range(0)];
   gsl_set_error_handler_off();
   gsl_min_fminimizer* s = gsl_min_fminimizer_alloc(gsl_min_fminimizer_brent);
   gsl_function F = GslFunction(c);
@@ -209,7 +209,7 @@ double SimpsonError(Integrand const& c) {
 }
 
 void IntegralZumbra(benchmark::State& state) {
-  const Integrand& c = kIntegrands[state.range(0)];
+  Integrand const& c = kIntegrands[state.range(0)];
   Qz::ScalarSolver s;
   s.AttachFunct(c.f, true);
   double v = 0;
@@ -221,8 +221,8 @@ void IntegralZumbra(benchmark::State& state) {
 #ifdef ZUMBRA_HAVE_GSL
 // GSL is asked for Simpson's own error (never below 1e-14, which its rounding test refuses).
 void IntegralGsl(benchmark::State& state) {
-  const Integrand& c = kIntegrands[state.range(0)];
-  const double want = std::fmax(SimpsonError(c), 1e-14);
+  Integrand const& c = kIntegrands[state.range(0)];
+  double const want = std::fmax(SimpsonError(c), 1e-14);
   gsl_set_error_handler_off();
   gsl_integration_workspace* w = gsl_integration_workspace_alloc(1000);
   gsl_function F = GslFunction(c);

@@ -36,7 +36,7 @@ struct Pool {
   }
 };
 
-const Pool& Data() {
+Pool const& Data() {
   static const Pool pool;
   return pool;
 }
@@ -59,8 +59,8 @@ double Run(Pool const& in, std::size_t begin, std::size_t end) {
 }
 
 void Threads(benchmark::State& state) {
-  const Pool& in = Data();
-  const int n = static_cast<int>(state.range(0));
+  Pool const& in = Data();
+  int const n = static_cast<int>(state.range(0));
   std::vector<Slot> slots(n);
   for (auto _ : state) {
     std::vector<std::thread> workers;
@@ -76,8 +76,8 @@ void Threads(benchmark::State& state) {
 BENCHMARK(Threads)->Name("Threads/zumbra")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
 void Flatness(benchmark::State& state) {
-  const Pool& in = Data();
-  const auto n = static_cast<std::size_t>(state.range(0));
+  Pool const& in = Data();
+  auto const n = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(Run(in, 0, n));
   state.SetItemsProcessed(state.iterations() * n);
 }

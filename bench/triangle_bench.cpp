@@ -131,7 +131,7 @@ Wm5::Vector3d ToWm5(Qz::SMat const& v) {
 }
 
 void PointTriangleWm5(benchmark::State& state) {
-  const Inputs& in = Data();
+  Inputs const& in = Data();
   std::vector<Wm5::Triangle3d> tris;
   std::vector<Wm5::Vector3d> pts;
   for (std::size_t i = 0; i < kCount; ++i) {
@@ -149,7 +149,7 @@ void PointTriangleWm5(benchmark::State& state) {
 BENCHMARK(PointTriangleWm5)->Name("PointTriangle/wm5");
 
 void SegmentTriangleWm5(benchmark::State& state) {
-  const Inputs& in = Data();
+  Inputs const& in = Data();
   std::vector<Wm5::Triangle3d> tris;
   std::vector<Wm5::Segment3d> segs;
   for (std::size_t i = 0; i < kCount; ++i) {

@@ -24,7 +24,7 @@ struct Points {
     std::mt19937 gen(23);
     std::uniform_real_distribution<double> box(-10, 10);
     for (int i = 0; i < kPoints; ++i) {
-      const double x = box(gen), y = box(gen), z = box(gen);
+      double const x = box(gen), y = box(gen), z = box(gen);
       auto* oi = new Qz::SMatOI();
       void* q = nullptr;
       oi->QueryInterface(Qz::IID_I3Dpt, &q);
@@ -138,7 +138,7 @@ void BM_DistEigen(benchmark::State& state) {
 
 // Every element of an n x n matrix read once, row by row.
 void BM_ElementsInterface(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   auto* oi = new Qz::MatrixOI();
   void* q = nullptr;
   oi->QueryInterface(Qz::IID_IMatrix_Qz, &q);
@@ -160,7 +160,7 @@ void BM_ElementsInterface(benchmark::State& state) {
 }
 
 void BM_ElementsEigen(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  int const n = static_cast<int>(state.range(0));
   Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> m(n, n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) m(i, j) = i - 0.5 * j;

@@ -19,12 +19,12 @@ void DemoCircles() {
   std::printf("  centre (%s), normal (%s), radius %.6f\n", c.origin.ToStdString(6).c_str(),
               c.direction.ToStdString(6).c_str(), c.m_dRadius);
 
-  static const char* const kWhere[] = {"inside", "on the circle", "outside or off its plane"};
-  for (const SMat& p : {SMat(2, 1, 0), SMat(4, 1, 1)}) {
+  static char const* const kWhere[] = {"inside", "on the circle", "outside or off its plane"};
+  for (SMat const& p : {SMat(2, 1, 0), SMat(4, 1, 1)}) {
     std::printf("point (%s): %s\n", p.ToStdString(1).c_str(), kWhere[c.GetPointLocation(p) + 1]);
     SMat onRing, onDisk;
-    const double dRing = c.FindNearestPoint(p, onRing);
-    const double dDisk = c.FindNearestDiscPoint(p, onDisk);
+    double const dRing = c.FindNearestPoint(p, onRing);
+    double const dDisk = c.FindNearestDiscPoint(p, onDisk);
     std::printf("  nearest ring point (%s) at %.6f\n", onRing.ToStdString(6).c_str(), dRing);
     std::printf("  nearest disk point (%s) at %.6f\n", onDisk.ToStdString(6).c_str(), dDisk);
   }
@@ -32,7 +32,7 @@ void DemoCircles() {
   // A segment passing beside the circle: its distance to the ring, with the two points.
   Segment s(SMat(4, 0, 2), SMat(0, 4, 2));
   SMat onCircle, onSegment;
-  const double d = c.DistDisk(s, &onCircle, &onSegment);
+  double const d = c.DistDisk(s, &onCircle, &onSegment);
   std::printf("segment (%s) - (%s): distance %.6f\n", s.origin.ToStdString(1).c_str(),
               s.GetQ().ToStdString(1).c_str(), d);
   std::printf("  on the circle (%s), on the segment (%s)\n", onCircle.ToStdString(6).c_str(),

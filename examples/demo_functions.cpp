@@ -42,13 +42,13 @@ void DemoFunctions() {
                   gap.calls);
   }
   gap.calls = 0;
-  const double byDer = f.FindFirstRootLimitedDer(1.7, 1e-6);
+  double const byDer = f.FindFirstRootLimitedDer(1.7, 1e-6);
   std::printf("  safe steps, slope at most 1.7: x = %.9f (%d evaluations)\n", byDer, gap.calls);
   Qz::ScalarSolver c(&gap);
   c.m_range.Set(0, 3);
   c.m_dTolVal = 1e-6;
   gap.calls = 0;
-  const double byCurv = c.FindFirstRootLimitedCurvature(4.8);
+  double const byCurv = c.FindFirstRootLimitedCurvature(4.8);
   std::printf("  safe steps, curvature at most 4.8: x = %.9f (%d evaluations)\n\n", byCurv,
               gap.calls);
 }

@@ -32,7 +32,7 @@ void DemoLines() {
   const SMat A(0, 2, 1), B(5, -1, 3);
   LinealAlg alg(&rail);
   Line::ELocn code = Line::eLnNone;
-  const double t = alg.GetShortestPathSegment(A, B, &code);
+  double const t = alg.GetShortestPathSegment(A, B, &code);
   SMat touch;
   rail.GetPoint(t, touch);
   std::printf("A (%s), B (%s), rail (0 0 0)-(6 0 0)\n", A.ToStdString(3, false).c_str(),
@@ -43,8 +43,8 @@ void DemoLines() {
               A.Dist(touch) + touch.Dist(B), alg.GetTurnAngle(t, A, B), alg.GetBiPlaneAngle(A, B));
 
   // Two turns of a helix, sampled more and more finely.
-  const double r = 2, c = 0.5, turns = 2;
-  const double end = turns * kTwoPi, arc = std::hypot(r, c) * end;
+  double const r = 2, c = 0.5, turns = 2;
+  double const end = turns * kTwoPi, arc = std::hypot(r, c) * end;
   std::printf("helix r = %.1f, rise %.1f per radian, %.0f turns: arc length %.9f\n", r, c, turns,
               arc);
   for (int n : {8, 64, 512, 4096}) {
@@ -53,7 +53,7 @@ void DemoLines() {
     std::vector<double> params;
     for (int k = 0; k < n; ++k) params.push_back(end * k / (n - 1));
     h.Init(params.data(), 0, n - 1);
-    const double length = h.FindLengthTable()->GetLastLength();
+    double const length = h.FindLengthTable()->GetLastLength();
     std::printf("  %5d samples: chord length %.9f, short by %.3e\n", n, length, arc - length);
   }
   std::printf("\n");

@@ -12,7 +12,7 @@ void DemoPointArrays() {
   using namespace Qz;
   std::printf("== point arrays ==\n");
   char tmpl[] = "/tmp/zdemoXXXXXX";
-  const char* dir = mkdtemp(tmpl);
+  char const* dir = mkdtemp(tmpl);
   if (!dir) return;
   // A 4 x 3 rectangle lifted to z = 1, with the header line and CRLF a spreadsheet writes.
   const std::string path = std::string(dir) + "/contour.csv";

@@ -34,7 +34,7 @@ void DemoScalarSolver() {
       std::printf("  x = %.9f  (closed form %.9f)\n", roots[k], (2 * k + 1) * Qz::kPi / 6);
   }
   const Valley v;
-  const double x = v.GetExtrem(0, 2, true, false);
+  double const x = v.GetExtrem(0, 2, true, false);
   std::printf("minimum of x^4 - 3 x on [0, 2]: x = %.7f (closed form %.7f), value %.7f\n\n", x,
               std::cbrt(0.75), v.GetExtremFuncVal(x));
 }

@@ -109,7 +109,7 @@ double Circle::GetTranslation(SMat const& p, SMat const& q) const {
 
 void Circle::Translate(double s, SMat& p) const {
   // A point-sized circle has no arc to move along; dividing by its radius would write NaN.
-  const double r = AbsRadius();
+  double const r = AbsRadius();
   if (r < kTol) return;
   RotatePoint(p, s / r);
 }
@@ -117,13 +117,13 @@ void Circle::Translate(double s, SMat& p) const {
 // --- point location and nearest points ------------------------------------------------------
 
 int Circle::GetPointLocationPlanar(SMat const& p) const {
-  const double d2 = (p - origin).SquareNorm();
-  const double r2 = m_dRadius * m_dRadius;
+  double const d2 = (p - origin).SquareNorm();
+  double const r2 = m_dRadius * m_dRadius;
   return d2 < r2 - kTol ? -1 : (d2 > r2 + kTol ? 1 : 0);
 }
 
 double Circle::NearestOnAxis(SMat const& p, SMat& out) const {
-  const double r = AbsRadius();
+  double const r = AbsRadius();
   if (r < kTol) {
     out = origin;
   } else {
@@ -144,7 +144,7 @@ double Circle::DistPoint(SMat const& p, SMat* out) const {
 
 bool Circle::IsNormal(SMat* p, SMat* q, double tol) const {
   if (!p || !q || AbsRadius() < kTol) return true;
-  const int loc = GetPointLocation(*p, kTol);
+  int const loc = GetPointLocation(*p, kTol);
   if (loc == 1) return false;
   const SMat v = *q - *p;
   if (loc == -1) return direction.IsCollinear(v, tol);
@@ -157,7 +157,7 @@ bool Circle::IsNormal(SMat* p, SMat* q, double tol) const {
 // --- frame and sampling ---------------------------------------------------------------------
 
 bool Circle::GetFrame(Frame& f, SMat* /*unused*/) const {
-  const bool ok = f.SetAxisRand(2, direction, 0);
+  bool const ok = f.SetAxisRand(2, direction, 0);
   f.SetOrigin(origin);
   f.SetModifiedNow();
   return ok;
@@ -181,7 +181,7 @@ bool Circle::GetSampling(int count, SMat* axis0, Ray* rays) const {
   Frame f;
   if (!SamplingFrame(*this, f, axis0)) return false;
   if (!rays) return true;
-  const double step = kTwoPi / count;
+  double const step = kTwoPi / count;
   double angle = 0;
   for (int k = 0; k < count; ++k, angle += step) {
     SMat local;
@@ -198,11 +198,11 @@ bool Circle::GetSampling(int count, SMat* axis0, Ray* rays) const {
 }
 
 bool Circle::GetSampling(CArray<SMat, SMat>& pts, SMat* axis0) const {
-  const int count = static_cast<int>(pts.GetSize());
+  int const count = static_cast<int>(pts.GetSize());
   if (count <= 0) return true;
   Frame f;
   if (!SamplingFrame(*this, f, axis0)) return false;
-  const double step = kTwoPi / count;
+  double const step = kTwoPi / count;
   double angle = 0;
   for (int k = 0; k < count; ++k, angle += step) {
     SMat local;

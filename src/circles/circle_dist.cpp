@@ -68,11 +68,11 @@ bool RimOverDisk(Circle& ring, Circle& disk, SMat& rim, SMat& foot, double& h) {
 
 double Circle::FindNearestPoints(Ray& line, bool* one, SMat* onCircle, SMat* onLine, bool nearest) {
   if (one) *one = true;
-  const double r = AbsRadius();
+  double const r = AbsRadius();
   if (r < kTol) {
     Put(onCircle, 0, origin);
     SMat foot;
-    const double d = line.Dist(origin, &foot);
+    double const d = line.Dist(origin, &foot);
     Put(onLine, 0, foot);
     return d;
   }
@@ -93,7 +93,7 @@ double Circle::FindNearestPoints(Ray& line, bool* one, SMat* onCircle, SMat* onL
   if (posn == ePosnParallel) {
     SMat foot;
     double d = line.Dist(origin, &foot);
-    const double s = nearest ? r : -r;
+    double const s = nearest ? r : -r;
     if (m_bDisk) d -= s;
     if (d > -kTol) {
       SMat u = foot - origin;
@@ -116,7 +116,7 @@ double Circle::FindNearestPoints(Ray& line, bool* one, SMat* onCircle, SMat* onL
   CircleSolver solver(this);
   bool single = true;
   SMat pc[2], pl[2];
-  const double d = solver.NearestPointsToLine(line, &single, pc, pl, nearest);
+  double const d = solver.NearestPointsToLine(line, &single, pc, pl, nearest);
   Put(onCircle, 0, pc[0]);
   Put(onLine, 0, pl[0]);
   if (!single) {
@@ -134,7 +134,7 @@ double Circle::DistPlane(Ray& plane, SMat* onCircle, SMat* onPlane) {
     internal::AnyOrthoOr(direction, o, SMat(1, 0, 0));
     const SMat p = origin + m_dRadius * o;
     SMat foot = p;
-    const double d = plane.ProjectToPlane(foot);
+    double const d = plane.ProjectToPlane(foot);
     if (onCircle) *onCircle = p;
     if (onPlane) *onPlane = foot;
     return d;
@@ -152,8 +152,8 @@ double Circle::DistPlane(Ray& plane, SMat* onCircle, SMat* onPlane) {
       (l1 == Plane::ePlAbove && l2 == Plane::ePlBelow))
     return -1;
   SMat f1 = e1, f2 = e2;
-  const double d1 = plane.ProjectToPlane(f1), d2 = plane.ProjectToPlane(f2);
-  const bool first = d1 < d2;
+  double const d1 = plane.ProjectToPlane(f1), d2 = plane.ProjectToPlane(f2);
+  bool const first = d1 < d2;
   if (onCircle) *onCircle = first ? e1 : e2;
   if (onPlane) *onPlane = first ? f1 : f2;
   return first ? d1 : d2;
@@ -163,14 +163,14 @@ double Circle::DistCircles(Circle& other, SMat* onThis, SMat* onOther) {
   if (std::fabs(m_dRadius) < kTol) {
     Put(onThis, 0, origin);
     SMat q;
-    const double d = other.FindNearestPoint(origin, q);
+    double const d = other.FindNearestPoint(origin, q);
     Put(onOther, 0, q);
     return d;
   }
   if (std::fabs(other.m_dRadius) < kTol) {
     Put(onOther, 0, other.origin);
     SMat q;
-    const double d = m_bDisk && m_dRadius >= -kTol ? FindNearestDiscPoint(other.origin, q)
+    double const d = m_bDisk && m_dRadius >= -kTol ? FindNearestDiscPoint(other.origin, q)
                                                    : FindNearestPoint(other.origin, q);
     Put(onThis, 0, q);
     return d;
@@ -230,30 +230,30 @@ double Circle::DistDisk(Circle& other, SMat* onThis, SMat* onOther) {
 double Circle::DistDisk(Segment& s, SMat* onCircle, SMat* onSegment) {
   bool one = true;
   SMat P[2], L[2];
-  const double d = FindNearestPoints(s, &one, P, L, true);
+  double const d = FindNearestPoints(s, &one, P, L, true);
   auto answer = [&](SMat const& p, SMat const& q, double dist) {
     if (onCircle) *onCircle = p;
     if (onSegment) *onSegment = q;
     return dist;
   };
   const SMat start = s.origin, end = s.GetQ();
-  const double t0 = s.FindPtToLineProjection(L[0]);
+  double const t0 = s.FindPtToLineProjection(L[0]);
   if (d < kNoValue && s.IsInRangeParam(t0)) return answer(P[0], L[0], d);
   SMat q;
   if (m_bDisk) {
     // The distance to a disk is convex along the line: off the segment, its least value
     // there is at the end on the side of the line's nearest point.
-    const SMat& e = t0 < 0 ? start : end;
-    const double de = FindNearestDiscPoint(e, q);
+    SMat const& e = t0 < 0 ? start : end;
+    double const de = FindNearestDiscPoint(e, q);
     return answer(q, e, de);
   }
   // A ring: the least of the line's other extremum, when it lies on the segment, and the ends.
   double best = FindNearestPoint(start, q);
   SMat bp = q, bq = start;
-  const double de = FindNearestPoint(end, q);
+  double const de = FindNearestPoint(end, q);
   if (de < best) best = de, bp = q, bq = end;
   if (!one && d < kNoValue && s.IsInRangeParam(s.FindPtToLineProjection(L[1]))) {
-    const double d1 = P[1].Dist(L[1]);
+    double const d1 = P[1].Dist(L[1]);
     if (d1 <= best) best = d1, bp = P[1], bq = L[1];
   }
   return answer(bp, bq, best);

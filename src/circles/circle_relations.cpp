@@ -36,13 +36,13 @@ unsigned char Circle::IntersectPlane(Ray const& plane, SMat* const pts) const {
   other.direction = plane.direction;
   if (line.IntersectPlanes(own, other)) {
     line.origin += origin;
-    const double h = (origin - line.origin).Prod(line.direction);
+    double const h = (origin - line.origin).Prod(line.direction);
     const SMat foot = line.origin + h * line.direction;
-    const double r2 = m_dRadius * m_dRadius;
-    const double f2 = (foot - origin).SquareNorm();
+    double const r2 = m_dRadius * m_dRadius;
+    double const f2 = (foot - origin).SquareNorm();
     if (f2 > r2) return 0;
     pts[0] = foot;
-    const double s = std::sqrt(r2 - f2);
+    double const s = std::sqrt(r2 - f2);
     if (s < kTol) return 1;
     pts[0] = foot + s * line.direction;
     pts[1] = foot - s * line.direction;
@@ -70,7 +70,7 @@ bool Circle::IntersectPlane(Ray const& plane, SMat& a, SMat& b) const {
       k.CrossProd(direction, plane.direction);
       if (k.Norm() < kCrossDirectionFloor || !k.Normalize(0))
         internal::AnyOrthoOr(direction, k, SMat(1, 0, 0));
-      const double r = AbsRadius();
+      double const r = AbsRadius();
       a = origin + r * k;
       b = origin - r * k;
       return true;
@@ -83,9 +83,9 @@ namespace {
 // The common points of two circles in one plane (this circle's), measured in it: 0, 1 or 2
 // points into a and b (a = b for one), 3 for the same circle.
 int IntersectCoplanar(Circle const& c, Circle const& other, SMat& a, SMat& b) {
-  const double r1 = std::fabs(c.m_dRadius), r2 = std::fabs(other.m_dRadius);
+  double const r1 = std::fabs(c.m_dRadius), r2 = std::fabs(other.m_dRadius);
   SMat u = InPlaneOffset(c, other.origin);
-  const double d = u.Norm();
+  double const d = u.Norm();
   if (d < kTol) {
     if (std::fabs(r1 - r2) >= kTol) return 0;
     if (r1 >= kTol) return 3;
@@ -95,10 +95,10 @@ int IntersectCoplanar(Circle const& c, Circle const& other, SMat& a, SMat& b) {
   if (d > r1 + r2 + kTol || d < std::fabs(r1 - r2) - kTol) return 0;
   u /= d;
   // The foot of the common chord on the centre line, and half the chord.
-  const double x = std::clamp((d * d + r1 * r1 - r2 * r2) / (2 * d), -r1, r1);
-  const double h2 = r1 * r1 - x * x;
+  double const x = std::clamp((d * d + r1 * r1 - r2 * r2) / (2 * d), -r1, r1);
+  double const h2 = r1 * r1 - x * x;
   const SMat foot = c.origin + x * u;
-  const double h = h2 > 0 ? std::sqrt(h2) : 0;
+  double const h = h2 > 0 ? std::sqrt(h2) : 0;
   if (h < kTol) {
     a = b = foot;
     return 1;
@@ -115,11 +115,11 @@ int IntersectCoplanar(Circle const& c, Circle const& other, SMat& a, SMat& b) {
 
 int Circle::Intersect(Circle const& other, SMat& a, SMat& b) const {
   SMat pts[2];
-  const unsigned char k = IntersectPlane(other, pts);
+  unsigned char const k = IntersectPlane(other, pts);
   if (k == 3) return IntersectCoplanar(*this, other, a, b);
   // Only the points the plane intersection found take part.
-  const bool onA = k >= 1 && other.GetPointLocation(pts[0], kTol) == 0;
-  const bool onB = k == 2 && other.GetPointLocation(pts[1], kTol) == 0;
+  bool const onA = k >= 1 && other.GetPointLocation(pts[0], kTol) == 0;
+  bool const onB = k == 2 && other.GetPointLocation(pts[1], kTol) == 0;
   if (onA && onB) {
     a = pts[0];
     b = pts[1];
@@ -136,7 +136,7 @@ unsigned char Circle::IntersectCocentric(Circle const& other, SMat* const pts, d
     pts[0] = origin;
     return 1;
   }
-  const double ntol = 1000 * tol;
+  double const ntol = 1000 * tol;
   if (direction.IsSame(-other.direction, ntol)) return 3;
   if (!direction.IsSame(other.direction, ntol)) {
     SMat k;
@@ -151,14 +151,14 @@ unsigned char Circle::IntersectCocentric(Circle const& other, SMat* const pts, d
 
 Circle::ECircleLocn Circle::GetCircleLocation(Circle const& other) const {
   SMat pts[2];
-  const unsigned char k = IntersectPlane(other, pts);
+  unsigned char const k = IntersectPlane(other, pts);
   if (k == 0) return eCircleNoneInside;
   if (k == 3) {
     // This ring lies in the other's plane: its points are from |e - r| to e + r away from the
     // other centre, e the distance of the centres.
-    const double r1 = AbsRadius(), r2 = std::fabs(other.m_dRadius);
-    const double e = InPlaneOffset(other, origin).Norm();
-    const double tol = kTol * std::max(1.0, r2);
+    double const r1 = AbsRadius(), r2 = std::fabs(other.m_dRadius);
+    double const e = InPlaneOffset(other, origin).Norm();
+    double const tol = kTol * std::max(1.0, r2);
     if (e + r1 <= r2 + tol) return eCircleTwoInside;
     if (std::fabs(e - r1) > r2 + tol) return eCircleNoneInside;
     return eCircleOneInside;
@@ -178,7 +178,7 @@ Plane::ELineLocn Circle::GetLocationWRT(Plane const& plane) const {
     e->Delete();
   }
   if (a > kHalfPi) a = kPi - a;
-  const double t = plane.FindPtToLineProjection(origin);
+  double const t = plane.FindPtToLineProjection(origin);
   if (std::fabs(a) > kTol && AbsRadius() * std::cos(kHalfPi - a) - kTol > std::fabs(t))
     return Plane::eLnCrossing;
   // A centre on the plane with no crossing leaves the whole circle within the tolerances of
@@ -223,7 +223,7 @@ bool Circle::DefineFromThreePoints(SMat* const pts) {
 bool Circle::DefineTwoPointsNormal(SMat* const pts, SMat const& normal, double radius) {
   if (!pts || std::fabs(normal.Norm() - 1) > kTol) return false;
   const SMat d = pts[1] - pts[0];
-  const double h = d.Norm() / 2;
+  double const h = d.Norm() / 2;
   // A radius within 1e-8 below the half chord is taken for it.
   if (!(h > 1e-9 && radius > h - 1e-8)) return false;
   if (d.GetMaxAbsCoord() <= 1e-8) return false;
@@ -231,7 +231,7 @@ bool Circle::DefineTwoPointsNormal(SMat* const pts, SMat const& normal, double r
   w.CrossProd(normal, d);
   // A normal along the chord leaves no plane to put the circle in.
   if (!w.Normalize(kTol)) return false;
-  const double big = std::max(radius, h);
+  double const big = std::max(radius, h);
   const SMat centre = 0.5 * (pts[0] + pts[1]) + std::sqrt(big * big - h * h) * w;
   SMat n = normal;
   if (!n.MakeOrtho(d, kOrthoTol) || !n.Normalize(kTol)) return false;

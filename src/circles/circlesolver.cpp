@@ -42,7 +42,7 @@ CircleSolver::~CircleSolver() = default;
 // --- the two functions ----------------------------------------------------------------------
 
 double CircleSolver::GetExtremFuncVal(double t) const {
-  const double r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
+  double const r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
   m_ptOnCircle.Set(r * std::cos(t), r * std::sin(t), 0);
   if (m_nMode == 0) return m_localCircle.FindNearestPoint(m_ptOnCircle, m_ptOnTarget);
   // The foot on the line, as Ray::Dist finds it, written out: this is the solver's inner
@@ -53,8 +53,8 @@ double CircleSolver::GetExtremFuncVal(double t) const {
 }
 
 double CircleSolver::GetSolverBrentMethodFunctValue(double t) {
-  const double r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
-  const double c = std::cos(t), s = std::sin(t);
+  double const r = std::fabs(m_pCircle ? m_pCircle->m_dRadius : 0);
+  double const c = std::cos(t), s = std::sin(t);
   m_ptOnCircle.x = r * c;
   m_ptOnCircle.y = r * s;
   // The plane through the axis and P.
@@ -110,13 +110,13 @@ double CircleSolver::Minimise(double a, double b, double sign, double& at) const
   // Brent's minimiser: parabolic steps through the three best points while they behave,
   // golden-section steps otherwise, so that a kink (where the objects meet) is found as
   // surely as a smooth minimum.
-  const double golden = 0.3819660112501051;
+  double const golden = 0.3819660112501051;
   double x = a + golden * (b - a), w = x, v = x;
   double fx = sign * GetExtremFuncVal(x), fw = fx, fv = fx;
   double d = 0, e = 0;
   for (int it = 0; it < kMinimiseSteps; ++it) {
-    const double m = 0.5 * (a + b);
-    const double tol1 = kMinimiseTol * (1 + std::fabs(x)), tol2 = 2 * tol1;
+    double const m = 0.5 * (a + b);
+    double const tol1 = kMinimiseTol * (1 + std::fabs(x)), tol2 = 2 * tol1;
     if (std::fabs(x - m) <= tol2 - 0.5 * (b - a)) break;
     bool parabolic = false;
     if (std::fabs(e) > tol1) {
@@ -128,11 +128,11 @@ double CircleSolver::Minimise(double a, double b, double sign, double& at) const
         p = -p;
       else
         q = -q;
-      const double last = e;
+      double const last = e;
       e = d;
       if (std::fabs(p) < std::fabs(0.5 * q * last) && p > q * (a - x) && p < q * (b - x)) {
         d = p / q;
-        const double u = x + d;
+        double const u = x + d;
         if (u - a < tol2 || b - u < tol2) d = x < m ? tol1 : -tol1;
         parabolic = true;
       }
@@ -141,8 +141,8 @@ double CircleSolver::Minimise(double a, double b, double sign, double& at) const
       e = x < m ? b - x : a - x;
       d = golden * e;
     }
-    const double u = x + (std::fabs(d) >= tol1 ? d : (d > 0 ? tol1 : -tol1));
-    const double fu = sign * GetExtremFuncVal(u);
+    double const u = x + (std::fabs(d) >= tol1 ? d : (d > 0 ? tol1 : -tol1));
+    double const fu = sign * GetExtremFuncVal(u);
     if (fu <= fx) {
       (u < x ? b : a) = x;
       v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
@@ -160,15 +160,15 @@ double CircleSolver::Minimise(double a, double b, double sign, double& at) const
 }
 
 int CircleSolver::CircleExtrema(bool wantMin, double* at, double* value, int maxOut) const {
-  const double sign = wantMin ? 1 : -1;
+  double const sign = wantMin ? 1 : -1;
   constexpr int n = kSampleBuffer;
   double v[n];
-  const double step = kTwoPi / n;
+  double const step = kTwoPi / n;
   for (int k = 0; k < n; ++k) v[k] = sign * GetExtremFuncVal(k * step);
   double ca[n], cv[n];
   int found = 0;
   for (int k = 0; k < n; ++k) {
-    const double prev = v[(k + n - 1) % n], next = v[(k + 1) % n];
+    double const prev = v[(k + n - 1) % n], next = v[(k + 1) % n];
     if (v[k] > prev || v[k] > next || (v[k] == prev && k > 0)) continue;
     double x = k * step;
     cv[found] = Minimise((k - 1) * step, (k + 1) * step, sign, x);
@@ -181,7 +181,7 @@ int CircleSolver::CircleExtrema(bool wantMin, double* at, double* value, int max
   std::sort(order, order + found, [&](int a, int b) { return cv[a] < cv[b]; });
   int out = 0;
   for (int i = 0; i < found && out < maxOut; ++i) {
-    const double x = ca[order[i]];
+    double const x = ca[order[i]];
     bool seen = false;
     for (int j = 0; j < out && !seen; ++j)
       seen = std::fabs(std::remainder(x - at[j], kTwoPi)) <= kSameMinimum;
@@ -193,10 +193,10 @@ int CircleSolver::CircleExtrema(bool wantMin, double* at, double* value, int max
 }
 
 double CircleSolver::SearchArc(double lo, double hi, int n, bool wantMin, double& at) const {
-  const double sign = wantMin ? 1 : -1;
+  double const sign = wantMin ? 1 : -1;
   double t[kSearchSamples + 1], v[kSearchSamples + 1];
   n = std::clamp(n, 2, kSearchSamples);
-  const double step = (hi - lo) / n;
+  double const step = (hi - lo) / n;
   for (int k = 0; k <= n; ++k) {
     t[k] = k == n ? hi : lo + k * step;
     v[k] = sign * GetExtremFuncVal(t[k]);
@@ -217,8 +217,8 @@ double CircleSolver::SearchArc(double lo, double hi, int n, bool wantMin, double
 
 int CircleSolver::FindMinimumBrackets(int n, double* w, Range* brackets, int maxBrackets) const {
   if (!w || !brackets || n < 1 || maxBrackets < 1) return 0;
-  const double tau = m_dTol;
-  const double step = kTwoPi / n;
+  double const tau = m_dTol;
+  double const step = kTwoPi / n;
   auto flatMinimum = [&](int k) { return std::fabs(w[k]) <= tau && GetDer2Extr(k * step) > -tau; };
   int found = 0;
   int i = 0;
@@ -270,7 +270,7 @@ int CircleSolver::FindMinimumBrackets(int n, double* w, Range* brackets, int max
 void CircleSolver::RefineSamples(int n, double* w) const {
   if (!w || n < 1 || n > kMaxRefined) return;
   double mid[kMaxRefined];
-  const double step = kTwoPi / n;
+  double const step = kTwoPi / n;
   double t = kPi / n;
   for (int k = 0; k < n; ++k, t += step) mid[k] = GetDerivativeExtr(t);
   for (int k = n - 1; k >= 0; --k) {
@@ -282,23 +282,23 @@ void CircleSolver::RefineSamples(int n, double* w) const {
 bool CircleSolver::TargetWindow(double& lo, double& hi) const {
   constexpr int kPoints = 32;
   Circle const& t = m_localCircle;
-  const double rt = std::fabs(t.m_dRadius);
+  double const rt = std::fabs(t.m_dRadius);
   SMat u, v;
   internal::AnyOrthoOr(t.direction, u, SMat(1, 0, 0));
   v.CrossProd(t.direction, u);
   v.Normalize(0);
-  const double nearAxis = kOnAxis * (t.origin.Norm() + rt);
+  double const nearAxis = kOnAxis * (t.origin.Norm() + rt);
   double prev = 0, run = 0, low = 0, high = 0, widest = 0;
   for (int k = 0; k <= kPoints; ++k) {
-    const double a = k * (kTwoPi / kPoints);
+    double const a = k * (kTwoPi / kPoints);
     const SMat q = t.origin + rt * (std::cos(a) * u + std::sin(a) * v);
     if (std::hypot(q.x, q.y) <= nearAxis) return false;
-    const double angle = std::atan2(q.y, q.x);
+    double const angle = std::atan2(q.y, q.x);
     if (k == 0) {
       prev = run = low = high = angle;
       continue;
     }
-    const double d = std::remainder(angle - prev, kTwoPi);
+    double const d = std::remainder(angle - prev, kTwoPi);
     prev = angle;
     run += d;
     low = std::min(low, run), high = std::max(high, run);
@@ -314,7 +314,7 @@ bool CircleSolver::TargetWindow(double& lo, double& hi) const {
 
 double CircleSolver::LeastMinimum(int n, double* w, SMat* onThis, SMat* onOther) {
   Range brackets[kSampleBuffer / 2];
-  const int count = FindMinimumBrackets(n, w, brackets, kSampleBuffer / 2);
+  int const count = FindMinimumBrackets(n, w, brackets, kSampleBuffer / 2);
 
   // Every bracket's minimum. A bracket runs from the first falling sample to the first
   // rising one: the minimum lies in the sample interval before the rise, or about a flat
@@ -329,13 +329,13 @@ double CircleSolver::LeastMinimum(int n, double* w, SMat* onThis, SMat* onOther)
   double wlo = 0, whi = 0;
   if (TargetWindow(wlo, whi)) {
     double at = wlo;
-    const double v = SearchArc(wlo, whi, kSearchSamples, true, at);
+    double const v = SearchArc(wlo, whi, kSearchSamples, true, at);
     cands[nc++] = {v, at};
   }
   if (count == 0 && nc == 0) return kNoValue;
-  const double step = kTwoPi / n;
+  double const step = kTwoPi / n;
   for (int j = 0; j < count; ++j) {
-    const int lo = static_cast<int>(brackets[j].m_min), hi = static_cast<int>(brackets[j].m_max);
+    int const lo = static_cast<int>(brackets[j].m_min), hi = static_cast<int>(brackets[j].m_max);
     double from = 0, to = 0;
     if (lo == hi) {
       from = (lo - 1) * step, to = (lo + 1) * step;
@@ -345,7 +345,7 @@ double CircleSolver::LeastMinimum(int n, double* w, SMat* onThis, SMat* onOther)
       from = to - step;
     }
     double at = from;
-    const double v = SearchArc(from, to + m_dDerStep, kSearchSamples / 2, true, at);
+    double const v = SearchArc(from, to + m_dDerStep, kSearchSamples / 2, true, at);
     cands[nc++] = {v, at};
   }
   std::sort(cands, cands + nc,
@@ -361,7 +361,7 @@ double CircleSolver::LeastMinimum(int n, double* w, SMat* onThis, SMat* onOther)
     if (onThis) onThis[1] = InSpace(m_ptOnCircle);
     if (onOther) onOther[1] = InSpace(m_ptOnTarget);
   }
-  const double best = GetExtremFuncVal(cands[0].at);
+  double const best = GetExtremFuncVal(cands[0].at);
   if (onThis) onThis[0] = InSpace(m_ptOnCircle);
   if (onOther) onOther[0] = InSpace(m_ptOnTarget);
   return best;
@@ -393,18 +393,18 @@ double CircleSolver::DistToCircle(Circle& other, SMat* onThis, SMat* onOther) {
 double CircleSolver::DistParallelCircle(Circle& other, SMat* onThis, SMat* onOther) {
   if (!m_pCircle) return kNoValue;
   Circle const& c = *m_pCircle;
-  const double e = c.GetAxis().Ray::Dist(other.origin, nullptr);
-  const double t = c.GetAxis().FindPtToLineProjection(other.origin);
-  const double r = std::fabs(c.m_dRadius), ro = std::fabs(other.m_dRadius);
+  double const e = c.GetAxis().Ray::Dist(other.origin, nullptr);
+  double const t = c.GetAxis().FindPtToLineProjection(other.origin);
+  double const r = std::fabs(c.m_dRadius), ro = std::fabs(other.m_dRadius);
   // The gap of the rings in projection: apart, nested, or 0 where they cross.
-  const double d = std::max({0.0, e - r - ro, std::fabs(r - ro) - e});
-  const double result = std::sqrt(d * d + t * t);
+  double const d = std::max({0.0, e - r - ro, std::fabs(r - ro) - e});
+  double const result = std::sqrt(d * d + t * t);
   if (!onThis && !onOther) return result;
 
   const Circle2D here(r), there(Point2D(e, 0), ro);
   bool unique = true;
   Point2D p, q;
-  const double d2 = here.Dist(there, &unique, &p, &q);
+  double const d2 = here.Dist(there, &unique, &p, &q);
   SMat a, b;
   if (unique) {
     a = InSpace(SMat(p.x, p.y, 0));
@@ -425,11 +425,11 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
                                          bool nearest) {
   if (!m_pCircle) return kNoValue;
   Circle const& c = *m_pCircle;
-  const double r = std::fabs(c.m_dRadius);
+  double const r = std::fabs(c.m_dRadius);
   m_targetLine = line;
   Aim(1, nullptr);
   SMat A, B;
-  const double delta = std::sqrt(c.GetAxis().SquareDist(line, &A, &B, nullptr, nullptr));
+  double const delta = std::sqrt(c.GetAxis().SquareDist(line, &A, &B, nullptr, nullptr));
   auto put = [&](int i, SMat const& p, SMat const& q) {
     if (onCircle) onCircle[i] = p;
     if (onLine) onLine[i] = q;
@@ -443,14 +443,14 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
     int best = 0;
     double bestValue = nearest ? kNoValue : -kNoValue;
     for (int k = 0; k < 4; ++k) {
-      const double v = GetExtremFuncVal(k * kHalfPi);
+      double const v = GetExtremFuncVal(k * kHalfPi);
       if (nearest ? v < bestValue : v > bestValue) bestValue = v, best = k;
     }
     // The quarter turns on either side of the best sample hold the extremum: searched there
     // in eighth turns, in the frame as it is.
     m_ptOnCircle.z = 0;
     double at = 0;
-    const double d =
+    double const d =
         SearchArc((best - 1) * kHalfPi, (best + 1) * kHalfPi, kSearchSamples / 4, nearest, at);
     put(0, InSpace(m_ptOnCircle), InSpace(m_ptOnTarget));
     return d;
@@ -480,25 +480,25 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
       // ring has them (cos phi = a (n.d) / (r |d_perp|) within [-1, 1]), else the ring point
       // of the largest offset along the line's direction.
       SMat v = d - d.Prod(n) * n;
-      const double dperp = v.Norm();
+      double const dperp = v.Norm();
       v /= dperp;
       SMat u;
       u.CrossProd(n, v);
-      const double a = (A - c.origin).Prod(n);
-      const double cs = r > 0 ? a * d.Prod(n) / (r * dperp) : 0;
+      double const a = (A - c.origin).Prod(n);
+      double const cs = r > 0 ? a * d.Prod(n) / (r * dperp) : 0;
       if (std::fabs(cs) <= 1) {
-        const double sn = std::sqrt(1 - cs * cs);
+        double const sn = std::sqrt(1 - cs * cs);
         p1 = c.origin + r * (cs * v + sn * u);
         p2 = c.origin + r * (cs * v - sn * u);
       } else {
-        const double sign = cs > 0 ? 1 : -1;
+        double const sign = cs > 0 ? 1 : -1;
         p1 = c.origin + sign * r * v;
         p2 = c.origin - sign * r * v;
       }
     }
     SMat q1, q2;
-    const double d1 = line.Dist(p1, &q1), d2 = line.Dist(p2, &q2);
-    const bool firstIsOne = nearest ? d1 < d2 : d1 > d2;  // P2 on a tie
+    double const d1 = line.Dist(p1, &q1), d2 = line.Dist(p2, &q2);
+    bool const firstIsOne = nearest ? d1 < d2 : d1 > d2;  // P2 on a tie
     if (firstIsOne) {
       put(0, p1, q1), put(1, p2, q2);
       return d1;
@@ -520,7 +520,7 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
   PrepareTarget();
   m_ptOnCircle.z = 0;
   double at[2], value[2];
-  const int found = CircleExtrema(nearest, at, value, 2);
+  int const found = CircleExtrema(nearest, at, value, 2);
   if (found < 2 && one) *one = true;
   for (int i = found - 1; i >= 0; --i) {
     GetExtremFuncVal(at[i]);
@@ -534,7 +534,7 @@ double CircleSolver::NearestPointsToLine(Ray& line, bool* one, SMat* onCircle, S
 double CircleSolver::DistConicalToLine(Ray& line, double angle, DistContext* ctx) {
   if (!m_pCircle) return kNoValue;
   SMat apex;
-  const double toApex = line.DistConical(m_pCircle->origin, angle, &apex);
+  double const toApex = line.DistConical(m_pCircle->origin, angle, &apex);
   // Without an apex there is no frame to aim.
   if (!(toApex < kNoValue) || !apex.IsValid()) return kNoValue;
   if (std::fabs(m_pCircle->m_dRadius) <= kTol) return kNoValue;
@@ -548,9 +548,9 @@ double CircleSolver::DistConicalToLine(Ray& line, double angle, DistContext* ctx
     if (ctx && ctx->m_pPt1) h.SetNeed(true);
     if (ctx && ctx->m_pPt2) h.SetNeed(false);
   }
-  const double d0 = SolveConicalHalf(angle, &halves[0]);
-  const double d1 = SolveConicalHalf(angle, &halves[1]);
-  const int win = d1 <= d0 ? 1 : 0;
+  double const d0 = SolveConicalHalf(angle, &halves[0]);
+  double const d1 = SolveConicalHalf(angle, &halves[1]);
+  int const win = d1 <= d0 ? 1 : 0;
   if (ctx) ctx->CopyResults(halves[win]);
   return win == 1 ? d1 : d0;
 }
@@ -560,8 +560,8 @@ double CircleSolver::SolveConicalHalf(double angle, DistContext* ctx) {
   PrepareTarget();
   Range range(0, kPi);
   if (ctx) {
-    const double dx = m_localLine.direction.x, dy = m_localLine.direction.y;
-    const double a1 = std::atan2(dy, dx), a2 = std::atan2(-dy, -dx);
+    double const dx = m_localLine.direction.x, dy = m_localLine.direction.y;
+    double const a1 = std::atan2(dy, dx), a2 = std::atan2(-dy, -dx);
     range.Set(std::min(a1, a2), std::max(a1, a2));
     range.Narrow(kConeRangeMargin);
     if (!ctx->m_bOneRange) {
@@ -580,7 +580,7 @@ double CircleSolver::SolveConicalHalf(double angle, DistContext* ctx) {
   m_nRootMode = eModeFunction;
   m_dTol = kConeRootTol;
   double t = 0;
-  const bool solved = FindRootBrentMethod(range, t);
+  bool const solved = FindRootBrentMethod(range, t);
   Pop();
   if (!solved) return kNoValue;
   // P and Q of the root itself (Brent's last evaluation may be another point).
@@ -588,7 +588,7 @@ double CircleSolver::SolveConicalHalf(double angle, DistContext* ctx) {
   GetSolverBrentMethodFunctValue(t);
   if (m_nAbort != 0) return kNoValue;
   const SMat p = InSpace(m_ptOnCircle), q = InSpace(m_ptOnTarget);
-  const double d = p.Dist(q);
+  double const d = p.Dist(q);
   if (ctx) {
     if (ctx->m_pPt1) *ctx->m_pPt1 = p;
     if (ctx->m_pPt2) *ctx->m_pPt2 = q;

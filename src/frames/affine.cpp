@@ -11,7 +11,7 @@ namespace Qz {
 namespace internal {
 
 bool CheckedInverse(Mat const& m, Mat& out) {
-  const int n = m.NRows();
+  int const n = m.NRows();
   if (n != m.NCols() || n < 0) return false;
   if (n == 0) {
     out.Replicate(m);
@@ -59,8 +59,8 @@ AffinTransf::~AffinTransf() = default;
 bool AffinTransf::Invert() {
   Mat inverse;
   if (!internal::CheckedInverse(matrix, inverse)) return false;
-  const int n = matrix.NRows();
-  const int k = std::min(n, 3);
+  int const n = matrix.NRows();
+  int const k = std::min(n, 3);
   // x = M^-1 (y - t): the inverse translation is -M^-1 t. Components of t beyond n belong to
   // the identity that extends M, whose inverse negates them.
   SMat t = -1.0 * translation;
@@ -88,14 +88,14 @@ void AffinTransf::ToProjective(MatSq& P) const {
     copy.ToProjective(P);
     return;
   }
-  const int rows = std::max(matrix.NRows(), 0), cols = std::max(matrix.NCols(), 0);
-  const int n = std::max(rows, cols), size = n + 1;
+  int const rows = std::max(matrix.NRows(), 0), cols = std::max(matrix.NCols(), 0);
+  int const n = std::max(rows, cols), size = n + 1;
   P.SetDimensions(size, size);
   double* p = P.GetBuffer();
-  const double* m = matrix.GetBuffer();
+  double const* m = matrix.GetBuffer();
   if (rows == 3 && cols == 3 && m && matrix.GetCount() >= 9) {
     // The common map of space, written out: sixteen stores and no library calls.
-    const double e[16] = {m[0], m[1], m[2], translation.x, m[3], m[4], m[5], translation.y,
+    double const e[16] = {m[0], m[1], m[2], translation.x, m[3], m[4], m[5], translation.y,
                           m[6], m[7], m[8], translation.z, 0,    0,    0,    1};
     for (int i = 0; i < 16; ++i) p[i] = e[i];
     return;

@@ -10,7 +10,7 @@ namespace Qz {
 
 void MatWriter::Serialize(Frame& f) {
   double v[9];
-  const SMat* parts[3] = {&f.origin, &f.axes[0], &f.axes[1]};
+  SMat const* parts[3] = {&f.origin, &f.axes[0], &f.axes[1]};
   for (int k = 0; k < 3; ++k) parts[k]->GetCoord(v[3 * k], v[3 * k + 1], v[3 * k + 2]);
   if (!Exchange(v, 9)) return;
 

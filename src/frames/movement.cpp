@@ -22,7 +22,7 @@ bool Turns(double angle) {
 // Reads n doubles of the child `name` into a copy and takes them only when all n were there
 // and finite: the context writes what it read before it fails, and a caller's values must
 // not be half replaced by a short or damaged element.
-void ReadAll(PCExBase& ctx, const char* name, double* values, int n) {
+void ReadAll(PCExBase& ctx, char const* name, double* values, int n) {
   double read[3] = {values[0], values[1], values[2]};
   if (!ctx.ReadData(name, read, n, true)) return;
   for (int i = 0; i < n; ++i)
@@ -145,7 +145,7 @@ void TransformParametric::Transform(double* const xy) const {
 
 void TransformParametric::PersistXML(PCExBase& ctx) {
   // Three doubles of each vector at most, whatever the dimension says.
-  const int n = std::min<int>(dimension, 3);
+  int const n = std::min<int>(dimension, 3);
   if (ctx.IsStoring()) {
     if (!ctx.PushElement("TP")) return;
     ctx.PushData("Sc", scale, n);

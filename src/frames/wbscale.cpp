@@ -94,7 +94,7 @@ void WbScale::Normalize(double* const v) {
     // The squared length overflowed: measure the vector scaled down by its largest component.
     k = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
     if (!std::isfinite(k)) return;
-    const double a = v[0] / k, b = v[1] / k, c = v[2] / k;
+    double const a = v[0] / k, b = v[1] / k, c = v[2] / k;
     len = std::sqrt(a * a + b * b + c * c);
   }
   if (!(len >= kTol) || !std::isfinite(len)) return;

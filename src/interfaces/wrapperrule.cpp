@@ -29,7 +29,7 @@ long OIIdentity::LiveCount() noexcept {
 namespace internal {
 
 bool MemoryCouldHold(double bytes) noexcept {
-  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  long const pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return true;  // unknown: the allocation decides
   return bytes <= static_cast<double>(pages) * static_cast<double>(pageSize);
 }

@@ -51,7 +51,7 @@ inline double Extent(std::initializer_list<SMat const*> pts) {
   double m = 0;
   for (SMat const* p : pts)
     for (double c : {p->x, p->y, p->z}) {
-      const double a = std::fabs(c);
+      double const a = std::fabs(c);
       if (!(a <= m)) m = a;
     }
   return m;

@@ -74,7 +74,7 @@ void SMat::Mult(Mat const& a, Mat const& b) {
 }
 
 double SMat::SafeNormScaled() const {
-  const double m = GetMaxAbsCoord();
+  double const m = GetMaxAbsCoord();
   if (!(m > 0) || !std::isfinite(m)) return m;
   return m * (*this / m).Norm();
 }

@@ -33,7 +33,7 @@ double LineBase::GetLinearLength() const {
 }
 
 void LineBase::ComputeLengths(LengthTable& table) const {
-  const int n = table.GetCount();
+  int const n = table.GetCount();
   SMat prev, cur;
   double length = 0;
   for (int k = 0; k < n; ++k) {
@@ -50,12 +50,12 @@ namespace {
 // One side of DistL2: `from` sampled by its samples (or five points over its range), the
 // other evaluated at the third coordinate of each sample.
 double OneSidedSum(LineBase const& from, LineBase const& at) {
-  const int count = from.GetCount();
-  const int n = count >= 2 ? count : 5;
+  int const count = from.GetCount();
+  int const n = count >= 2 ? count : 5;
   double sum = 0;
   double zPrev = from.GetA();
   for (int i = 1; i < n; ++i) {
-    const double t =
+    double const t =
         count >= 2 ? from.GetVal(i) : from.GetA() + (from.GetB() - from.GetA()) * i / (n - 1);
     SMat p, q;
     from.GetPoint(t, p);
@@ -81,8 +81,8 @@ Line3D::~Line3D() = default;
 
 bool Line3D::Init(double const* params, int first, int last) {
   if (params == nullptr || first < 0 || last < first) return false;
-  const bool withStart = std::fabs(GetA() - params[first]) <= kTol;
-  const bool withEnd = std::fabs(GetB() - params[last]) <= kTol;
+  bool const withStart = std::fabs(GetA() - params[first]) <= kTol;
+  bool const withEnd = std::fabs(GetB() - params[last]) <= kTol;
   std::vector<double> t;
   t.reserve(static_cast<size_t>(last - first) + 3);
   if (!withStart) t.push_back(GetA());
@@ -98,18 +98,18 @@ bool Line3D::Init(double const* params, int first, int last) {
 }
 
 bool Line3D::Init(CArray<double, double> const& params) {
-  const int n = static_cast<int>(params.GetSize());
+  int const n = static_cast<int>(params.GetSize());
   if (n == 0) return false;
   LengthTable& table = UseLengthTable();
   table.SetCount(n);
   for (int k = 0; k < n; ++k) table.SetParam(k, params[k]);
   ComputeLengths(table);
   table.SetValid(true);
-  const double total = table.GetLastLength() - table.GetFirstLength();
+  double const total = table.GetLastLength() - table.GetFirstLength();
   // A curve of no length has nothing to space: every length would map to its last sample.
   if (n <= 2 || !(total >= kTol)) return true;
-  const double step = total / (n - 1);
-  const double l0 = table.GetFirstLength();
+  double const step = total / (n - 1);
+  double const l0 = table.GetFirstLength();
   // All new parameters are looked up in the chord table before any is replaced.
   std::vector<double> t(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) t[k] = table.LengthToParam(l0 + k * step);
@@ -140,18 +140,18 @@ double Line3D::GetPlaneIntersection(Ray const& plane, double t0, double t1) cons
     GetPoint(t, p);
     return (p - plane.origin).Prod(plane.direction);
   };
-  const double c = f(t0);
+  double const c = f(t0);
   if (std::fabs(c) <= kTol) return t0;
-  const double e = f(t1);
+  double const e = f(t1);
   if (std::fabs(e) <= kTol) return t1;
   // Without a change of sign between the ends there is no crossing to close in on.
   if (!std::isfinite(c) || !std::isfinite(e) || (c > 0) == (e > 0)) return kNoValue;
-  const bool positive = c > 0;
+  bool const positive = c > 0;
   while (std::fabs(t1 - t0) > kTol) {
-    const double m = t0 + (t1 - t0) / 2;
+    double const m = t0 + (t1 - t0) / 2;
     // Far from zero the bracket cannot get narrower than the spacing of doubles.
     if (m == t0 || m == t1) break;
-    const double fm = f(m);
+    double const fm = f(m);
     if (fm == 0) return m;
     if ((fm > 0) == positive)
       t0 = m;

@@ -58,14 +58,14 @@ Segment const* LinealAlg::AsSegment() const {
 
 double LinealAlg::GetShortestPath(SMat const& A, SMat const& B) const {
   if (m_pLine == nullptr) return 0;
-  const SMat& o = m_pLine->origin;
-  const SMat& d = m_pLine->direction;
-  const double tA = d.Prod(A - o), tB = d.Prod(B - o);
-  const double hA = A.Dist(o + tA * d), hB = B.Dist(o + tB * d);
+  SMat const& o = m_pLine->origin;
+  SMat const& d = m_pLine->direction;
+  double const tA = d.Prod(A - o), tB = d.Prod(B - o);
+  double const hA = A.Dist(o + tA * d), hB = B.Dist(o + tB * d);
   if (hA < kTol && hB < kTol) return kNoValue;
   if (hA < kTol) return tA;
   if (hB < kTol) return tB;
-  const double w = hA / (hA + hB);
+  double const w = hA / (hA + hB);
   return (1 - w) * tA + w * tB;
 }
 
@@ -75,14 +75,14 @@ double LinealAlg::GetShortestPathSegment(SMat const& A, SMat const& B, Line::ELo
     if (code) *code = Line::eLnNone;
     return kNoValue;
   }
-  const double L = s->length;
+  double const L = s->length;
   double t = GetShortestPath(A, B);
   if (t == kNoValue) {
     // Both on the line: every point between the feet is shortest; the marker itself is no
     // parameter to clamp. The point of [0, L] nearest to that interval, nearest A's foot.
-    const SMat& d = s->direction;
-    const double tA = d.Prod(A - s->origin), tB = d.Prod(B - s->origin);
-    const double lo = std::min(tA, tB), hi = std::max(tA, tB);
+    SMat const& d = s->direction;
+    double const tA = d.Prod(A - s->origin), tB = d.Prod(B - s->origin);
+    double const lo = std::min(tA, tB), hi = std::max(tA, tB);
     if (hi < 0)
       t = 0;
     else if (lo > L)
@@ -112,10 +112,10 @@ double LinealAlg::GetShortestPathSegment2(SMat const& A, SMat const& B, Line::EL
     return kNoValue;
   }
   unsigned char k = 3;
-  const double angle = GetBiPlaneAngle(A, B, &k);
+  double const angle = GetBiPlaneAngle(A, B, &k);
   if (k == 0 || k == 1) {
     if (flag) *flag = k;
-    const SMat& p = k == 0 ? A : B;
+    SMat const& p = k == 0 ? A : B;
     if (code) *code = CodeOf(s->GetLocation(p, kFallbackLocTol));
     return s->origin.Dist(p);
   }
@@ -132,8 +132,8 @@ double LinealAlg::GetBiPlaneAngle(SMat const& A, SMat const& B, unsigned char* f
     if (flag) *flag = 0;
     return kNoAngle;
   }
-  const SMat& o = m_pLine->origin;
-  const SMat& d = m_pLine->direction;
+  SMat const& o = m_pLine->origin;
+  SMat const& d = m_pLine->direction;
   SMat u = A - o;
   if (!OrthoTo(u, d, kBiPlaneOrthoTol)) {
     if (flag) *flag = 0;
@@ -149,16 +149,16 @@ double LinealAlg::GetBiPlaneAngle(SMat const& A, SMat const& B, unsigned char* f
 
 double LinealAlg::GetAngle(double t, SMat const& p) const {
   if (!HasDirection(m_pLine)) return kNoAngle;
-  const double a = AngleOrNone(m_pLine->direction, PointAt(*m_pLine, t) - p);
+  double const a = AngleOrNone(m_pLine->direction, PointAt(*m_pLine, t) - p);
   if (a == kNoAngle) return a;
   return a > kHalfPi + kTol ? kPi - a : a;
 }
 
 double LinealAlg::GetTurnAngle(double t, SMat const& A, SMat const& B) const {
   if (!HasDirection(m_pLine)) return kNoAngle;
-  const SMat& d = m_pLine->direction;
+  SMat const& d = m_pLine->direction;
   const SMat x = PointAt(*m_pLine, t);
-  const double in = AngleOrNone(d, x - A), out = AngleOrNone(d, B - x);
+  double const in = AngleOrNone(d, x - A), out = AngleOrNone(d, B - x);
   if (in == kNoAngle || out == kNoAngle) return kNoAngle;
   return in - out;
 }
@@ -170,7 +170,7 @@ double LinealAlg::GetTurnAngleAbs(double t, SMat const& A, SMat const& B) const 
 double LinealAlg::GetDeviation(double t, SMat const& A, SMat const& B) const {
   if (!HasDirection(m_pLine)) return kNoValue;
   const SMat x = PointAt(*m_pLine, t);
-  const double a = A.Dist(x), b = B.Dist(x);
+  double const a = A.Dist(x), b = B.Dist(x);
   // The path passes through X(t) on its way straight to the other point.
   if (a < kTol || b < kTol) return 0;
   Triangle2D tri;
@@ -181,7 +181,7 @@ double LinealAlg::GetDeviation(double t, SMat const& A, SMat const& B) const {
 bool LinealAlg::GetNormalTowards(SMat const& p, SMat& out, double tol) const {
   if (!HasDirection(m_pLine)) return false;
   SMat v = p - m_pLine->origin;
-  const bool ok = OrthoTo(v, m_pLine->direction, tol);
+  bool const ok = OrthoTo(v, m_pLine->direction, tol);
   out = v;
   return ok;
 }

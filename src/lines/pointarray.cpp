@@ -27,14 +27,14 @@ void ResizeForCopy(CArray<SMat, SMat>& arr, std::int64_t at, std::int64_t n) {
 
 // Copies n points from src into arr at `at` (src may lie in arr: the caller has copied it
 // out first).
-void CopyRange(CArray<SMat, SMat>& arr, std::int64_t at, const SMat* src, std::int64_t n) {
+void CopyRange(CArray<SMat, SMat>& arr, std::int64_t at, SMat const* src, std::int64_t n) {
   ResizeForCopy(arr, at, n);
   SMat* dst = arr.GetData();
   for (std::int64_t k = 0; k < n; ++k) dst[at + k] = src[k];
 }
 
 // The shared body of both Copy forms over the source's points and count.
-void CopyFrom(CArray<SMat, SMat>& arr, const SMat* src, std::int64_t count, std::int64_t at,
+void CopyFrom(CArray<SMat, SMat>& arr, SMat const* src, std::int64_t count, std::int64_t at,
               std::int64_t from, std::int64_t to) {
   if (to < 0) to = count - 1;
   if (from < 0 || to < from || to >= count || at < 0) return;
@@ -75,27 +75,27 @@ class PolylineDistance {
   explicit PolylineDistance(SMat const& p) : m_p(p), m_pp(p.SquareNorm()) {}
 
   // The distance; `pts` holds n >= 2 points.
-  double Measure(const SMat* pts, std::int64_t n) {
+  double Measure(SMat const* pts, std::int64_t n) {
     for (std::int64_t i = 0; i + 1 < n; ++i) {
-      const SMat& a = pts[i];
-      const SMat& b = pts[i + 1];
+      SMat const& a = pts[i];
+      SMat const& b = pts[i + 1];
       const SMat e = b - a, w = m_p - a;
-      const double e2 = e.SquareNorm(), t = w.Prod(e);
-      const double margin = kScreenAbs * (m_pp + w.SquareNorm() + e2);
+      double const e2 = e.SquareNorm(), t = w.Prod(e);
+      double const margin = kScreenAbs * (m_pp + w.SquareNorm() + e2);
       // e2 A without a branch: the part across the carrier line, |e x w|^2, plus the part
       // along it beyond an end: -t before a, t - e2 beyond b.
       SMat c;
       c.CrossProd(e, w);
-      const double along = -t > t - e2 ? -t : t - e2;
-      const double out = along > 0 ? along : 0;
-      const double scaled = c.SquareNorm() + out * out;
+      double const along = -t > t - e2 ? -t : t - e2;
+      double const out = along > 0 ? along : 0;
+      double const scaled = c.SquareNorm() + out * out;
       // L > U, that is A > (U + M) / (1 - r), kept in the scale of e2 and rounded up. A
       // comparison with NaN is false: such a segment goes on to be measured.
       if (scaled > (m_upper * (1 + 2 * kScreenRel) + 2 * margin) * e2 && e2 >= kScreenDegenerate2)
         continue;
-      const double A = scaled / e2;
-      const double lower = A * (1 - kScreenRel) - margin;
-      const double upper = A * (1 + kScreenRel) + margin;
+      double const A = scaled / e2;
+      double const lower = A * (1 - kScreenRel) - margin;
+      double const upper = A * (1 + kScreenRel) + margin;
       if (e2 < kScreenDegenerate2 || !(upper < kInfinity) || !(lower >= kScreenNear2)) {
         if (MeasureNow(a, b)) return m_best;
         continue;
@@ -117,11 +117,11 @@ class PolylineDistance {
   bool MeasureNow(SMat const& a, SMat const& b) {
     m_segment.origin = a;
     m_segment.SetQ(b, false);
-    const double d = m_segment.Dist(m_p);
+    double const d = m_segment.Dist(m_p);
     if (d < m_best) {
       m_best = d;
       if (d < kTol) return true;
-      const double upper = d * d * (1 + kScreenRel);
+      double const upper = d * d * (1 + kScreenRel);
       if (upper < m_upper) m_upper = upper;
     }
     return false;
@@ -129,7 +129,7 @@ class PolylineDistance {
 
   // Measures the waiting segments that can still give the least distance. None of them is
   // closer than 1e-10, so none ends the search.
-  void Flush(const SMat* pts) {
+  void Flush(SMat const* pts) {
     for (int k = 0; k < m_count; ++k)
       if (m_lower[k] <= m_upper) MeasureNow(pts[m_waiting[k]], pts[m_waiting[k] + 1]);
     m_count = 0;
@@ -158,7 +158,7 @@ void PointArray::SetSize(int n) {
 }
 
 void PointArray::GetPointDataAt(std::int64_t i, double* const out) const {
-  const SMat& p = m_points[i];
+  SMat const& p = m_points[i];
   if (out) p.GetDataCopy(out);
 }
 
@@ -168,7 +168,7 @@ void PointArray::Set(int i, double x, double y, double z) {
   m_points[i].Set(x, y, z);
 }
 
-void PointArray::Add(const float* const xyz) {
+void PointArray::Add(float const* const xyz) {
   if (xyz == nullptr) return;
   m_points.Add(SMat(xyz[0], xyz[1], xyz[2]));
 }
@@ -231,7 +231,7 @@ void PointArray::GetCenter(SMat& out) const {
   const std::int64_t n = GetSize();
   if (n == 0) return;
   // Weighted before summing: far-out points do not overflow the sum.
-  const double w = 1.0 / static_cast<double>(n);
+  double const w = 1.0 / static_cast<double>(n);
   for (SMat const& p : m_points) out += w * p;
 }
 

@@ -45,7 +45,7 @@ constexpr std::int64_t kGridFrom = 24;
 // smallest point that has a close later one, with that later one's smallest index.
 class DuplicateGrid {
  public:
-  DuplicateGrid(const SMat* pts, std::int64_t n, Closeness const& close)
+  DuplicateGrid(SMat const* pts, std::int64_t n, Closeness const& close)
       : m_pts(pts), m_n(n), m_close(close) {}
 
   NPair Find(double tol) {
@@ -67,8 +67,8 @@ class DuplicateGrid {
       Cell& c = m_cell[static_cast<size_t>(i)];
       std::int64_t step[3];
       for (int k = 0; k < 3; ++k) {
-        const double q = m_pts[i][k] / m_width;
-        const double f = std::floor(q);
+        double const q = m_pts[i][k] / m_width;
+        double const f = std::floor(q);
         c.q[k] = static_cast<std::int64_t>(f);
         step[k] = q - f < 0.5 ? -1 : 1;
       }
@@ -125,7 +125,7 @@ class DuplicateGrid {
     return best;
   }
 
-  const SMat* m_pts;
+  SMat const* m_pts;
   std::int64_t m_n;
   Closeness const& m_close;
   double m_width = 1;
@@ -141,7 +141,7 @@ std::int64_t PointArray::FindPoint(SMat const& p, double tol) const {
   const Closeness close(tol);
   if (!close.CanMatch()) return -1;
   const std::int64_t n = GetSize();
-  const SMat* pts = m_points.GetData();
+  SMat const* pts = m_points.GetData();
   for (std::int64_t i = 0; i < n; ++i)
     if (close(pts[i] - p)) return i;
   return -1;
@@ -152,7 +152,7 @@ NPair PointArray::FindGeomDuplicates(double tol) const {
   // The pair holds ints: beyond them no index could be told, so the search stops there.
   const std::int64_t n = std::min<std::int64_t>(GetSize(), std::numeric_limits<int>::max());
   if (!close.CanMatch() || n < 2) return NPair(-1, -1);
-  const SMat* pts = m_points.GetData();
+  SMat const* pts = m_points.GetData();
   if (n < kGridFrom) {
     for (std::int64_t i = 0; i + 1 < n; ++i)
       for (std::int64_t j = i + 1; j < n; ++j)

@@ -60,7 +60,7 @@ bool Segment::SetQ(SMat const& q, bool /*unused*/) {
     // double): the halves' difference has the direction, and twice its norm the length,
     // +inf when that is beyond the range of double.
     direction = 0.5 * q - 0.5 * origin;
-    const double half = direction.SafeNorm();
+    double const half = direction.SafeNorm();
     direction /= half;
     length = 2 * half;
     return true;

@@ -34,13 +34,13 @@ void ClosestParamsNearlyParallel(SMat const& p1, SMat const& d, double l1, SMat 
   SMat n;
   n.CrossProd(d, e);
   // The squared sine through the cross product, which keeps its accuracy near parallel.
-  const double denom = n.SquareNorm();
+  double const denom = n.SquareNorm();
   if (!(denom > kNearlyParallelSin2)) {
     ClosestParamsNearlyParallel(p1, d, l1, p2, e, l2, s, t);
     return;
   }
   const SMat r = p1 - p2;
-  const double b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
+  double const b = d.Prod(e), c = d.Prod(r), f = e.Prod(r);
   s = ClampTo((b * f - c) / denom, l1);
   t = b * s + f;
   if (t < 0) {
@@ -74,7 +74,7 @@ void ClosestParamsNearlyParallel(SMat const& p1, SMat const& d, double l1, SMat 
 [[gnu::always_inline]] inline void ClosestPoints(SMat const& o1, SMat const& d1, double l1,
                                                  SMat const& o2, SMat const& d2, double l2, SMat& a,
                                                  SMat& b, double& s, double& t) {
-  const bool thisPoint = l1 < kTol, otherPoint = l2 < kTol;
+  bool const thisPoint = l1 < kTol, otherPoint = l2 < kTol;
   if (!thisPoint && !otherPoint) {
     ClosestParams(o1, d1, l1, o2, d2, l2, s, t);
     a = o1 + s * d1;

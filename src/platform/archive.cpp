@@ -43,11 +43,11 @@ void CArchive::CheckLoading() const {
   if (m_file == nullptr) AfxThrowArchiveException(CArchiveException::genericException);
 }
 
-void CArchive::Write(const void* buffer, UINT count) {
+void CArchive::Write(void const* buffer, UINT count) {
   CheckStoring();
   if (count == 0) return;
   if (buffer == nullptr) AfxThrowArchiveException(CArchiveException::genericException);
-  const auto* p = static_cast<const BYTE*>(buffer);
+  auto const* p = static_cast<const BYTE*>(buffer);
   while (count > 0) {
     if (m_cur == m_end) Flush();
     const UINT n = std::min(count, static_cast<UINT>(m_end - m_cur));

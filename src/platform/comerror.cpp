@@ -6,10 +6,10 @@ namespace Qz {
 
 _com_error::~_com_error() = default;
 
-const char* _com_error::ErrorMessage() const {
+char const* _com_error::ErrorMessage() const {
   struct Named {
     HRESULT hr;
-    const char* name;
+    char const* name;
   };
   static constexpr Named kNames[] = {
       {E_NOTIMPL, "E_NOTIMPL"},

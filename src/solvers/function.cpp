@@ -51,8 +51,8 @@ double Function::GetValCubicStep2(double x) const {
 }
 
 double Function::GetValCubicBump(double x, double height, double width) const {
-  const double lo = std::min(m_min, m_max), hi = std::max(m_min, m_max);
-  const double w = width > 0 ? width : 0;
+  double const lo = std::min(m_min, m_max), hi = std::max(m_min, m_max);
+  double const w = width > 0 ? width : 0;
   if (x < lo - w || x > hi + w) return 0;
   if (x >= lo - kTol && x <= hi + kTol) return height;
   if (x > lo - w - kTol && x < lo + kTol) return height * GetValCubicStep(Range(lo - w, lo).Map(x));
@@ -77,7 +77,7 @@ std::int64_t ExactFunction::Tabulate(Table<DoubleBoolPair>& t) const {
   LayOut(t);
   std::int64_t first = -1;
   for (std::int64_t i = 0; i < t.GetCount(); ++i) {
-    const double v = m_pDelegate->GetValue(t.GetX(i));
+    double const v = m_pDelegate->GetValue(t.GetX(i));
     t.SetValue(i, DoubleBoolPair{v, false});
     if (first < 0 && Negative(v)) first = i;
   }
@@ -99,9 +99,9 @@ bool ExactFunction::Refine(Table<DoubleBoolPair>& t, double tol) const {
   for (std::int64_t i = n - 2; i >= 0; --i) {
     DoubleBoolPair si = t.GetValue(i);
     if (si.flag) continue;
-    const double x0 = t.GetX(i), x1 = t.GetX(i + 1);
-    const double m = 0.5 * (x0 + x1);
-    const double v = m_pDelegate->GetValue(m);
+    double const x0 = t.GetX(i), x1 = t.GetX(i + 1);
+    double const m = 0.5 * (x0 + x1);
+    double const v = m_pDelegate->GetValue(m);
     Ray2D chord;
     chord.SetOrigin(Point2D(x0, si.value));
     chord.SetQ(Point2D(x1, t.GetValue(i + 1).value));
@@ -161,13 +161,13 @@ bool ExactFunction::IsolateFirstRoot(Range& r, bool cutAtMinimum, double tol) co
 
 bool ExactFunction::BinarySearch(double& root, double tol) const {
   if (!m_pDelegate || std::isnan(tol)) return false;
-  const double len = m_max - m_min;
+  double const len = m_max - m_min;
   if (!(len > kTol) || !(len > tol)) return false;
-  const double f0 = m_pDelegate->GetValue(m_min);
+  double const f0 = m_pDelegate->GetValue(m_min);
   if (!(f0 < kTol) || !(m_pDelegate->GetValue(m_max) > f0)) return false;
   double lo = m_min, hi = m_max;
   do {
-    const double m = 0.5 * (lo + hi);
+    double const m = 0.5 * (lo + hi);
     // No double between the ends: the bisection is as fine as it can be.
     if (m <= lo || m >= hi) break;
     if (m_pDelegate->GetValue(m) > kTol)
@@ -190,9 +190,9 @@ double SafeSteps(IDelegateIntern& f, double low, double high, double eps, Bound&
   for (;;) {
     if (!std::isfinite(v)) return kNoValue;
     if (v < eps) return x;
-    const double s = bound(x);
+    double const s = bound(x);
     if (std::isnan(s) || s < kTol) return kNoValue;
-    const double next = x + v / s;
+    double const next = x + v / s;
     if (next > high + kTol) return kNoValue;
     // A step below the spacing of doubles at x (or a NaN one) would repeat for ever.
     if (!(next > x)) return kNoValue;
@@ -223,15 +223,15 @@ void ExactFunction::GetLinearSplineApproximation(TabulatedFunction&, double) con
 
 double ExactFunction::GetDerivative(double x) const {
   if (!m_pDelegate) return kNoValue;
-  const double h = kFunctionDerStep;
+  double const h = kFunctionDerStep;
   if (x > (m_max - h) - kFunctionDerMargin) x = (m_max - h) - kTol;
   return (m_pDelegate->GetValue(x + h) - m_pDelegate->GetValue(x)) / h;
 }
 
 bool ExactFunction::GetTangent(double x, Ray2D& ray) const {
   if (!m_pDelegate) return false;
-  const double y = m_pDelegate->GetValue(x);
-  const double d = GetDerivative(x);
+  double const y = m_pDelegate->GetValue(x);
+  double const d = GetDerivative(x);
   if (!std::isfinite(y) || !std::isfinite(d)) return false;
   ray.SetOrigin(Point2D(x, y));
   ray.SetDirection(1, d);
@@ -280,10 +280,10 @@ bool TabulatedFunction::IsolateFirstRootTabulated(Range& r) const {
   Table<double> const& t = *m_pTable;
   r.m_min = m_min;
   r.m_bSet = true;
-  const double v0 = t.GetValue(0);
+  double const v0 = t.GetValue(0);
   if (!(std::fabs(v0) > kTol)) return false;
   for (std::int64_t i = 1; i < t.GetCount(); ++i) {
-    const double v = t.GetValue(i);
+    double const v = t.GetValue(i);
     // Each sign against the band, not the product: 1e-6 against -1e-5 is a change, although
     // their product is only -1e-11.
     if ((Positive(v0) && Negative(v)) || (Negative(v0) && Positive(v))) {
@@ -305,7 +305,7 @@ void TabulatedFunction::ReduceForFirstRoot(Table<DoubleBoolPair>& t, std::int64_
   if (!cutAtMinimum || n < 3 || !(t.GetValue(0).value >= kTol)) return;
   std::int64_t i = 1;
   while (i < n - 1) {
-    const double v = t.GetValue(i).value;
+    double const v = t.GetValue(i).value;
     if (!(v >= kTol) || !(v < t.GetValue(i - 1).value - kTol)) break;
     ++i;
   }

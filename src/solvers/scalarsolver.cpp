@@ -153,7 +153,7 @@ double ScalarSolver::GetBrentFunctValue(double x, double b) {
 }
 
 double ScalarSolver::GetDer2Extr(double x) const {
-  const double h = m_dDerStep;
+  double const h = m_dDerStep;
   return (GetExtremFuncVal(x - h) - 2 * GetExtremFuncVal(x) + GetExtremFuncVal(x + h)) / (h * h);
 }
 
@@ -165,10 +165,10 @@ double ScalarSolver::GetDerivativeDelegate(double x) const {
 // --- roots --------------------------------------------------------------------------------
 
 bool ScalarSolver::FindRootBrentMethod(Range const& range, double& root) {
-  const double tol = m_dTol;
-  const double eps = m_dTolVal;
+  double const tol = m_dTol;
+  double const eps = m_dTolVal;
   if (!(tol > 0) || !(eps > 0)) return false;
-  const double high = range.m_max;
+  double const high = range.m_max;
   double a = range.m_min;
   double b = high;
   double fa = GetBrentFunctValue(a);
@@ -202,20 +202,20 @@ bool ScalarSolver::FindRootBrentMethod(Range const& range, double& root) {
     // [-1, 2]) spends every evaluation on halvings that can never be small enough. Brent's
     // safeguard halves the bracket at least every third step, so 100 evaluations reach
     // tol / 2 from a bracket about 2^33 times wider.
-    const double tol1 = 2 * tol * std::fabs(b) + kBrentAbsTolFactor * tol;
-    const double xm = 0.5 * (c - b);
+    double const tol1 = 2 * tol * std::fabs(b) + kBrentAbsTolFactor * tol;
+    double const xm = 0.5 * (c - b);
     if (std::fabs(xm) <= tol1 || fb == 0) {
       root = b;
       return true;
     }
     if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      const double s = fb / fa;
+      double const s = fb / fa;
       double p, q;
       if (a == c) {
         p = 2 * xm * s;
         q = 1 - s;
       } else {
-        const double qq = fa / fc, r = fb / fc;
+        double const qq = fa / fc, r = fb / fc;
         p = s * (2 * xm * qq * (qq - r) - (b - a) * (r - 1));
         q = (qq - 1) * (r - 1) * (s - 1);
       }
@@ -246,7 +246,7 @@ bool ScalarSolver::FindRootBrentMethod(Range const& range, double& root) {
 
 bool ScalarSolver::FindRoots(Range range, CArray<double, double>& roots, double step) {
   if (!(step >= kTol) || !(m_dTol > 0) || !(m_dTolVal > 0)) return false;
-  const double eps = m_dTolVal;
+  double const eps = m_dTolVal;
   auto append = [&roots](double x) {
     roots.SetSize(roots.GetSize() + 1);
     roots[roots.GetSize() - 1] = x;
@@ -254,23 +254,23 @@ bool ScalarSolver::FindRoots(Range range, CArray<double, double>& roots, double 
   // Each pass scans [low, high] up to its first root and then starts again just past it, as
   // a recursion over the rest would, without a stack frame per root.
   for (;;) {
-    const double low = range.m_min, high = range.m_max;
-    const double length = range.GetLength();
+    double const low = range.m_min, high = range.m_max;
+    double const length = range.GetLength();
     if (!(length >= kTol)) return false;
-    const double ratio = length / step;
+    double const ratio = length / step;
     if (!(ratio <= INT_MAX)) return false;
-    const int n = static_cast<int>(Double::Ceil(ratio, kTol));
+    int const n = static_cast<int>(Double::Ceil(ratio, kTol));
     if (n < 2) {
       double root = 0;
-      const bool found = FindRootBrentMethod(range, root);
+      bool const found = FindRootBrentMethod(range, root);
       if (found) append(root);
       if (!found || !(high - root <= m_dTol)) {
         if (std::fabs(GetBrentFunctValue(high, high)) < eps) append(high);
       }
       return true;
     }
-    const double w = length / n;
-    const double d0 = GetBrentFunctValue(low);
+    double const w = length / n;
+    double const d0 = GetBrentFunctValue(low);
     if (std::fabs(d0) < eps) {
       append(low);
       range.Set(low + w, high);
@@ -280,7 +280,7 @@ bool ScalarSolver::FindRoots(Range range, CArray<double, double>& roots, double 
     bool rest = false;
     for (int i = 0; i < n && !rest; ++i) {
       x += w;
-      const double v = GetBrentFunctValue(x, high);
+      double const v = GetBrentFunctValue(x, high);
       if (std::fabs(v) < eps) {
         if (i == n - 1) {
           append(x);
@@ -315,7 +315,7 @@ bool ScalarSolver::GetExtremums(Range range, CArray<double, double>& points, dou
     Pop();
     throw;
   }
-  const double low = range.m_min, high = range.m_max;
+  double const low = range.m_min, high = range.m_max;
   if (points.IsEmpty())
     points.Add(low);
   else if (std::fabs(points[0] - low) > m_dTol)
@@ -326,26 +326,26 @@ bool ScalarSolver::GetExtremums(Range range, CArray<double, double>& points, dou
 }
 
 double ScalarSolver::GetExtrem(double a, double b, bool wantMin, bool scan) const {
-  const double h = m_dDerStep;
+  double const h = m_dDerStep;
   double bb = b - h;
   // Too short for the difference quotient to say anything: compare the ends themselves.
   if (!(bb > a)) {
-    const double va = GetExtremFuncVal(a), vb = GetExtremFuncVal(b);
+    double const va = GetExtremFuncVal(a), vb = GetExtremFuncVal(b);
     return (wantMin ? vb < va : vb > va) ? b : a;
   }
   double dA = GetDerivativeExtr(a);
-  const double dB = GetDerivativeExtr(bb);
+  double const dB = GetDerivativeExtr(bb);
   if ((dA >= 0 && dB >= 0) || (dA <= 0 && dB <= 0)) {
     if (!scan) return ((dA > -kTol) == wantMin) ? a : bb;
-    const bool up = dA >= 0;
-    const double stepLen = (bb - a) / 20;
+    bool const up = dA >= 0;
+    double const stepLen = (bb - a) / 20;
     double x = up ? a : bb;
-    const double dx = up ? stepLen : -stepLen;
+    double const dx = up ? stepLen : -stepLen;
     double g = GetExtremFuncVal(x);
     bool bracket = false;
     for (int k = 0; k < 19; ++k) {
       x += dx;
-      const double v = GetExtremFuncVal(x);
+      double const v = GetExtremFuncVal(x);
       if (wantMin ? v < g : v > g) {
         if (up) {
           a = x;
@@ -368,9 +368,9 @@ double ScalarSolver::GetExtrem(double a, double b, bool wantMin, bool scan) cons
   // Also ends where no double lies between lo and hi: far from 0 they may be farther apart
   // than the tolerance, and a tolerance that is not positive is never reached.
   while (!(hi - lo <= m_dTol)) {
-    const double m = 0.5 * (lo + hi);
+    double const m = 0.5 * (lo + hi);
     if (m <= lo || m >= hi) break;
-    const double dm = GetDerivativeExtr(m);
+    double const dm = GetDerivativeExtr(m);
     if (wantMin ? dm < -kTol : dm >= -kTol)
       lo = m;
     else
@@ -381,17 +381,17 @@ double ScalarSolver::GetExtrem(double a, double b, bool wantMin, bool scan) cons
 
 double ScalarSolver::Integral(double a, double b) const {
   if (!std::isfinite(a) || !std::isfinite(b) || !(m_dTol > 0)) return kNoValue;
-  const double pairs = std::trunc(std::fabs(b - a) / (m_dTol * kSimpsonPairWidth));
-  const int n =
+  double const pairs = std::trunc(std::fabs(b - a) / (m_dTol * kSimpsonPairWidth));
+  int const n =
       !(pairs >= 1) ? 1 : (pairs > kSimpsonMaxPairs ? kSimpsonMaxPairs : static_cast<int>(pairs));
-  const int m = 2 * n;
-  const double hp = (b - a) / m;
-  const double w = hp / 3;
-  const double fa = GetIntegratedFuncVal(a), fb = GetIntegratedFuncVal(b);
+  int const m = 2 * n;
+  double const hp = (b - a) / m;
+  double const w = hp / 3;
+  double const fa = GetIntegratedFuncVal(a), fb = GetIntegratedFuncVal(b);
   if (fa == kNoValue || fb == kNoValue) return kNoValue;
   double even = 0, odd = 0;
   for (int k = 1; k < m; ++k) {
-    const double v = GetIntegratedFuncVal(a + k * hp);
+    double const v = GetIntegratedFuncVal(a + k * hp);
     if (v == kNoValue) return kNoValue;
     if (k % 2)
       odd += v;
@@ -421,9 +421,9 @@ bool ScalarSolver::SolveLinearSystemUnitary(SMat n, SMat p, double d, SMat& x1, 
   w.CrossProd(n, g);
   w.Normalize(0);
   g *= d / p.Prod(g);
-  const double t = g.Norm();
+  double const t = g.Norm();
   if (t > 1) return false;
-  const double s = std::sqrt(1 - t * t);
+  double const s = std::sqrt(1 - t * t);
   x1 = g + s * w;
   x2 = g - s * w;
   return true;

@@ -22,15 +22,15 @@ double ScalarSolver::FindFirstRootLimitedCurvature(double maxCurvature) {
   double x = m_bForward ? m_range.m_min : m_range.m_max;
   double v = m_pDelegate->GetValue(x);
   if (!std::isfinite(v) || v < -kTol) return kNoValue;
-  const double r = 1 / maxCurvature;
+  double const r = 1 / maxCurvature;
   while (v >= m_dTolVal) {
     Ray2D tangent;
     Circle2D c;
     if (!f.GetTangent(x, tangent) || !Ray2D::GetTangentialCircle(tangent, r, false, c))
       return kNoValue;
-    const double cy = c.centre.y;
-    const double delta = cy <= -kTol ? std::sqrt(r * r - cy * cy) : r;
-    const double next = m_bForward ? c.centre.x + delta : c.centre.x - delta;
+    double const cy = c.centre.y;
+    double const delta = cy <= -kTol ? std::sqrt(r * r - cy * cy) : r;
+    double const next = m_bForward ? c.centre.x + delta : c.centre.x - delta;
     if (!m_range.InOpen(next, kTol)) return kNoValue;
     // Below the spacing of doubles at x (a huge curvature) the step would repeat for ever.
     if (m_bForward ? !(next > x) : !(next < x)) return kNoValue;

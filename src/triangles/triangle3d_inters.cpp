@@ -297,9 +297,9 @@ int Triangle3D::CalcIntersectionSeg(Segment& s, SimplIntersInfo* info, double* n
   SMat n;
   if (s.length >= kTol && !internal::Counts(normal) && QueryNormal(nullptr, false, n)) {
     const SMat q = s.GetQ();
-    const double margin =
+    double const margin =
         1e-3 * std::fmax(1.0, internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &s.origin, &q}));
-    const double hp = n.Prod(s.origin - m_pt[0]), hq = n.Prod(q - m_pt[0]);
+    double const hp = n.Prod(s.origin - m_pt[0]), hq = n.Prod(q - m_pt[0]);
     if ((hp > margin && hq > margin) || (hp < -margin && hq < -margin)) return 0;
     if ((hp > margin && hq < -margin) || (hp < -margin && hq > margin)) {
       const SMat x = s.origin + (hp / (hp - hq)) * (q - s.origin);
@@ -309,7 +309,7 @@ int Triangle3D::CalcIntersectionSeg(Segment& s, SimplIntersInfo* info, double* n
         SMat c;
         c.CrossProd(e, x - m_pt[i]);
         // The signed distance of x from side i's line times the side's length.
-        const double g = c.Prod(n), lim = margin * margin * e.SquareNorm();
+        double const g = c.Prod(n), lim = margin * margin * e.SquareNorm();
         if (g > 0 && g * g > lim) ++inside;
         if (g < 0 && g * g > lim) ++outside;
       }

@@ -36,7 +36,7 @@ TEST(Table, InsertGrowsFullTablesByAtLeastOne) {
       ASSERT_EQ(u.GetCount(), r.n + 1);
       // The samples before `at` stay, the new one is at `at`, the later ones moved up.
       for (std::int64_t i = 0; i <= r.n; ++i) {
-        const double want = i < at ? i : (i == at ? -7 : i - 1);
+        double const want = i < at ? i : (i == at ? -7 : i - 1);
         EXPECT_EQ(u.GetValue(i), want) << r.n << " at " << at << " sample " << i;
         EXPECT_EQ(u.GetX(i), i == at ? -1 : want / 10.0);
       }
@@ -84,7 +84,7 @@ TEST(Table, SetSizeKeepsSamplesAndDropFirstMovesDown) {
   EXPECT_FALSE(t.SetSize(-1));
   EXPECT_EQ(t.GetCount(), 40);
   t.SetSize(3);
-  const Table<double> copy = t;  // deep: later changes stay here
+  Table<double> const copy = t;  // deep: later changes stay here
   t.DropFirst(2);
   EXPECT_EQ(t.GetCount(), 1);
   EXPECT_EQ(t.GetValue(0), 2);

@@ -54,15 +54,15 @@ struct Crossing {
 };
 Crossing RingThroughDisk(QzTest::RingParam const& ring, QzTest::RingParam const& disk) {
   Crossing out;
-  const int n = 4096;
+  int const n = 4096;
   double prevH = (ring.At(0) - disk.c).dot(disk.n), high = 0;
   V prev = ring.At(0);
   for (int k = 1; k <= n; ++k) {
     const V p = ring.At(k * 2 * M_PI / n);
-    const double h = (p - disk.c).dot(disk.n);
+    double const h = (p - disk.c).dot(disk.n);
     if ((h < 0) != (prevH < 0)) {
       const V x = prev + (prevH / (prevH - h)) * (p - prev);
-      const double rho = (x - disk.c).norm();
+      double const rho = (x - disk.c).norm();
       if (rho < disk.r * (1 - 1e-6)) out.crosses = true;
       if (std::fabs(rho - disk.r) <= 1e-5 * disk.r) out.nearly = true;
     }
@@ -118,7 +118,7 @@ TEST(CircleDistEdgeCases, AsDocumented) {
   // The smaller circle hands the work to the larger one, the outputs exchanged.
   Circle small = MakeCircle({0, 0, 3}, {1, 0, 0}, 0.5), big = MakeCircle({0, 0, 0}, {0, 0, 1}, 2);
   SMat s[2], g[2];
-  const double d = small.DistCircles(big, s, g);
+  double const d = small.DistCircles(big, s, g);
   EXPECT_TRUE(QzTest::OnRing(small, s[0], 1e-12));
   EXPECT_TRUE(QzTest::OnRing(big, g[0], 1e-12));
   EXPECT_TRUE(NearAbs(s[0].Dist(g[0]), d, 1e-12));
@@ -138,7 +138,7 @@ TEST(CircleDistEdgeCases, AsDocumented) {
   // the nearer first.
   Ray across = MakeLine({-5, 0.5, 0.25}, {1, 0, 0});
   CircleSolver lines(&u);
-  const double dl = lines.NearestPointsToLine(across, &one, pc, pl, true);
+  double const dl = lines.NearestPointsToLine(across, &one, pc, pl, true);
   EXPECT_FALSE(one);
   // Right under the line at (+-sqrt(0.75), 0.5, 0), 0.25 below it.
   EXPECT_TRUE(NearAbs(dl, 0.25, 1e-12));
@@ -196,7 +196,7 @@ TEST(CircleDistMended, FarthestFromALineThroughTheAxis) {
 
 TEST(CircleDistMended, DisksAgainstRingsAndDisks) {
   struct Row {
-    const char* why;
+    char const* why;
     Circle a, b;
     bool viaDistDisk;
     double want;
@@ -218,7 +218,7 @@ TEST(CircleDistMended, DisksAgainstRingsAndDisks) {
   for (Row const& r : rows) {
     Circle a = r.a, b = r.b;
     SMat p[2], q[2];
-    const double d = r.viaDistDisk ? a.DistDisk(b, p, q) : a.DistCircle(b, p, q);
+    double const d = r.viaDistDisk ? a.DistDisk(b, p, q) : a.DistCircle(b, p, q);
     EXPECT_TRUE(NearAbs(d, r.want, 1e-12)) << r.why;
     if (d >= 0) {
       EXPECT_TRUE(NearAbs(p[0].Dist(q[0]), d, 1e-12)) << r.why;
@@ -239,7 +239,7 @@ TEST(CircleDistMended, SegmentEndsAreWeighed) {
   Circle disk = u;
   disk.m_bDisk = true;
   Segment beside(SMat(3, 2, 1), SMat(5, 2, 1));
-  const double want = std::hypot(std::sqrt(13.0) - 1, 1);
+  double const want = std::hypot(std::sqrt(13.0) - 1, 1);
   EXPECT_TRUE(NearAbs(disk.DistDisk(beside, &pc, &ps), want, 1e-12));
   EXPECT_TRUE(disk.IsCloserThan(beside, 3)) << "the distance is " << want;
 }
@@ -256,7 +256,7 @@ TEST(CircleDistMended, TwoMinimaCloserThanTheSamples) {
     SCOPED_TRACE(Full(small));
     const QzTest::RingParam rs(small);
     double at = 0;
-    const double want =
+    double const want =
         QzTest::PeriodicMin([&](double t) { return PointRing(ring.At(t), rs); }, 4096, &at);
     SMat p[2], q[2];
     EXPECT_TRUE(NearAbs(u.DistCircles(small, p, q), want, 1e-12));
@@ -274,7 +274,7 @@ namespace {
 // circle's plane, through the axis, through the disk.
 Ray LineNear(QzTest::Rng& rng, Circle const& c, int family) {
   const QzTest::RingParam ring(c);
-  const double r = ring.r;
+  double const r = ring.r;
   V o = ring.c + 2 * r * V(rng.U(-1, 1), rng.U(-1, 1), rng.U(-1, 1));
   V d = E(rng.Unit());
   switch (family) {
@@ -302,31 +302,31 @@ TEST(CircleDistOracle, RingsAndLines) {
   QzTest::Rng rng(1701);
   for (int i = 0; i < 160; ++i) {
     Circle c = QzTest::RandomCircle(rng, -3, 3);
-    const int family = rng.Pick(5);
+    int const family = rng.Pick(5);
     Ray line = LineNear(rng, c, family);
-    const bool nearest = rng.Pick(3) != 0;
+    bool const nearest = rng.Pick(3) != 0;
     c.m_bDisk = nearest && rng.Pick(3) == 0;
     SCOPED_TRACE(Full(c) + " line " + Full(line.origin) + " " + Full(line.direction) +
                  (nearest ? " nearest" : " farthest") + " family " + std::to_string(family));
     const QzTest::RingParam ring(c);
     const V o = E(line.origin), d = E(line.direction);
     auto f = [&](double t) { return PointLine(ring.At(t), o, d); };
-    const double scale = std::fmax(ring.r, c.origin.Dist(line.origin));
+    double const scale = std::fmax(ring.r, c.origin.Dist(line.origin));
     SMat pc[2], pl[2];
     bool one = true;
-    const double got = c.FindNearestPoints(line, &one, pc, pl, nearest);
+    double const got = c.FindNearestPoints(line, &one, pc, pl, nearest);
     ASSERT_LT(got, Qz::kNoValue) << "a miss";
     if (c.m_bDisk) {
       // Through the disk exactly when the line meets its plane inside the rim.
-      const double t = (ring.c - o).dot(ring.n) / d.dot(ring.n);
-      const double rho = std::fabs(d.dot(ring.n)) > 1e-12 ? (o + t * d - ring.c).norm() : 1e300;
+      double const t = (ring.c - o).dot(ring.n) / d.dot(ring.n);
+      double const rho = std::fabs(d.dot(ring.n)) > 1e-12 ? (o + t * d - ring.c).norm() : 1e300;
       if (std::fabs(rho - ring.r) < 1e-6 * ring.r) continue;  // near-touching
       if (rho < ring.r) {
         EXPECT_EQ(got, -1);
         continue;
       }
     }
-    const double want = nearest ? Least(f) : Greatest(f);
+    double const want = nearest ? Least(f) : Greatest(f);
     EXPECT_TRUE(NearAbs(got, want, 1e-9 * scale));
     EXPECT_TRUE(QzTest::OnRing(c, pc[0], 1e-9));
     EXPECT_TRUE(NearAbs(PointLine(E(pl[0]), o, d), 0, 1e-9 * scale)) << "on the line";
@@ -343,10 +343,10 @@ TEST(CircleDistOracle, RingsAndRings) {
   for (int i = 0; i < 200; ++i) {
     Circle a = QzTest::RandomCircle(rng, -3, 3);
     Circle b = QzTest::RandomCircle(rng, -3, 3);
-    const double r = a.m_dRadius;
+    double const r = a.m_dRadius;
     b.m_dRadius = r * rng.Exp10(-1.5, 0.5);
     b.origin = a.origin + rng.Point(2 * r);
-    const int family = rng.Pick(6);
+    int const family = rng.Pick(6);
     switch (family) {
       case 1:
         b.direction = a.direction;
@@ -366,15 +366,15 @@ TEST(CircleDistOracle, RingsAndRings) {
     }
     if (rng.Pick(5) == 0) b.m_dRadius = -b.m_dRadius;
     SCOPED_TRACE(Full(a) + " and " + Full(b) + " family " + std::to_string(family));
-    const double scale = Scale(a, b);
+    double const scale = Scale(a, b);
     // The larger circle sampled, the smaller measured in closed form.
     Circle const& big = std::fabs(a.m_dRadius) >= std::fabs(b.m_dRadius) ? a : b;
     Circle const& small = &big == &a ? b : a;
     const QzTest::RingParam rb(big), rs(small);
-    const double want = Least([&](double t) { return PointRing(rb.At(t), rs); });
+    double const want = Least([&](double t) { return PointRing(rb.At(t), rs); });
     SMat p[2], q[2];
-    const double saved = b.m_dRadius;
-    const double got = a.DistCircles(b, p, q);
+    double const saved = b.m_dRadius;
+    double const got = a.DistCircles(b, p, q);
     EXPECT_EQ(b.m_dRadius, saved) << "a negative radius comes back";
     ASSERT_LT(got, Qz::kNoValue) << "a miss";
     EXPECT_TRUE(NearAbs(got, want, 1e-9 * scale));
@@ -406,7 +406,7 @@ TEST(CircleDistOracle, DisksAgainstRingsAndDisks) {
     SCOPED_TRACE(Full(a) + " and " + Full(b));
     const QzTest::RingParam ra(a), rb(b);
     const Crossing ab = RingThroughDisk(ra, rb), ba = RingThroughDisk(rb, ra);
-    const bool crosses = (b.m_bDisk && ab.crosses) || (a.m_bDisk && ba.crosses);
+    bool const crosses = (b.m_bDisk && ab.crosses) || (a.m_bDisk && ba.crosses);
     if ((b.m_bDisk && ab.nearly) || (a.m_bDisk && ba.nearly)) continue;
     // Off a crossing, one of the nearest points is on a rim.
     double want = 1e300;
@@ -414,10 +414,10 @@ TEST(CircleDistOracle, DisksAgainstRingsAndDisks) {
     auto toA = [&](V const& p) { return a.m_bDisk ? PointDisk(p, ra) : PointRing(p, ra); };
     want = std::fmin(Least([&](double t) { return toB(ra.At(t)); }),
                      Least([&](double t) { return toA(rb.At(t)); }));
-    const double scale = Scale(a, b);
+    double const scale = Scale(a, b);
     if (!crosses && want < 1e-6 * scale) continue;  // near-touching
     SMat p[2], q[2];
-    const double got = a.DistDisk(b, p, q);
+    double const got = a.DistDisk(b, p, q);
     if (crosses) {
       ++crossings;
       EXPECT_EQ(got, -1);
@@ -438,7 +438,7 @@ TEST(CircleDistOracle, RingsAndDisksAgainstSegments) {
     Circle c = QzTest::RandomCircle(rng, -3, 3);
     c.m_bDisk = rng.Coin();
     const Ray line = LineNear(rng, c, rng.Pick(5));
-    const double r = c.m_dRadius;
+    double const r = c.m_dRadius;
     const SMat p0 = line.origin + rng.U(-3, 1) * r * line.direction;
     Segment s(p0, p0 + rng.U(0.1, 3) * r * line.direction);
     SCOPED_TRACE(Full(c) + " segment " + Full(s.origin) + " - " + Full(s.GetQ()));
@@ -448,20 +448,20 @@ TEST(CircleDistOracle, RingsAndDisksAgainstSegments) {
     bool crosses = false;
     if (c.m_bDisk) {
       want = std::fmin(want, std::fmin(PointDisk(a, ring), PointDisk(b, ring)));
-      const double ha = (a - ring.c).dot(ring.n), hb = (b - ring.c).dot(ring.n);
+      double const ha = (a - ring.c).dot(ring.n), hb = (b - ring.c).dot(ring.n);
       // A segment along the plane touches; it does not cross.
       if (std::fabs(ha) < 1e-7 * ring.r || std::fabs(hb) < 1e-7 * ring.r) continue;
       if ((ha < 0) != (hb < 0)) {
         const V x = a + (ha / (ha - hb)) * (b - a);
-        const double rho = (x - ring.c).norm();
+        double const rho = (x - ring.c).norm();
         if (std::fabs(rho - ring.r) < 1e-6 * ring.r) continue;
         crosses = rho < ring.r;
       }
     }
-    const double scale = std::fmax(r, c.origin.Dist(s.origin));
+    double const scale = std::fmax(r, c.origin.Dist(s.origin));
     if (!crosses && want < 1e-7 * scale) continue;
     SMat pc, ps;
-    const double got = c.DistDisk(s, &pc, &ps);
+    double const got = c.DistDisk(s, &pc, &ps);
     if (crosses) {
       EXPECT_EQ(got, -1);
       continue;
@@ -479,18 +479,18 @@ TEST(CircleDistOracle, Planes) {
   QzTest::Rng rng(1705);
   for (int i = 0; i < 300; ++i) {
     Circle c = QzTest::RandomCircle(rng, -3, 3);
-    const double r = c.m_dRadius;
+    double const r = c.m_dRadius;
     Ray plane = MakeLine(c.origin + rng.Point(2 * r), rng.Pick(5) == 0 ? c.direction : rng.Unit());
     SCOPED_TRACE(Full(c) + " plane " + Full(plane.origin) + " " + Full(plane.direction));
     const QzTest::RingParam ring(c);
     const V o = E(plane.origin), m = E(plane.direction);
     // The height over the plane runs between h0 - k and h0 + k around the ring.
-    const double h0 = (ring.c - o).dot(m), k = ring.r * (m - m.dot(ring.n) * ring.n).norm();
-    const double lo = h0 - k, hi = h0 + k;
-    const double scale = std::fmax(r, c.origin.Dist(plane.origin));
+    double const h0 = (ring.c - o).dot(m), k = ring.r * (m - m.dot(ring.n) * ring.n).norm();
+    double const lo = h0 - k, hi = h0 + k;
+    double const scale = std::fmax(r, c.origin.Dist(plane.origin));
     if (std::fabs(lo) < 1e-7 * scale || std::fabs(hi) < 1e-7 * scale) continue;
     SMat pc, pp;
-    const double got = c.DistPlane(plane, &pc, &pp);
+    double const got = c.DistPlane(plane, &pc, &pp);
     if (lo < 0 && hi > 0) {
       EXPECT_EQ(got, -1);
       continue;
@@ -512,9 +512,9 @@ namespace {
                                    SMat const& q, double tol) {
   SMat axial;
   axial.CrossProd(c.direction, p - c.origin);
-  const double off = std::fabs((q - c.origin).Prod(axial)) / std::fmax(axial.Norm(), 1e-300);
-  const double toLine = line.Ray::Dist(q, nullptr);
-  const double a = (p - q).Angle(line.direction, 1e-10);
+  double const off = std::fabs((q - c.origin).Prod(axial)) / std::fmax(axial.Norm(), 1e-300);
+  double const toLine = line.Ray::Dist(q, nullptr);
+  double const a = (p - q).Angle(line.direction, 1e-10);
   if (off <= tol && toLine <= tol && std::fabs(a - angle) <= 1e-9)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
@@ -540,17 +540,17 @@ std::vector<double> ConicalRoots(Circle const& c, Ray const& line, double angle)
     return true;
   };
   std::vector<double> roots;
-  const int n = 4096;
+  int const n = 4096;
   double prevT = 0, prevV = 0, len = 0;
   bool prevOk = g(0, prevV, len);
   for (int k = 1; k <= n; ++k) {
-    const double t = k * 2 * M_PI / n;
+    double const t = k * 2 * M_PI / n;
     double v = 0;
-    const bool ok = g(t, v, len);
+    bool const ok = g(t, v, len);
     if (ok && prevOk && (v < 0) != (prevV < 0)) {
       double a = prevT, b = t, va = prevV;
       for (int it = 0; it < 200; ++it) {
-        const double m = 0.5 * (a + b);
+        double const m = 0.5 * (a + b);
         double vm = 0;
         if (!g(m, vm, len)) break;
         if ((vm < 0) == (va < 0))
@@ -581,18 +581,18 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
   for (int i = 0; i < 100; ++i) {
     Circle c = QzTest::RandomCircle(rng, -2, 2);
     Ray line = MakeLine(c.origin + rng.Point(3 * c.m_dRadius), rng.Unit());
-    const double angle = rng.U(0.3, 1.3);
+    double const angle = rng.U(0.3, 1.3);
     SCOPED_TRACE(Full(c) + " line " + Full(line.origin) + " " + Full(line.direction) + " angle " +
                  Full(angle));
-    const double scale = std::fmax(c.m_dRadius, c.origin.Dist(line.origin));
+    double const scale = std::fmax(c.m_dRadius, c.origin.Dist(line.origin));
     const std::vector<double> roots = ConicalRoots(c, line, angle);
 
-    const double bare = c.DistConical(line, angle, nullptr);
+    double const bare = c.DistConical(line, angle, nullptr);
     SMat p, q;
     DistContext both;
     both.m_pPt1 = &p;
     both.m_pPt2 = &q;
-    const double halves = c.DistConical(line, angle, &both);
+    double const halves = c.DistConical(line, angle, &both);
     EXPECT_EQ(bare, halves) << "a null context still solves both halves";
     if (halves < Qz::kNoValue) {
       ++solved;
@@ -612,7 +612,7 @@ TEST(CircleConical, HalvesOneRangeAndContexts) {
     one.m_bOneRange = true;
     one.m_pPt1 = &p1;
     one.m_pPt2 = &q1;
-    const double whole = c.DistConical(line, angle, &one);
+    double const whole = c.DistConical(line, angle, &one);
     if (whole < Qz::kNoValue) {
       EXPECT_TRUE(Conical(c, line, angle, p1, q1, 1e-9 * scale));
       EXPECT_TRUE(NearAbs(p1.Dist(q1), whole, 1e-12 * scale));
@@ -654,7 +654,7 @@ TEST(CircleSolverParts, BracketsAndRefinement) {
   s.DistToCircle(other, p, q);  // aims the solver at the other circle
   double r[8];
   for (int k = 0; k < 4; ++k) r[k] = s.GetDerivativeExtr(k * Qz::kHalfPi);
-  const double kept[4] = {r[0], r[1], r[2], r[3]};
+  double const kept[4] = {r[0], r[1], r[2], r[3]};
   s.RefineSamples(4, r);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(r[2 * k], kept[k]);
@@ -675,11 +675,11 @@ TEST(CircleSolverParts, ConicalHalvesAndTheConicalFunction) {
     SCOPED_TRACE(Full(line.origin) + " " + Full(line.direction));
     CircleSolver s(&u);
     DistContext ctx;
-    const double d = s.DistConicalToLine(line, 0.8, &ctx);
+    double const d = s.DistConicalToLine(line, 0.8, &ctx);
     // The frame stays aimed: each half solved again on its own.
     DistContext c0, c1;
     c1.m_nBranch = 1;
-    const double d0 = s.SolveConicalHalf(0.8, &c0), d1 = s.SolveConicalHalf(0.8, &c1);
+    double const d0 = s.SolveConicalHalf(0.8, &c0), d1 = s.SolveConicalHalf(0.8, &c1);
     EXPECT_EQ(d, std::fmin(d0, d1));
     EXPECT_EQ(ctx.m_nBranch, d1 <= d0 ? 1 : 0) << "the winning half, the second on a tie";
     EXPECT_EQ(ctx.m_dMinDist, d);

@@ -36,14 +36,14 @@ struct RingParam {
 // Distance from p to the ring and to the disk of c, in closed form.
 inline double PointRing(Eigen::Vector3d const& p, RingParam const& c) {
   const Eigen::Vector3d w = p - c.c;
-  const double h = w.dot(c.n);
-  const double rho = (w - h * c.n).norm();
+  double const h = w.dot(c.n);
+  double const rho = (w - h * c.n).norm();
   return std::hypot(h, rho - c.r);
 }
 inline double PointDisk(Eigen::Vector3d const& p, RingParam const& c) {
   const Eigen::Vector3d w = p - c.c;
-  const double h = w.dot(c.n);
-  const double rho = (w - h * c.n).norm();
+  double const h = w.dot(c.n);
+  double const rho = (w - h * c.n).norm();
   return rho <= c.r ? std::fabs(h) : std::hypot(h, rho - c.r);
 }
 
@@ -51,7 +51,7 @@ inline double PointDisk(Eigen::Vector3d const& p, RingParam const& c) {
 // them (a flat f has a minimum at every sample) refined by golden-section search over their
 // two neighbouring intervals.
 inline double PeriodicMin(std::function<double(double)> const& f, int n, double* at = nullptr) {
-  const double step = 2 * M_PI / n;
+  double const step = 2 * M_PI / n;
   std::vector<double> w(n);
   for (int k = 0; k < n; ++k) w[k] = f(k * step);
   std::vector<std::pair<double, int>> minima;
@@ -62,7 +62,7 @@ inline double PeriodicMin(std::function<double(double)> const& f, int n, double*
   double best = 1e308, bestAt = 0;
   for (auto const& [value, k] : minima) {
     double t = 0;
-    const double v = GoldenMin(f, (k - 1) * step, (k + 1) * step, &t);
+    double const v = GoldenMin(f, (k - 1) * step, (k + 1) * step, &t);
     if (v < best) best = v, bestAt = t;
   }
   if (at) *at = bestAt;
@@ -73,8 +73,8 @@ inline double PeriodicMin(std::function<double(double)> const& f, int n, double*
 inline double PointSegment(Eigen::Vector3d const& p, Eigen::Vector3d const& a,
                            Eigen::Vector3d const& b) {
   const Eigen::Vector3d e = b - a;
-  const double l2 = e.squaredNorm();
-  const double t = l2 > 0 ? std::clamp((p - a).dot(e) / l2, 0.0, 1.0) : 0.0;
+  double const l2 = e.squaredNorm();
+  double const t = l2 > 0 ? std::clamp((p - a).dot(e) / l2, 0.0, 1.0) : 0.0;
   return (a + t * e - p).norm();
 }
 
@@ -112,20 +112,20 @@ inline std::string Full(Qz::Circle const& c) {
 
 // Distance from p to the ring and to the disk of `c` within tol relative to `scale`.
 inline ::testing::AssertionResult OnRing(Qz::Circle const& c, Qz::SMat const& p, double tol) {
-  const double scale = std::fmax(1.0, std::fabs(c.m_dRadius) + c.origin.Norm());
+  double const scale = std::fmax(1.0, std::fabs(c.m_dRadius) + c.origin.Norm());
   const Qz::SMat w = p - c.origin;
-  const double h = w.Prod(c.direction);
-  const double rho = (w - h * c.direction).Norm();
+  double const h = w.Prod(c.direction);
+  double const rho = (w - h * c.direction).Norm();
   if (std::fabs(h) <= tol * scale && std::fabs(rho - std::fabs(c.m_dRadius)) <= tol * scale)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << Full(p) << " is " << Full(h) << " off the plane and " << Full(rho) << " from the axis";
 }
 inline ::testing::AssertionResult OnDisk(Qz::Circle const& c, Qz::SMat const& p, double tol) {
-  const double scale = std::fmax(1.0, std::fabs(c.m_dRadius) + c.origin.Norm());
+  double const scale = std::fmax(1.0, std::fabs(c.m_dRadius) + c.origin.Norm());
   const Qz::SMat w = p - c.origin;
-  const double h = w.Prod(c.direction);
-  const double rho = (w - h * c.direction).Norm();
+  double const h = w.Prod(c.direction);
+  double const rho = (w - h * c.direction).Norm();
   if (std::fabs(h) <= tol * scale && rho <= std::fabs(c.m_dRadius) + tol * scale)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()

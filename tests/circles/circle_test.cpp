@@ -100,7 +100,7 @@ TEST(CircleBuild, IsSameAndAxis) {
   EXPECT_FALSE(a.IsSame(b, 1)) << "centres compare at 1e-10";
 
   // Through the ray interface a circle is its axis.
-  const Ray& axis = a.GetAxis();
+  Ray const& axis = a.GetAxis();
   EXPECT_EQ(&axis, static_cast<Ray const*>(&a));
   EXPECT_NEAR(axis.Dist(SMat(3, 4, 9)), 5, 1e-15);
   EXPECT_TRUE(axis.Contains(SMat(0, 0, -4)));
@@ -115,7 +115,7 @@ TEST(CircleEdgeCases, AsDocumented) {
   };
   const Circle u = kUnit;
   struct Row {
-    const char* why;
+    char const* why;
     Check check;
   };
   const Row rows[] = {
@@ -212,7 +212,7 @@ TEST(CircleEdgeCases, AsDocumented) {
          return NearAbs(axis0, SMat(1, 0, 0), 0);
        }},
   };
-  for (const Row& r : rows) EXPECT_TRUE(r.check()) << r.why;
+  for (Row const& r : rows) EXPECT_TRUE(r.check()) << r.why;
 }
 
 // --- points and arcs ------------------------------------------------------------------------
@@ -257,11 +257,11 @@ TEST(CirclePoints, TranslateUndoesGetTranslation) {
     Circle c = QzTest::RandomCircle(rng);
     if (rng.Pick(4) == 0) c.m_dRadius = -c.m_dRadius;  // the ring of |r|
     const QzTest::RingParam ring(c);
-    const double s = rng.U(0, 2 * M_PI), t = rng.U(0, 2 * M_PI);
+    double const s = rng.U(0, 2 * M_PI), t = rng.U(0, 2 * M_PI);
     const SMat p = QzTest::FromEigen(ring.At(s)), q = QzTest::FromEigen(ring.At(t));
     SCOPED_TRACE(Full(c) + " p " + Full(p) + " q " + Full(q));
-    const double arc = c.GetTranslation(p, q);
-    const double r = std::fabs(c.m_dRadius);
+    double const arc = c.GetTranslation(p, q);
+    double const r = std::fabs(c.m_dRadius);
     EXPECT_GE(arc, 0);
     EXPECT_LT(arc, 2 * M_PI * r * (1 + 1e-12));
     SMat m = p;
@@ -285,7 +285,7 @@ TEST(CirclePoints, TranslateOfPointCircleLeavesThePoint) {
 
 TEST(CircleLocation, AbsoluteAndRelativeBands) {
   struct Row {
-    const char* why;
+    char const* why;
     double r;
     SMat p;
     double tol;
@@ -299,7 +299,7 @@ TEST(CircleLocation, AbsoluteAndRelativeBands) {
       {"the plane test is fixed at 1e-10 whatever tol", 1, {1, 0, 2e-10}, 1, 1},
       {"a negative radius is the ring of |r|", -2, {2, 0, 0}, 1e-10, 0},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     const Circle c = MakeCircle({0, 0, 0}, {0, 0, 1}, r.r);
     EXPECT_EQ(c.GetPointLocation(r.p, r.tol), r.want) << r.why;
   }
@@ -327,7 +327,7 @@ double DiskOracle(Circle const& c, SMat const& p) {
 // the axis, some in the plane.
 SMat PointNear(QzTest::Rng& rng, Circle const& c) {
   const QzTest::RingParam ring(c);
-  const double r = ring.r;
+  double const r = ring.r;
   double rho = rng.U(0, 3 * r), h = rng.U(-2 * r, 2 * r);
   switch (rng.Pick(6)) {
     case 0:
@@ -355,17 +355,17 @@ TEST(CircleNearest, MatchesSampledOracle) {
     if (rng.Pick(5) == 0) c.m_dRadius = -c.m_dRadius;
     const SMat p = PointNear(rng, c);
     SCOPED_TRACE(Full(c) + " p " + Full(p));
-    const double r = std::fabs(c.m_dRadius);
-    const double scale = std::fmax(r, p.Dist(c.origin));
-    const double tol = 1e-9 * scale;
+    double const r = std::fabs(c.m_dRadius);
+    double const scale = std::fmax(r, p.Dist(c.origin));
+    double const tol = 1e-9 * scale;
 
     SMat onRing, onDisk;
-    const double dr = c.FindNearestPoint(p, onRing);
+    double const dr = c.FindNearestPoint(p, onRing);
     EXPECT_TRUE(NearAbs(dr, RingOracle(c, p), tol));
     EXPECT_TRUE(QzTest::OnRing(c, onRing, 1e-12));
     EXPECT_TRUE(NearAbs(onRing.Dist(p), dr, tol)) << "the point realises the distance";
 
-    const double dd = c.FindNearestDiscPoint(p, onDisk);
+    double const dd = c.FindNearestDiscPoint(p, onDisk);
     EXPECT_TRUE(NearAbs(dd, DiskOracle(c, p), tol));
     EXPECT_TRUE(QzTest::OnDisk(c, onDisk, 1e-12));
     EXPECT_TRUE(NearAbs(onDisk.Dist(p), dd, tol));
@@ -425,7 +425,7 @@ TEST(CircleFrame, FrameAndSamplesPlaceThePoints) {
     f.ToGlobal(q);
     EXPECT_TRUE(QzTest::OnRing(c, q, 1e-12));
 
-    const int n = 1 + rng.Pick(40);
+    int const n = 1 + rng.Pick(40);
     std::vector<Ray> rays(n);
     for (Ray& r : rays) r.kind = 5;
     SMat axis0;
@@ -470,7 +470,7 @@ int SignChanges(Circle const& c, Ray const& plane) {
   int changes = 0;
   double prev = (ring.At(0) - o).dot(m);
   for (int k = 1; k <= 4096; ++k) {
-    const double h = (ring.At(k * 2 * M_PI / 4096) - o).dot(m);
+    double const h = (ring.At(k * 2 * M_PI / 4096) - o).dot(m);
     if ((h < 0) != (prev < 0)) ++changes;
     prev = h;
   }
@@ -478,7 +478,7 @@ int SignChanges(Circle const& c, Ray const& plane) {
 }
 
 ::testing::AssertionResult OnPlane(Ray const& plane, SMat const& p, double tol) {
-  const double h = (p - plane.origin).Prod(plane.direction);
+  double const h = (p - plane.origin).Prod(plane.direction);
   if (std::fabs(h) <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << Full(p) << " is " << Full(h) << " off the plane";
 }
@@ -489,15 +489,15 @@ TEST(CircleIntersect, PlaneMatchesSignChanges) {
   QzTest::Rng rng(1604);
   for (int i = 0; i < 200; ++i) {
     const Circle c = QzTest::RandomCircle(rng);
-    const double r = c.m_dRadius;
+    double const r = c.m_dRadius;
     // Planes passing within two radii of the centre.
     const Ray plane = MakeLine(c.origin + rng.Point(2 * r), rng.Unit());
     SCOPED_TRACE(Full(c) + " plane " + Full(plane.origin) + " " + Full(plane.direction));
     SMat pts[2];
-    const int k = c.IntersectPlane(plane, pts);
+    int const k = c.IntersectPlane(plane, pts);
     ASSERT_LE(k, 2);
     EXPECT_EQ(k, SignChanges(c, plane));
-    const double tol = 1e-9 * std::fmax(1, r + c.origin.Norm());
+    double const tol = 1e-9 * std::fmax(1, r + c.origin.Norm());
     for (int j = 0; j < k; ++j) {
       EXPECT_TRUE(QzTest::OnRing(c, pts[j], 1e-9)) << j;
       EXPECT_TRUE(OnPlane(plane, pts[j], tol)) << j;
@@ -557,10 +557,10 @@ TEST(CircleIntersect, CirclesMeetingAtAPoint) {
     const SMat x = rng.Point(rng.Exp10(-3, 3));
     Circle c1, c2;
     CirclesThrough(rng, x, c1, c2);
-    const double scale = std::fmax(x.Norm(), std::fmax(c1.m_dRadius, c2.m_dRadius));
+    double const scale = std::fmax(x.Norm(), std::fmax(c1.m_dRadius, c2.m_dRadius));
     SCOPED_TRACE(Full(c1) + " and " + Full(c2) + " through " + Full(x));
     SMat a, b;
-    const int k = c1.Intersect(c2, a, b);
+    int const k = c1.Intersect(c2, a, b);
     // Where c1 runs nearly along the other plane its meeting point is ill-conditioned (the
     // chord's end moves by the rounding over the sine of the angle), and the location band of
     // a small circle may miss it: found points are still checked.
@@ -571,7 +571,7 @@ TEST(CircleIntersect, CirclesMeetingAtAPoint) {
     }
     ASSERT_LE(k, 2);
     if (k == 0) continue;
-    const double tol = 1e-9 * scale;
+    double const tol = 1e-9 * scale;
     // On each circle within 1e-9 of the pair's scale: a small circle's point is as exact as
     // the large circle's plane intersection that found it.
     auto onRing = [&](Circle const& c, SMat const& p) {
@@ -587,7 +587,7 @@ TEST(CircleIntersect, CirclesMeetingAtAPoint) {
 
 TEST(CircleIntersect, CirclesInOnePlaneAndMisses) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat c2;
     SMat n2;
     double r2;
@@ -609,7 +609,7 @@ TEST(CircleIntersect, CirclesInOnePlaneAndMisses) {
       {"the other's plane misses this circle", {0, 0, 5}, {1, 0, 0}, 1, 0},
       {"tangent to the other's plane, off the other", {1, 5, 0}, {1, 0, 0}, 1, 0},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     const Circle o = MakeCircle(r.c2, r.n2, r.r2);
     SMat a(9, 9, 9), b(9, 9, 9);
     EXPECT_EQ(kUnit.Intersect(o, a, b), r.want) << r.why;
@@ -653,7 +653,7 @@ TEST(CircleIntersect, Cocentric) {
 
 TEST(CircleIntersect, CircleLocation) {
   struct Row {
-    const char* why;
+    char const* why;
     Circle other;
     Circle::ECircleLocn want;
   };
@@ -675,12 +675,12 @@ TEST(CircleIntersect, CircleLocation) {
        Circle::eCircleNoneInside},
       {"coplanar, apart", MakeCircle({5, 0, 0}, {0, 0, 1}, 1), Circle::eCircleNoneInside},
   };
-  for (const Row& r : rows) EXPECT_EQ(kUnit.GetCircleLocation(r.other), r.want) << r.why;
+  for (Row const& r : rows) EXPECT_EQ(kUnit.GetCircleLocation(r.other), r.want) << r.why;
 }
 
 TEST(CircleIntersect, LocationAgainstPlane) {
   struct Row {
-    const char* why;
+    char const* why;
     Circle c;
     Plane::ELineLocn want;
   };
@@ -694,7 +694,7 @@ TEST(CircleIntersect, LocationAgainstPlane) {
       {"a point on the plane, tilted", MakeCircle({0, 0, 0}, {1, 0, 1}, 1e-11), Plane::eLnInPlane},
       {"negative radius measures |r|", MakeCircle({0, 0, 0.5}, {1, 0, 1}, -1), Plane::eLnCrossing},
   };
-  for (const Row& r : rows) EXPECT_EQ(r.c.GetLocationWRT(z0), r.want) << r.why;
+  for (Row const& r : rows) EXPECT_EQ(r.c.GetLocationWRT(z0), r.want) << r.why;
   Circle flat = kUnit;
   flat.direction.SetAll(0);
   EXPECT_NO_THROW(flat.GetLocationWRT(z0));
@@ -717,32 +717,32 @@ TEST(CircleIntersect, LineThroughDisk) {
 TEST(CircleDefine, ThroughThreeRandomPoints) {
   QzTest::Rng rng(1606);
   for (int i = 0; i < 300; ++i) {
-    const double scale = rng.Exp10(-3, 4);
+    double const scale = rng.Exp10(-3, 4);
     SMat p[3] = {rng.Point(scale), rng.Point(scale), rng.Point(scale)};
     SCOPED_TRACE(Full(p[0]) + " " + Full(p[1]) + " " + Full(p[2]));
     Circle c;
     ASSERT_TRUE(c.DefineFromThreePoints(p));
     EXPECT_GT(c.m_dRadius, 0);
     EXPECT_NEAR(c.direction.Norm(), 1, 1e-14);
-    for (const SMat& q : p) EXPECT_TRUE(QzTest::OnRing(c, q, 1e-8));
+    for (SMat const& q : p) EXPECT_TRUE(QzTest::OnRing(c, q, 1e-8));
   }
 }
 
 TEST(CircleDefine, TwoPointsNormalOnTheNamedSide) {
   QzTest::Rng rng(1607);
   for (int i = 0; i < 300; ++i) {
-    const double scale = rng.Exp10(-3, 4);
+    double const scale = rng.Exp10(-3, 4);
     SMat p[2] = {rng.Point(scale), rng.Point(scale)};
     const SMat d = p[1] - p[0];
     SMat normal = rng.Unit();
     if (rng.Coin()) normal = rng.Ortho(d / d.Norm());
-    const double h = d.Norm() / 2;
-    const double radius = h * rng.U(1, 5);
+    double const h = d.Norm() / 2;
+    double const radius = h * rng.U(1, 5);
     SCOPED_TRACE(Full(p[0]) + " " + Full(p[1]) + " normal " + Full(normal) + " r " + Full(radius));
     Circle c;
     ASSERT_TRUE(c.DefineTwoPointsNormal(p, normal, radius));
     EXPECT_NEAR(c.m_dRadius, radius, 1e-15 * radius);
-    for (const SMat& q : p) EXPECT_TRUE(QzTest::OnRing(c, q, 1e-9));
+    for (SMat const& q : p) EXPECT_TRUE(QzTest::OnRing(c, q, 1e-9));
     SMat side;
     side.CrossProd(normal, d);
     EXPECT_GE((c.origin - 0.5 * (p[0] + p[1])).Prod(side), -1e-9 * scale * scale);
@@ -753,7 +753,7 @@ TEST(CircleDefine, TwoPointsNormalOnTheNamedSide) {
 TEST(CircleDefine, FailuresLeaveTheCircle) {
   const Circle before = MakeCircle({5, 6, 7}, {0, 1, 0}, 3);
   struct Row {
-    const char* why;
+    char const* why;
     SMat p0, p1, normal;
     double radius;
   };
@@ -763,7 +763,7 @@ TEST(CircleDefine, FailuresLeaveTheCircle) {
       {"radius below the half chord", {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0.5},
       {"normal along the chord", {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}, 2},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Circle c = before;
     SMat p[2] = {r.p0, r.p1};
     EXPECT_FALSE(c.DefineTwoPointsNormal(p, r.normal, r.radius)) << r.why;
@@ -845,7 +845,7 @@ TEST(CircleBadInput, AnswersWithoutThrowing) {
 
 namespace {
 
-std::string NameOf(const char* what, void const* p) {
+std::string NameOf(char const* what, void const* p) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%s %08x", what,
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)));
@@ -865,7 +865,7 @@ TEST(CircleDump, OutlinePlacedByItsFrame) {
   ASSERT_EQ(rec->Points().size(), 97u);
   EXPECT_TRUE(NearAbs(SMat(rec->Points()[0].data()), SMat(2, 0, 0), 0));
   EXPECT_TRUE(NearAbs(SMat(rec->Points()[24].data()), SMat(0, 2, 0), 1e-13));
-  for (const auto& q : rec->Points()) {
+  for (auto const& q : rec->Points()) {
     EXPECT_EQ(q[2], 0);
     EXPECT_TRUE(QzTest::OnRing(c, SMat(rec->ToGlobal(q).data()), 1e-14));
   }
@@ -873,7 +873,7 @@ TEST(CircleDump, OutlinePlacedByItsFrame) {
       << "closed";
   EXPECT_TRUE(NearAbs(SMat(rec->Axis(2).data()), c.direction, 1e-15));
   ASSERT_EQ(rec->Material().size(), 3u);
-  for (const auto& [i, abc] : rec->Material()) {
+  for (auto const& [i, abc] : rec->Material()) {
     EXPECT_LT(i, 3);
     EXPECT_EQ(abc[0], 0.f);
     EXPECT_EQ(abc[2], 0.f);
@@ -898,7 +898,7 @@ TEST(CircleDump, ShownByDp) {
   Circle c = MakeCircle({0, 0, 0}, {0, 0, 1}, 1);
   c.Dp();
   ASSERT_EQ(viewer.Shows().size(), 1u);
-  const auto& show = viewer.Shows().back();
+  auto const& show = viewer.Shows().back();
   EXPECT_EQ(show.owner, reinterpret_cast<std::uintptr_t>(&c));
   EXPECT_EQ(show.flag, -1);
   EXPECT_EQ(show.mode, 0);
@@ -913,7 +913,7 @@ TEST(CircleDump, PlaneDrawnAsCircle) {
   Plane p(1, 1, 1, 1, 0, 0);
   p.Dp(3);
   ASSERT_EQ(viewer.Shows().size(), 1u);
-  const auto& show = viewer.Shows().back();
+  auto const& show = viewer.Shows().back();
   EXPECT_EQ(show.owner, reinterpret_cast<std::uintptr_t>(&p));
   EXPECT_EQ(show.flag, -1);
   ASSERT_NE(show.section, nullptr);
@@ -936,7 +936,7 @@ TEST(CircleDump, NothingWithoutAViewerOrAnInterface) {
   Circle c;
   EXPECT_EQ(c.CreateDump(true), nullptr);
   c.Dp();  // no viewer: nothing happens
-  for (const Qz::GUID* iid :
+  for (Qz::GUID const* iid :
        {&Qz::IID_IPointSet, &Qz::IID_IFrame, &Qz::IID_IFrame2, &Qz::IID_IMaterial}) {
     Qz::RecordingViewer viewer;
     viewer.HideInterface(*iid);

@@ -27,7 +27,7 @@ namespace QzTest {
 // A file in the temporary directory named for this process, removed when the object goes.
 class ScratchFile {
  public:
-  explicit ScratchFile(const std::string& name)
+  explicit ScratchFile(std::string const& name)
       : m_path((std::filesystem::temp_directory_path() /
                 ("zumbra_" + name + "_" + std::to_string(::getpid())))
                    .string()) {}
@@ -35,16 +35,16 @@ class ScratchFile {
     std::error_code ec;
     std::filesystem::remove(m_path, ec);
   }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  const std::string& Path() const { return m_path; }
-  const char* c_str() const { return m_path.c_str(); }
+  ScratchFile(ScratchFile const&) = delete;
+  ScratchFile& operator=(ScratchFile const&) = delete;
+  std::string const& Path() const { return m_path; }
+  char const* c_str() const { return m_path.c_str(); }
 
   std::string Bytes() const {
     std::ifstream in(m_path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  void SetBytes(const std::string& bytes) const {
+  void SetBytes(std::string const& bytes) const {
     std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
@@ -54,7 +54,7 @@ class ScratchFile {
 };
 
 // The eight-byte images of the values, concatenated.
-inline std::string Image(const std::vector<double>& values) {
+inline std::string Image(std::vector<double> const& values) {
   std::string bytes;
   for (double v : values) {
     char b[sizeof v];
@@ -78,7 +78,7 @@ inline bool SameBits(Qz::SMat const& a, Qz::SMat const& b) {
 }
 
 // Runs `work` on a writer over a storing (or loading) archive of the file, then closes it.
-inline void Store(const ScratchFile& file, const std::function<void(Qz::MatWriter&)>& work) {
+inline void Store(ScratchFile const& file, std::function<void(Qz::MatWriter&)> const& work) {
   Qz::CFile f;
   ASSERT_TRUE(f.Open(file.c_str(), Qz::CFile::modeCreate | Qz::CFile::modeWrite));
   Qz::CArchive ar(&f, Qz::CArchive::store);
@@ -86,7 +86,7 @@ inline void Store(const ScratchFile& file, const std::function<void(Qz::MatWrite
   work(w);
   ar.Close();
 }
-inline void Load(const ScratchFile& file, const std::function<void(Qz::MatWriter&)>& work) {
+inline void Load(ScratchFile const& file, std::function<void(Qz::MatWriter&)> const& work) {
   Qz::CFile f;
   ASSERT_TRUE(f.Open(file.c_str(), Qz::CFile::modeRead));
   Qz::CArchive ar(&f, Qz::CArchive::load);
@@ -96,11 +96,11 @@ inline void Load(const ScratchFile& file, const std::function<void(Qz::MatWriter
 
 // The cause of the CArchiveException* that f raises (the exception is freed); -1 when it
 // raises none, -2 when it raises another kind.
-inline int ArchiveCause(const std::function<void()>& f) {
+inline int ArchiveCause(std::function<void()> const& f) {
   try {
     f();
   } catch (Qz::CArchiveException* e) {
-    const int cause = e->m_cause;
+    int const cause = e->m_cause;
     e->Delete();
     return cause;
   } catch (Qz::CException* e) {

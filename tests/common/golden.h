@@ -10,7 +10,7 @@ namespace QzTest {
 // is flat.
 inline double GoldenMin(std::function<double(double)> const& f, double lo, double hi,
                         double* at = nullptr, double width = 1e-14) {
-  const double r = 0.6180339887498949;
+  double const r = 0.6180339887498949;
   double m1 = hi - r * (hi - lo), m2 = lo + r * (hi - lo);
   double f1 = f(m1), f2 = f(m2);
   while (hi - lo > width) {
@@ -24,7 +24,7 @@ inline double GoldenMin(std::function<double(double)> const& f, double lo, doubl
   }
   double best = f1, x = m1;
   if (f2 < best) best = f2, x = m2;
-  const double flo = f(lo), fhi = f(hi);
+  double const flo = f(lo), fhi = f(hi);
   if (flo < best) best = flo, x = lo;
   if (fhi < best) best = fhi, x = hi;
   if (at) *at = x;

@@ -63,7 +63,7 @@ inline std::string Full(std::vector<double> const& v) {
 }
 // Bytes in hexadecimal, two digits each, first byte first.
 inline std::string FullBytes(unsigned char const* b, std::size_t n) {
-  static const char kHex[] = "0123456789abcdef";
+  static char const kHex[] = "0123456789abcdef";
   std::string s;
   s.reserve(2 * n);
   for (std::size_t i = 0; i < n; ++i) s += {kHex[b[i] >> 4], kHex[b[i] & 15]};

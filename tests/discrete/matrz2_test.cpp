@@ -31,11 +31,11 @@ MatrZ2 FromRows(std::initializer_list<std::initializer_list<int>> rows) {
   return d.ToZ2();
 }
 
-std::string TempPath(const char* name) {
+std::string TempPath(char const* name) {
   return testing::TempDir() + name;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(std::string const& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
@@ -58,7 +58,7 @@ TEST(MatrZ2Storage, BitLayoutIsRowMajorUnpaddedLowBitFirst) {
 TEST(MatrZ2Storage, ByteFormsRoundTrip) {
   QzTest::Rng rng(7);
   for (auto [r, c] : {std::pair{3, 5}, {8, 8}, {13, 17}, {64, 64}, {1, 100}}) {
-    const int nBytes = (r * c + 7) / 8;
+    int const nBytes = (r * c + 7) / 8;
     std::vector<unsigned char> bytes(static_cast<size_t>(nBytes));
     for (auto& b : bytes) b = static_cast<unsigned char>(rng());
     if ((r * c) % 8) bytes.back() &= static_cast<unsigned char>((1u << ((r * c) % 8)) - 1);
@@ -139,7 +139,7 @@ TEST(MatrZ2Storage, RowAndColumnData) {
   Dense d = Dense::Random(5, 16, rng);
   MatrZ2 m = d.ToZ2();
   for (int i = 0; i < 5; ++i) {
-    const unsigned char* row = m.GetRowData(i);
+    unsigned char const* row = m.GetRowData(i);
     ASSERT_NE(row, nullptr);
     for (int j = 0; j < 16; ++j) EXPECT_EQ((row[j / 8] >> (j % 8)) & 1, d.at(i, j));
   }
@@ -172,7 +172,7 @@ TEST(MatrZ2Storage, BlockCopyOnlyWhereItFits) {
 
 TEST(MatrZ2Storage, RealMatrixBridge) {
   Qz::Mat a(2, 3);
-  const double v[] = {2.4, 2.6, -1.0, 0.5, -0.5, 7.0};
+  double const v[] = {2.4, 2.6, -1.0, 0.5, -0.5, 7.0};
   for (int k = 0; k < 6; ++k) a.GetStore()[k] = v[k];
   MatrZ2 m(2, 3);
   m.Copy(a);
@@ -223,7 +223,7 @@ TEST(MatrZ2Algebra, ProductMatchesBitByBitOracle) {
   const Case cases[] = {{1, 1, 1, 0.5},     {3, 5, 7, 0.5},     {8, 8, 8, 0.5},
                         {63, 65, 64, 0.5},  {64, 64, 64, 0.5},  {100, 130, 70, 0.3},
                         {33, 257, 31, 0.9}, {5, 300, 129, 0.1}, {1, 64, 1, 0.5}};
-  for (const Case& k : cases) {
+  for (Case const& k : cases) {
     Dense a = Dense::Random(k.n, k.m, rng, k.density), b = Dense::Random(k.m, k.p, rng, k.density);
     SCOPED_TRACE("a " + QzTest::Full(a) + " b " + QzTest::Full(b));
     MatrZ2 za = a.ToZ2(), zb = b.ToZ2();
@@ -309,7 +309,7 @@ TEST(MatrZ2Algebra, IdentityTransposeAndUpperTriangle) {
   EXPECT_EQ(MatrZ2(2, 3).GetUpperSize(), -1);
   MatrZ2 u(3);
   u.SetIdentity();
-  const unsigned char bits = 0x05;  // 1, 0, 1
+  unsigned char const bits = 0x05;  // 1, 0, 1
   u.InjectUpper(&bits);
   EXPECT_TRUE(Dense::Of(u) == Dense::Of(FromRows({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}})));
   MatrZ2 rectU(2, 3);
@@ -355,7 +355,7 @@ TEST(MatrZ2Determinant, DetZ2AgainstBruteForceElimination) {
     for (int rep = 0; rep < 6; ++rep) {
       Dense d = Dense::Random(n, n, rng);
       SCOPED_TRACE("d " + QzTest::Full(d));
-      const bool full = QzTest::Rank(d) == n;
+      bool const full = QzTest::Rank(d) == n;
       EXPECT_EQ(d.ToZ2().DetZ2(), full ? 1 : 0) << n;
       (full ? invertible : singular)++;
     }
@@ -372,7 +372,7 @@ TEST(MatrZ2Determinant, InverseTimesMatrixIsIdentity) {
       Dense d = Dense::Random(n, n, rng);
       SCOPED_TRACE("d " + QzTest::Full(d));
       MatrZ2 a = d.ToZ2(), inv = a;
-      const bool full = QzTest::Rank(d) == n;
+      bool const full = QzTest::Rank(d) == n;
       ASSERT_EQ(inv.Invert(), full) << n;
       if (!full) {
         EXPECT_TRUE(inv == a);  // unchanged

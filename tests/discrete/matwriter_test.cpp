@@ -17,8 +17,8 @@ using QzTest::SameBits;
 using QzTest::ScratchFile;
 
 TEST(MatWriterVector, RecordIsTheImagesInOrder) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
   SMat a(1, -2.5, 1e307), b(nan, -inf, -0.0);
   ScratchFile file("matwriter_vec");
   QzTest::Store(file, [&](MatWriter& w) {

@@ -20,12 +20,12 @@ Perm Of(std::vector<short> v) {
   return Perm(static_cast<short>(v.size()), v.data());
 }
 
-std::vector<short> Images(const Perm& p) {
+std::vector<short> Images(Perm const& p) {
   return std::vector<short>(p.GetData(), p.GetData() + p.GetSize());
 }
 
 // The images in order, for the trace of a failing random case.
-std::string Full(const Perm& p) {
+std::string Full(Perm const& p) {
   std::string s;
   for (short x : Images(p)) s += (s.empty() ? "" : " ") + std::to_string(x);
   return s;
@@ -109,7 +109,7 @@ TEST(Perm, GroupIdentitiesOnRandomPermutations) {
 
     // Shifting by k and then by n - k gives the permutation back.
     Perm shifted = p;
-    const short k = static_cast<short>(rng() % n);
+    short const k = static_cast<short>(rng() % n);
     SCOPED_TRACE("k " + std::to_string(k));
     shifted.ShiftCyclic(k);
     for (short i = 0; i < n; ++i)
@@ -128,7 +128,7 @@ TEST(Perm, SpreadAlwaysGivesAPermutation) {
       std::vector<short> sorted = v;
       std::sort(sorted.begin(), sorted.end());
       for (short i = 0; i < n; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i) << n << " " << k;
-      const int b = n / k, x = (b + 1) / 2;
+      int const b = n / k, x = (b + 1) / 2;
       for (short j = 0; j < k; ++j) EXPECT_EQ(v[static_cast<size_t>(x + b * j)], j);
     }
   Perm p(5);
@@ -148,7 +148,7 @@ TEST(Perm, SwapsAndBlockMovesCheckTheirPlaces) {
   EXPECT_EQ(Images(p), (std::vector<short>{0, 6, 7, 8, 4, 5, 1, 2, 3, 9}));
   struct Bad {
     short a, b, count;
-    const char* why;
+    char const* why;
   };
   const Bad bad[] = {{0, 2, 3, "overlapping blocks"},
                      {5, 3, 3, "overlap from above"},
@@ -156,7 +156,7 @@ TEST(Perm, SwapsAndBlockMovesCheckTheirPlaces) {
                      {8, 0, 3, "first block passes"},
                      {-1, 4, 2, "negative place"},
                      {0, 4, 0, "empty count"}};
-  for (const Bad& c : bad) {
+  for (Bad const& c : bad) {
     Perm q(10);
     q.SetMove(c.a, c.b, c.count);
     EXPECT_TRUE(q == Perm(10)) << c.why;
@@ -214,7 +214,7 @@ TEST(Perm, SizesCopiesAndAccess) {
 TEST(Perm, PermutationMatrices) {
   Perm p = Of({2, 0, 1});
   Qz::MatrZ2 m(p);
-  const int want[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+  int const want[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(m.GetElem(i, j), want[i][j]);
   Qz::MatrZ2 wrong(4);

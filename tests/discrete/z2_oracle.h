@@ -20,7 +20,7 @@ struct Dense {
   Dense(int rows, int cols) : r(rows), c(cols), a(static_cast<size_t>(rows) * cols, 0) {}
   std::uint8_t& at(int i, int j) { return a[static_cast<size_t>(i) * c + j]; }
   std::uint8_t at(int i, int j) const { return a[static_cast<size_t>(i) * c + j]; }
-  bool operator==(const Dense& o) const { return r == o.r && c == o.c && a == o.a; }
+  bool operator==(Dense const& o) const { return r == o.r && c == o.c && a == o.a; }
 
   static Dense Random(int rows, int cols, QzTest::Rng& rng, double density = 0.5) {
     Dense d(rows, cols);
@@ -33,7 +33,7 @@ struct Dense {
     for (int i = 0; i < n; ++i) d.at(i, i) = 1;
     return d;
   }
-  static Dense Of(const Qz::MatrZ2& m) {
+  static Dense Of(Qz::MatrZ2 const& m) {
     Dense d(m.GetRows(), m.GetCols());
     for (int i = 0; i < d.r; ++i)
       for (int j = 0; j < d.c; ++j) d.at(i, j) = static_cast<std::uint8_t>(m.GetElem(i, j));
@@ -55,7 +55,7 @@ struct Dense {
 };
 
 // Rows of 0s and 1s between slashes: the input of a failing random case.
-inline std::string Full(const Dense& d) {
+inline std::string Full(Dense const& d) {
   std::string s;
   for (int i = 0; i < d.r; ++i) {
     if (i) s += '/';
@@ -64,7 +64,7 @@ inline std::string Full(const Dense& d) {
   return s;
 }
 
-inline Dense Mul(const Dense& x, const Dense& y) {
+inline Dense Mul(Dense const& x, Dense const& y) {
   Dense z(x.r, y.c);
   for (int i = 0; i < x.r; ++i)
     for (int j = 0; j < y.c; ++j) {
@@ -91,7 +91,7 @@ inline int Rank(Dense m) {
   return rank;
 }
 
-inline Dense Transposed(const Dense& m) {
+inline Dense Transposed(Dense const& m) {
   Dense t(m.c, m.r);
   for (int i = 0; i < m.r; ++i)
     for (int j = 0; j < m.c; ++j) t.at(j, i) = m.at(i, j);

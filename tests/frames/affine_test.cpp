@@ -29,7 +29,7 @@ using QzTest::ToEigen;
 // The map of the transform on a point of three coordinates: M acts on the first n, the
 // others stay, and t is added to all three.
 Eigen::Vector3d Apply(AffinTransf const& a, Eigen::Vector3d const& x) {
-  const int n = a.matrix.NRows();
+  int const n = a.matrix.NRows();
   Eigen::Vector3d y = x;
   for (int i = 0; i < std::min(n, 3); ++i) {
     y[i] = 0;
@@ -121,7 +121,7 @@ TEST(AffinTransf, InvertWorkedCase) {
 TEST(AffinTransf, InverseComposedWithTheMapIsTheIdentity) {
   QzTest::Rng rng(4311);
   for (int k = 0; k < 100; ++k) {
-    const int n = 1 + rng.Pick(3);
+    int const n = 1 + rng.Pick(3);
     const AffinTransf a = FromEigen(RandomInvertible(rng, n), rng.Point());
     SCOPED_TRACE("n " + std::to_string(n) + " t " + Full(a.translation));
     AffinTransf inv(a);
@@ -156,7 +156,7 @@ TEST(AffinTransf, NoInverseLeavesTheTransform) {
   Eigen::MatrixXd nearly(3, 3);
   nearly << 1, 2, 3, 4, 5, 6, 7, 8, 9 + 1e-15;
   struct Row {
-    const char* why;
+    char const* why;
     Mat m;
   };
   const Row rows[] = {
@@ -286,7 +286,7 @@ TEST(FrameAffine, MirrorInThePlaneOfAxes1And2) {
 // Axes with no inverse use A in its place: A S A, whatever the axes, and never NaN.
 TEST(FrameAffine, SingularAxesFallBackToTheMatrix) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat a0, a1, a2;
   };
   const Row rows[] = {

@@ -104,12 +104,12 @@ TEST(MatWriterFrame, LeftHandedFrameComesBackRightHanded) {
 TEST(MatWriterFrame, LoadingStampsAndRefreshesHandedness) {
   ScratchFile file("matwriter_stamps");
   // Stored axis 1 equal to the loading frame's, and one that differs from it.
-  for (const SMat& axis1 : {SMat(0, 1, 0), SMat(0, 0, 1)}) {
+  for (SMat const& axis1 : {SMat(0, 1, 0), SMat(0, 0, 1)}) {
     file.SetBytes(QzTest::Image({1, 1, 1, 1, 0, 0, axis1.x, axis1.y, axis1.z}));
     Frame g;
     g.SwapOrientation();
     ASSERT_FALSE(g.GetOrientation());  // the cache now says left-handed, and is up to date
-    const auto before = g.GetTimeModified();
+    auto const before = g.GetTimeModified();
     QzTest::Load(file, [&](MatWriter& w) { w.Serialize(g); });
     EXPECT_GT(g.GetTimeModified(), before) << QzTest::Full(axis1);
     EXPECT_TRUE(g.IsOutOfDate());
@@ -119,7 +119,7 @@ TEST(MatWriterFrame, LoadingStampsAndRefreshesHandedness) {
 
 TEST(MatWriterFrame, DegenerateAxesLoadWithoutFailing) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat axis0, axis1;
   };
   const Row rows[] = {
@@ -129,14 +129,14 @@ TEST(MatWriterFrame, DegenerateAxesLoadWithoutFailing) {
       {"parallel axes", SMat(2, 0, 0), SMat(-3, 0, 0)},
   };
   ScratchFile file("matwriter_degenerate");
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     file.SetBytes(
         QzTest::Image({1, 2, 3, r.axis0.x, r.axis0.y, r.axis0.z, r.axis1.x, r.axis1.y, r.axis1.z}));
     Frame g;
     QzTest::Load(file, [&](MatWriter& w) { w.Serialize(g); });
     EXPECT_TRUE(NearAbs(g.origin, SMat(1, 2, 3), 0)) << r.why;
     EXPECT_FALSE(g.IsValid()) << r.why;
-    for (const SMat& a : g.axes)
+    for (SMat const& a : g.axes)
       EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z)) << r.why;
   }
 }
@@ -149,7 +149,7 @@ TEST(MatWriterFrame, EndOfFileInsideTheRecordLeavesTheFrame) {
     g.SetOrigin(1, 2, 3);
     g.Rotate(0.5, 2);
     const Frame before = g;
-    const auto stamp = g.GetTimeModified();
+    auto const stamp = g.GetTimeModified();
     QzTest::Load(file, [&](MatWriter& w) {
       EXPECT_EQ(ArchiveCause([&] { w.Serialize(g); }), CArchiveException::endOfFile) << doubles;
     });

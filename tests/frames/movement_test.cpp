@@ -164,7 +164,7 @@ TEST(Movement, MatchesAngleAxisAboutALine) {
 // translation still acts, and nothing becomes NaN.
 TEST(Movement, DegenerateTurnsOnlyTranslate) {
   struct Row {
-    const char* why;
+    char const* why;
     double angle;
     SMat direction;
   };
@@ -303,7 +303,7 @@ TEST(TransformParametric, MatchesScaledTurnAboutTheCentre) {
 // --- TransformParametric XML ----------------------------------------------------------------
 
 // The numbers of the child `name` of "TP" below the root, as written.
-std::string StoredText(PCExBase& ctx, const char* name) {
+std::string StoredText(PCExBase& ctx, char const* name) {
   return ctx.GetCurElem().SelectSingleNode("TP").SelectSingleNode(name).GetText();
 }
 
@@ -314,7 +314,7 @@ int Count(std::string const& text) {
   return n;
 }
 
-std::string TempPath(const char* what) {
+std::string TempPath(char const* what) {
   return (std::filesystem::temp_directory_path() /
           ("zumbra_tp_" + std::string(what) + "_" + std::to_string(getpid()) + ".xml"))
       .string();
@@ -324,8 +324,8 @@ TEST(TransformParametricXml, RoundTripThroughAFile) {
   for (unsigned char dim : {2, 3}) {
     SCOPED_TRACE("dimension " + std::to_string(dim));
     TransformParametric tp(dim);
-    const double scale[3] = {0.1, 2.5e-7, 1.0 / 3};
-    const double centre[3] = {-4.25, 1e300, 7};
+    double const scale[3] = {0.1, 2.5e-7, 1.0 / 3};
+    double const centre[3] = {-4.25, 1e300, 7};
     std::copy(scale, scale + 3, tp.scale);
     std::copy(centre, centre + 3, tp.centre);
     tp.angle = 1.5;
@@ -359,8 +359,8 @@ TEST(TransformParametricXml, RoundTripThroughAFile) {
 // dimensions that ask for no data or for more than three doubles.
 TEST(TransformParametricXml, LoadingTakesOnlyCompleteData) {
   struct Row {
-    const char* why;
-    const char* xml;
+    char const* why;
+    char const* xml;
     unsigned char dim;
     double scale[3];
     double centre[3];
@@ -419,7 +419,7 @@ TEST(TransformParametricXml, StoringNeverReadsPastTheThreeDoubles) {
     TransformParametric tp(dim);
     PCExBase out(PCExBase::eStoring);
     tp.PersistXML(out);
-    const int want = dim < 3 ? dim : 3;
+    int const want = dim < 3 ? dim : 3;
     EXPECT_EQ(Count(StoredText(out, "Sc")), want);
     EXPECT_EQ(Count(StoredText(out, "Cr")), want);
     EXPECT_STREQ(out.GetCurElem().GetName(), "Zumbra");

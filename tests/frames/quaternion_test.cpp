@@ -31,7 +31,7 @@ Eigen::Quaterniond ToEigen(const H& q) {
 std::string Full(const H& q) {
   return QzTest::Full({q.w, q.x, q.y, q.z});
 }
-std::string Full(const Eigen::AngleAxisd& r) {
+std::string Full(Eigen::AngleAxisd const& r) {
   return "angle " + QzTest::Full(r.angle()) + " axis " + QzTest::Full(FromEigen(r.axis()));
 }
 

@@ -82,7 +82,7 @@ TEST(WbScale, ScaleAndItsInverse) {
   EXPECT_FALSE(s.ScaleInverse(nullptr));
 
   struct Row {
-    const char* why;
+    char const* why;
     double bad;
     bool ok;
   };
@@ -125,7 +125,7 @@ TEST(WbScale, UnitaryScalingAndNormalize) {
   s.ScaleUnitary(static_cast<double*>(nullptr));
 
   struct Row {
-    const char* why;
+    char const* why;
     SMat in, want;
   };
   const Row rows[] = {
@@ -162,7 +162,7 @@ TEST(WbScale, NormalFollowsTheInverseScaling) {
     s.ScaleNormal(got);
     SMat want(n.x / s.sx, n.y / s.sy, n.z / s.sz);
     want.Normalize();
-    const double len = got.Norm();
+    double const len = got.Norm();
     ASSERT_GT(len, 0);
     EXPECT_TRUE(NearAbs(got / len, want, 1e-12));
     double d[3] = {n.x, n.y, n.z};
@@ -181,7 +181,7 @@ TEST(WbScale, NormalFollowsTheInverseScaling) {
 // it was; the orthogonal vector of a zero normal would have raised.
 TEST(WbScale, DegenerateNormalsStay) {
   struct Row {
-    const char* why;
+    char const* why;
     SMat n;
     SMat multipliers;
   };
@@ -314,7 +314,7 @@ TEST(WbScale, CopiesKeepTheirOwnHistory) {
 // multipliers and the frame of its Push, and an empty history changes nothing.
 TEST(WbScale, HistoryGrowsFromOneAndPopRestores) {
   WbScale s;
-  const int sizes[] = {1, 2, 4, 4, 8};
+  int const sizes[] = {1, 2, 4, 4, 8};
   for (int k = 0; k < 5; ++k) {
     s.SetScale(k + 1, 10 * (k + 1), 100 * (k + 1));
     s.frame.SetOrigin(k, 0, 0);

@@ -89,7 +89,7 @@ struct Side {
   }
   // The outputs that name objects are read as what they are, then let go.
   void Settle(void* iface) {
-    const auto low = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(iface) & 0xFFFFFFFFu);
+    auto const low = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(iface) & 0xFFFFFFFFu);
     if (buf.id == low) buf.id = 1;
     if (buf.out) {
       static_cast<IUnknown*>(buf.out)->Release();
@@ -152,7 +152,7 @@ TEST(CircleSlots, ISection) {
   using I = ISection;
   CheckSlots<I>(
       IID_ISection,
-      {ROW(3, GetName, b.name), ROW(4, SetName, static_cast<const char*>("x")),
+      {ROW(3, GetName, b.name), ROW(4, SetName, static_cast<char const*>("x")),
        ROW(5, GetKind, &b.id), ROW(6, AddChild, static_cast<ISection*>(nullptr)),
        ROW(7, GetChildCount, &b.id), ROW(8, GetChild, 0, reinterpret_cast<ISection**>(&b.out)),
        ROW(9, Reserved9), ROW(10, Reserved10), ROW(11, Reserved11), ROW(12, Reserved12),
@@ -175,7 +175,7 @@ TEST(CircleSlots, IObject_Wb) {
 // Every method answers with a code, on a sound circle and on a caller's circle with a zero
 // normal (which the members meet with a MatrExeption where they need a plane).
 TEST(CircleInterfaces, EveryMethodAnswersBadInputWithACode) {
-  const double nan = std::nan(""), huge = 1e308, inf = std::numeric_limits<double>::infinity();
+  double const nan = std::nan(""), huge = 1e308, inf = std::numeric_limits<double>::infinity();
   for (bool zeroNormal : {false, true}) {
     SCOPED_TRACE(zeroNormal ? "zero normal" : "sound circle");
     Circle c(2.0);
@@ -199,7 +199,7 @@ TEST(CircleInterfaces, EveryMethodAnswersBadInputWithACode) {
     HvPoint q;
     double d = 0;
     struct Row {
-      const char* why;
+      char const* why;
       HRESULT got, want;
     };
     const HRESULT np = kHrParamNotOptional;
@@ -313,7 +313,7 @@ TEST(CircleInterfaces, DistancesAreTheMembers) {
     for (int ask = 0; ask < 4; ++ask) {
       Circle a2 = a0, b2 = b0;
       SMat pa[2], pb[2];
-      const double want = a2.DistDisk(b2, ask & 1 ? pa : nullptr, ask & 2 ? pb : nullptr);
+      double const want = a2.DistDisk(b2, ask & 1 ? pa : nullptr, ask & 2 ? pb : nullptr);
       HvPoint onThis{7, 7, 7}, onOther{8, 8, 8};
       double got = -5;
       ASSERT_EQ(
@@ -326,7 +326,7 @@ TEST(CircleInterfaces, DistancesAreTheMembers) {
     // The nearest point of the ring or disk, as the member for its kind gives it.
     const SMat p = a.origin + rng.Point(3 * a.m_dRadius);
     SMat near;
-    const double d = a.m_bDisk ? a.FindNearestDiscPoint(p, near) : a.FindNearestPoint(p, near);
+    double const d = a.m_bDisk ? a.FindNearestDiscPoint(p, near) : a.FindNearestPoint(p, near);
     const HvPoint hp{p.x, p.y, p.z};
     HvPoint hq{0, 0, 0};
     double got = -5;
@@ -345,7 +345,7 @@ TEST(CircleInterfaces, DistancesAgreeWithSamplingOracles) {
     Circle a = QzTest::RandomCircle(rng, -1, 1), b = QzTest::RandomCircle(rng, -1, 1);
     a.m_bDisk = rng.Coin();
     b.m_bDisk = rng.Coin();
-    const double apart = (a.m_dRadius + b.m_dRadius) * rng.U(1.1, 3);
+    double const apart = (a.m_dRadius + b.m_dRadius) * rng.U(1.1, 3);
     b.origin = a.origin + apart * rng.Unit();
     SCOPED_TRACE(Full(a) + " and " + Full(b));
     const QzTest::RingParam ra(a), rb(b);
@@ -355,10 +355,10 @@ TEST(CircleInterfaces, DistancesAgreeWithSamplingOracles) {
     auto toA = [&](Eigen::Vector3d const& p) {
       return a.m_bDisk ? QzTest::PointDisk(p, ra) : QzTest::PointRing(p, ra);
     };
-    const double want =
+    double const want =
         std::fmin(QzTest::PeriodicMin([&](double t) { return toB(ra.At(t)); }, 4096),
                   QzTest::PeriodicMin([&](double t) { return toA(rb.At(t)); }, 4096));
-    const double scale = std::fmax(a.m_dRadius + b.m_dRadius, apart);
+    double const scale = std::fmax(a.m_dRadius + b.m_dRadius, apart);
     HeldCircleOI wa(&a), wb(&b);
     IMetrics2* m = wa.Get<IMetrics2>(IID_IMetrics2);
     double got = -5;
@@ -373,7 +373,7 @@ TEST(CircleInterfaces, DistancesAgreeWithSamplingOracles) {
     const Eigen::Vector3d ep = QzTest::ToEigen(p);
     EXPECT_TRUE(NearAbs(d, toA(ep), 1e-12 * scale));
     if (!a.m_bDisk) {
-      const double sampled =
+      double const sampled =
           QzTest::PeriodicMin([&](double t) { return (ra.At(t) - ep).norm(); }, 4096);
       EXPECT_TRUE(NearAbs(d, sampled, 1e-9 * scale));
     }
@@ -389,7 +389,7 @@ TEST(CircleInterfaces, DistancesAgreeWithSamplingOracles) {
 TEST(CircleInterfaces, DistanceToWhatIsNoCircle) {
   Circle mine(1.0), theirs(0.5);
   theirs.origin.Set(3, 0, 0);
-  const double want = Circle(mine).DistDisk(theirs, nullptr, nullptr);
+  double const want = Circle(mine).DistDisk(theirs, nullptr, nullptr);
   HeldCircleOI w(&mine), wt(&theirs);
   ForeignCircleObject foreign(&theirs, "Circle"), noPointer(nullptr, "Circle"),
       named(&theirs, "Circle2");
@@ -400,7 +400,7 @@ TEST(CircleInterfaces, DistanceToWhatIsNoCircle) {
   QzTest::ForeignProxy circleProxy(wt.unk), frameProxy(frame);
   IMetrics2* m = w.Get<IMetrics2>(IID_IMetrics2);
   struct Row {
-    const char* why;
+    char const* why;
     IUnknown* other;
     HRESULT code;
   };

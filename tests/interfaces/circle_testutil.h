@@ -19,7 +19,7 @@ namespace QzTest {
 // test sees the wrapper give back what it took.
 class ForeignCircleObject : public Qz::ISection {
  public:
-  ForeignCircleObject(Qz::Circle* c, const char* sectionName) : circle(c), name(sectionName) {}
+  ForeignCircleObject(Qz::Circle* c, char const* sectionName) : circle(c), name(sectionName) {}
   Qz::HRESULT QueryInterface(Qz::REFIID iid, void** out) override {
     if (!out) return Qz::E_POINTER;
     *out = nullptr;
@@ -43,7 +43,7 @@ class ForeignCircleObject : public Qz::ISection {
     buffer[Qz::ISection::kNameBufferSize - 1] = '\0';
     return Qz::S_OK;
   }
-  Qz::HRESULT SetName(const char*) override { return Qz::E_NOTIMPL; }
+  Qz::HRESULT SetName(char const*) override { return Qz::E_NOTIMPL; }
   Qz::HRESULT GetKind(Qz::LONG*) override { return Qz::E_NOTIMPL; }
   Qz::HRESULT AddChild(Qz::ISection*) override { return Qz::E_NOTIMPL; }
   Qz::HRESULT GetChildCount(Qz::LONG*) override { return Qz::E_NOTIMPL; }

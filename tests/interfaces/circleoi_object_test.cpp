@@ -58,7 +58,7 @@ TEST(CircleOIIdentifiers, DifferFromEachOtherAndFromTheSuites) {
                       IID_IVertexColors,     IID_IMaterial,
                       IID_IHvObjGenerator,   IID_IVizdum64,
                       IID_IFrameArray_Qz};
-  const int n = sizeof ids / sizeof ids[0];
+  int const n = sizeof ids / sizeof ids[0];
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
   EXPECT_EQ(sizeof(ICircle3D_Wb2), sizeof(void*));
@@ -103,7 +103,7 @@ TEST_F(CircleOITest, QueryTableAnswersInItsOrder) {
   // What the wrapper answers for each identifier of its table, and whether it takes a
   // reference; IUnknown is the first nested object, XAxis.
   struct Row {
-    const char* why;
+    char const* why;
     GUID iid;
     void* want;
     bool counted;
@@ -167,7 +167,7 @@ TEST_F(CircleOITest, QueryTableAnswersInItsOrder) {
 TEST_F(CircleOITest, NestedObjectsAnswerTheirOwnIdentifiersOrPassThemOn) {
   HeldCircleOI w;
   struct Row {
-    const char* name;
+    char const* name;
     GUID iid;
     bool answersItself;  // its own identifier and IUnknown
   };
@@ -210,7 +210,7 @@ TEST_F(CircleOITest, SurfaceServiceResults) {
   service.delivered = &token;
   using S = QzTest::RecordingService;
   struct Row {
-    const char* why;
+    char const* why;
     S::EMode mode;
     int code;
     bool writesOnFailure;
@@ -379,7 +379,7 @@ TEST_F(CircleOITest, OtherObjectsAreCirclesByTheRule) {
   ASSERT_EQ(viewer.CreateObject(kSectionLines, &dump), S_OK);
   dump->SetName("Circle");  // a viewer section named so, without a circle behind it
   struct Row {
-    const char* why;
+    char const* why;
     IUnknown* object;
     Circle* want;
   };
@@ -420,7 +420,7 @@ TEST_F(CircleOITest, OtherObjectsAreCirclesByTheRule) {
 // The documented cases, one row each.
 TEST_F(CircleOITest, DocumentedEdgeCases) {
   struct Row {
-    const char* why;
+    char const* why;
     std::function<::testing::AssertionResult(HeldCircleOI&)> check;
   };
   auto ok = [](bool b) {

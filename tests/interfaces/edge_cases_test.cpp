@@ -21,12 +21,12 @@ using ::testing::AssertionSuccess;
 namespace {
 
 struct Case {
-  const char* name;
+  char const* name;
   std::function<AssertionResult()> check;
 };
 
 void RunTable(std::initializer_list<Case> cases) {
-  const long live = OIIdentity::LiveCount(), locks = AfxOleGetLockCount();
+  long const live = OIIdentity::LiveCount(), locks = AfxOleGetLockCount();
   for (Case const& c : cases) {
     EXPECT_TRUE(c.check()) << c.name;
     EXPECT_EQ(OIIdentity::LiveCount(), live) << c.name << ": a wrapper leaked";

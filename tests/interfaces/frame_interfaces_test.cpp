@@ -80,7 +80,7 @@ TEST(FrameInterfaces, RotationsMatchEigenAngleAxis) {
     w.frame = QzTest::RandomFrame(rng);
     const Frame start = w.frame;
     const SMat p = rng.Point(), d = rng.Unit() * rng.Exp10(-3, 3);
-    const double deg = rng.U(-360, 360);
+    double const deg = rng.U(-360, 360);
     SCOPED_TRACE(QzTest::Full(p) + " " + QzTest::Full(d) + " " + QzTest::Full(deg));
     const Eigen::AngleAxisd turn(deg * kDegToRad, QzTest::ToEigen(d).normalized());
     // I3DObject::Rotate: about the parent line through p along d.
@@ -211,7 +211,7 @@ TEST(FrameInterfaces, RotationAboutADirectionThatDoesNotNormalise) {
   const Frame before = w.frame;
   auto* d3 = w.Get<I3DObject>(IID_I3DObject);
   auto* qz = w.Get<IFrame_Qz>(IID_IFrame_Qz);
-  const double nan = std::nan("");
+  double const nan = std::nan("");
   EXPECT_EQ(d3->Rotate(30, 0, 0, 0, 0, 0, 0), kHrParamNotOptional);
   EXPECT_EQ(d3->Rotate(30, 0, 0, 0, 1e-11, 0, 0), kHrParamNotOptional);
   EXPECT_EQ(d3->Rotate(30, 0, 0, 0, nan, 0, 1), kHrParamNotOptional);
@@ -230,7 +230,7 @@ TEST(FrameInterfaces, OneBeginAndOneEndAroundEachChange) {
   const HvVect va{1, 0, 0}, vb{0, 1, 0}, bad{1, 0, 0};
   const Line_Qz line{0, 0, 0, 0, 0, 1};
   struct Row {
-    const char* why;
+    char const* why;
     std::function<HRESULT(Wrapped&)> call;
   };
   const Row rows[] = {
@@ -331,7 +331,7 @@ TEST(FrameInterfaces, IsSameAndIsIdentityAnswerInTheirOwnKinds) {
 }
 
 TEST(FrameInterfaces, CloneWithNowhereToGoMakesNothing) {
-  const long live = OIIdentity::LiveCount();
+  long const live = OIIdentity::LiveCount();
   Wrapped w;
   auto* qz = w.Get<IFrame_Qz>(IID_IFrame_Qz);
   EXPECT_EQ(qz->Clone(nullptr), kHrParamNotOptional);
@@ -464,7 +464,7 @@ TEST(FrameOverInterfaces, AReadThatFailsLeavesThatPart) {
 // --- never throw: every method with bad input ----------------------------------------------
 
 TEST(FrameInterfaces, EveryMethodAnswersBadInputWithACode) {
-  const double nan = std::nan(""), huge = 1e308, inf = std::numeric_limits<double>::infinity();
+  double const nan = std::nan(""), huge = 1e308, inf = std::numeric_limits<double>::infinity();
   for (bool withFrame : {true, false}) {
     Frame f;
     FrameOI* oi = withFrame ? new FrameOI(f) : new FrameOI();
@@ -481,7 +481,7 @@ TEST(FrameInterfaces, EveryMethodAnswersBadInputWithACode) {
     const HvVect zero{0, 0, 0}, big{huge, huge, nan};
     const HRESULT none = withFrame ? kHrParamNotOptional : kHrParamNotOptional;
     struct Row {
-      const char* why;
+      char const* why;
       HRESULT got, want;
     };
     const HRESULT noFrame = E_UNEXPECTED;

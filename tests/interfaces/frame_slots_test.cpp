@@ -79,7 +79,7 @@ struct Side {
   // The outputs that name objects are read as what they are, then let go.
   void Settle(void* iface) {
     void* wrapper = FrameOI::GetOI(mine);
-    const auto low = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(iface) & 0xFFFFFFFFu);
+    auto const low = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(iface) & 0xFFFFFFFFu);
     if (buf.id == low) buf.id = 1;
     if (buf.out == wrapper) {
       buf.out = reinterpret_cast<void*>(1);
@@ -224,8 +224,8 @@ TEST(FrameSlots, IFrame_Qz) {
 TEST(FrameSlots, IInverse_Qz) {
   using I = IInverse_Qz;
   CheckSlots<I>(IID_IInverse_Qz,
-                {ROW(3, Get, static_cast<const char*>("Get"), static_cast<const char*>("FrameOI"),
-                     static_cast<const char*>("FrameOI**"), &b.out)},
+                {ROW(3, Get, static_cast<char const*>("Get"), static_cast<char const*>("FrameOI"),
+                     static_cast<char const*>("FrameOI**"), &b.out)},
                 4, false);
 }
 

@@ -63,7 +63,7 @@ IUnknown* NewFrame(double x, double y, double z) {
 
 TEST(FrameArray, DocumentedCases) {
   struct Row {
-    const char* why;
+    char const* why;
     std::function<void(Array&, IUnknown* f)> run;
   };
   IUnknown* f = NewFrame(7, 0, 0);
@@ -184,7 +184,7 @@ TEST(FrameArray, ObjectsThatAreNoFrameOrNoArrayAreRefused) {
 }
 
 TEST(FrameArray, ElementInterfacesOutliveEveryChangeAndTheArray) {
-  const long live = OIIdentity::LiveCount();
+  long const live = OIIdentity::LiveCount();
   IFrame_Qz* kept[3] = {};
   {
     Array x;
@@ -272,7 +272,7 @@ TEST(FrameArray, RandomSequencesFollowTheModel) {
   };
 
   for (int step = 0; step < 3000; ++step) {
-    const int op = rng.Pick(12);
+    int const op = rng.Pick(12);
     HRESULT got = S_OK, want = S_OK;
     SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
     switch (op) {
@@ -312,7 +312,7 @@ TEST(FrameArray, RandomSequencesFollowTheModel) {
         const LONG i = index(false);
         Frame value;
         IUnknown* src = pickFrame(&value);
-        const bool frameOk = src && src != &stranger->m_unknown;
+        bool const frameOk = src && src != &stranger->m_unknown;
         got = x.a->SetItem(i, src);
         if (!src || !inRange(i) || !frameOk)
           want = kHrParamNotOptional;
@@ -359,13 +359,13 @@ TEST(FrameArray, RandomSequencesFollowTheModel) {
       case 8:
       case 9:
       case 10: {
-        const int which = rng.Pick(4);
+        int const which = rng.Pick(4);
         IUnknown* src = which == 0   ? static_cast<IUnknown*>(x.a)
                         : which == 1 ? static_cast<IUnknown*>(other.a)
                         : which == 2 ? sources[0]
                                      : nullptr;
         const std::vector<Frame> from = which == 0 ? model : otherModel;
-        const bool ok = which <= 1;
+        bool const ok = which <= 1;
         if (op == 8) {
           got = x.a->CopyFrom(src);
           if (ok) model = from;
@@ -389,8 +389,8 @@ TEST(FrameArray, RandomSequencesFollowTheModel) {
       case 11: {
         // Writes through every held interface: into the array while its frame is there.
         for (IFrame_Qz* h : held) {
-          const double dx = rng.U(-1, 1);
-          const int j = whereIs(h);
+          double const dx = rng.U(-1, 1);
+          int const j = whereIs(h);
           EXPECT_EQ(h->TranslateGlobal(dx, 0, 0), S_OK);
           if (j >= 0) model[j].TranslateGlob(SMat(dx, 0, 0));
         }
@@ -406,7 +406,7 @@ TEST(FrameArray, RandomSequencesFollowTheModel) {
 }
 
 TEST(FrameArray, QueriesAndCounts) {
-  const long live = OIIdentity::LiveCount();
+  long const live = OIIdentity::LiveCount();
   FrameArrayOI* oi = new FrameArrayOI;
   EXPECT_EQ(oi->GetRefCount(), 0u);
   void* p = nullptr;
@@ -463,7 +463,7 @@ TEST(FrameArray, BadInputAnswersWithCodes) {
   x.a->SetCount(2);
   IFrame_Qz* item = reinterpret_cast<IFrame_Qz*>(&x);
   struct Row {
-    const char* why;
+    char const* why;
     HRESULT got, want;
   };
   const Row rows[] = {
@@ -553,7 +553,7 @@ TEST(FrameArray, SlotsInOrder) {
     EXPECT_TRUE(SameFrames(named.Frames(), raw.Frames()));
     EXPECT_EQ(cn, cr);
     EXPECT_EQ(in != nullptr, ir != nullptr);
-    const bool changed = !SameFrames(named.Frames(), before) || cn != -1 || in != nullptr;
+    bool const changed = !SameFrames(named.Frames(), before) || cn != -1 || in != nullptr;
     EXPECT_TRUE(changed) << "the slot shows no effect";
     if (in) in->Release();
     if (ir) ir->Release();

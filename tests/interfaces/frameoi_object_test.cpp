@@ -55,7 +55,7 @@ TEST(OIIdentifiers, AllDiffer) {
                       DMID_BUILDER,
                       DMID_SOLIDS,
                       DMID_GLOBE};
-  const int n = sizeof ids / sizeof ids[0];
+  int const n = sizeof ids / sizeof ids[0];
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
 }
@@ -368,7 +368,7 @@ TEST_F(FrameOITest, InverseGetsTheWrapperOnlyForTheExactNames) {
   ASSERT_EQ(oi.QueryInterface(IID_IInverse_Qz, &p), S_OK);
   IInverse_Qz* inv = static_cast<IInverse_Qz*>(p);
   struct Row {
-    const char *verb, *type, *ptr;
+    char const *verb, *type, *ptr;
     HRESULT want;
   };
   const Row rows[] = {{"Get", "FrameOI", "FrameOI**", S_OK},

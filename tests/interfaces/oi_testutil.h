@@ -240,7 +240,7 @@ class RecordingPropertyArray : public Qz::IPropertyArrayStd {
       std::memset(buffer, 'x', kMaxNameBytes);
       return Qz::S_OK;
     }
-    const std::string& n = names[a];
+    std::string const& n = names[a];
     const size_t len = std::min(n.size(), static_cast<size_t>(kMaxNameBytes - 1));
     std::memcpy(buffer, n.data(), len);
     buffer[len] = 0;

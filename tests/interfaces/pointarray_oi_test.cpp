@@ -79,15 +79,15 @@ TEST(PointArrayOI, RandomSequencesFollowTheModel) {
     }
   };
   for (int step = 0; step < 4000; ++step) {
-    const int op = rng.Pick(15);
+    int const op = rng.Pick(15);
     SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
     const SMat p = point();
     const HvPoint hp{p.x, p.y, p.z};
     const LONG i = index(m.size());
-    const bool inside = i >= 0 && static_cast<size_t>(i) < m.size();
+    bool const inside = i >= 0 && static_cast<size_t>(i) < m.size();
     // Indices far beyond the array would ask for more than memory holds: the model keeps
     // them to growth of a few points.
-    const bool near = i >= 0 && static_cast<size_t>(i) <= m.size() + 3;
+    bool const near = i >= 0 && static_cast<size_t>(i) <= m.size() + 3;
     HRESULT hr = S_OK, want = S_OK;
     switch (op) {
       case 0: {
@@ -157,7 +157,7 @@ TEST(PointArrayOI, RandomSequencesFollowTheModel) {
         break;
       case 9: {
         LONG found = -9;
-        const double tol = rng.Coin() ? 0.1 : 1.2;
+        double const tol = rng.Coin() ? 0.1 : 1.2;
         hr = x.a->FindNear(&hp, tol, &found);
         EXPECT_EQ(found, ModelFindNear(m, p, tol));
         break;
@@ -174,13 +174,13 @@ TEST(PointArrayOI, RandomSequencesFollowTheModel) {
       }
       case 11: {
         // From itself, or from an empty other: unchanged.
-        const bool self = rng.Pick(3) == 0;
+        bool const self = rng.Pick(3) == 0;
         hr = x.a->CopyFrom(self ? x.a : other.a);
         if (!self && !mo.empty()) m = mo;
         break;
       }
       case 12: {
-        const bool self = rng.Pick(3) == 0;
+        bool const self = rng.Pick(3) == 0;
         hr = x.a->Append(self ? x.a : other.a);
         if (self) {
           want = kHrParamNotOptional;
@@ -192,7 +192,7 @@ TEST(PointArrayOI, RandomSequencesFollowTheModel) {
       case 13:
       case 14: {
         if (i >= 0 && !near) break;
-        const bool self = op == 14;
+        bool const self = op == 14;
         const Model source = self ? m : mo;
         hr = x.a->InsertArray(i, self ? x.a : other.a);
         if (i < 0) {
@@ -251,7 +251,7 @@ TEST(PointArrayOI, FindNearCopyFromAndInsertingItself) {
 }
 
 TEST(PointArrayOI, OwnershipStaysSingle) {
-  const long live = OIIdentity::LiveCount();
+  long const live = OIIdentity::LiveCount();
   {
     PointArray mine;
     mine.Add(1, 2, 3);
@@ -308,7 +308,7 @@ TEST(PointArrayOI, BadInputAnswersWithCodesAndLeavesTheArray) {
   auto* frame = FrameOI::Create();
   Arr noArray(false);
   struct Row {
-    const char* why;
+    char const* why;
     HRESULT got, want;
   };
   const Row rows[] = {

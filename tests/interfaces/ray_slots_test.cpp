@@ -82,7 +82,7 @@ struct Side {
           buf.po.z, buf.po2.x, buf.po2.y, buf.po2.z, buf.vo.x, buf.vo.y, buf.vo.z})
       add(d);
     // GetId's answer is an address: it counts as the one it should be.
-    const auto low =
+    auto const low =
         static_cast<LONG>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buf.self)));
     add(buf.l == low && buf.self ? 1e9 : buf.l), add(buf.b);
     s += std::string(buf.name) + " ";
@@ -106,7 +106,7 @@ struct Side {
 template <class I>
 struct Row {
   int slot;
-  const char* name;
+  char const* name;
   std::function<HRESULT(I*, Buf&, bool raw)> call;
 };
 
@@ -218,7 +218,7 @@ TEST(PlaneSlots, ILocationIAxisISection) {
     using I = ISection;
     CheckSlots<I>(
         IID_ISection, true,
-        {ROW(3, GetName, b.name), ROW(4, SetName, static_cast<const char*>("x")),
+        {ROW(3, GetName, b.name), ROW(4, SetName, static_cast<char const*>("x")),
          ROW(5, GetKind, &b.l), ROW(6, AddChild, b.section), ROW(7, GetChildCount, &b.l),
          ROW(8, GetChild, 0, &b.section), ROW(9, Reserved9), ROW(10, Reserved10),
          ROW(11, Reserved11), ROW(12, Reserved12), ROW(13, Reserved13), ROW(14, Reserved14)},

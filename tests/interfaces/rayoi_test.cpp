@@ -77,7 +77,7 @@ TEST(LineIdentifiers, AllDiffer) {
                       IID_RenderService_Qz, IID_ITypeBasic,      IID_IObject_Wb,
                       IID_IObjectQzOI,      IID_ILine_Qz,        IID_IFrame,
                       DMID_SOLIDS,          DMID_BUILDER,        DMID_SURF};
-  const int n = sizeof ids / sizeof ids[0];
+  int const n = sizeof ids / sizeof ids[0];
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) EXPECT_NE(ids[i], ids[j]) << i << " and " << j;
   EXPECT_EQ(sizeof(ILine), sizeof(void*));
@@ -143,7 +143,7 @@ TEST_F(RayOITest, PlaneInterfaces) {
   EXPECT_EQ(axis->SetDirection(0, 0, 2), S_OK);
   EXPECT_TRUE(NearAbs(oi->GetPlane()->direction, SMat(0, 0, 1), 0));
   // A normal without a direction is refused and the previous one kept.
-  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  double const nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   for (SMat bad : {SMat(0, 0, 0), SMat(1e-11, 0, 0), SMat(nan, 0, 1), SMat(inf, 0, 0)}) {
     EXPECT_EQ(axis->SetDirection(bad.x, bad.y, bad.z), kHrParamNotOptional) << QzTest::Full(bad);
     EXPECT_EQ(axis->GetDirection(&x, &y, &z), S_OK);
@@ -335,7 +335,7 @@ TEST_F(RayOITest, IntersectionsAreRequestsToTheSolidsModule) {
   auto* model = reinterpret_cast<IModel*>(static_cast<IUnknown*>(&modelObject));
   IData* data = reinterpret_cast<IData*>(&solids);
   struct Row {
-    const char* why;
+    char const* why;
     HRESULT hr;
     void* operand;
     int kind;
@@ -489,7 +489,7 @@ TEST_F(RayOITest, GeometryMatchesRayAndEigen) {
   QzTest::Rng rng(2201);
   for (int k = 0; k < 300; ++k) {
     const SMat o = rng.Point(), d = rng.Unit(), n = rng.Unit(), P = rng.Point(), q = rng.Point();
-    const double degrees = rng.U(-400, 400);
+    double const degrees = rng.U(-400, 400);
     SCOPED_TRACE(QzTest::Full(o) + " " + QzTest::Full(d) + " " + QzTest::Full(n) + " " +
                  QzTest::Full(P) + " " + QzTest::Full(q));
     Line<ILineGeom> l(o, d, IID_ILineGeom);
@@ -548,7 +548,7 @@ TEST_F(RayOITest, DistancesToLinesAndPoints) {
     pt->QueryInterface(IID_I3Dpt, &pp);
     auto* p3 = static_cast<I3Dpt*>(pp);
     SMat foot;
-    const double want = a.ray().Dist(q, &foot);
+    double const want = a.ray().Dist(q, &foot);
     ASSERT_EQ(a.i->DistanceTo(p3, &on1, &on2, &dist), S_OK);
     EXPECT_EQ(dist, want);
     EXPECT_TRUE(NearAbs(S(on1), foot, 0));
@@ -598,7 +598,7 @@ TEST_F(RayOITest, LineSettersKeepAUsableDirection) {
   const HvVect twice{0, 0, 2};
   EXPECT_EQ(l.i->SetDirection(&twice), S_OK);
   EXPECT_TRUE(NearAbs(l.ray().direction, SMat(0, 0, 1), 0));
-  const double nan = std::nan("");
+  double const nan = std::nan("");
   for (HvVect bad : {HvVect{0, 0, 0}, HvVect{1e-11, 0, 0}, HvVect{nan, 1, 0}}) {
     EXPECT_EQ(l.i->SetDirection(&bad), kHrParamNotOptional);
     EXPECT_TRUE(NearAbs(l.ray().direction, SMat(0, 0, 1), 0));
@@ -613,7 +613,7 @@ TEST_F(RayOITest, LineSettersKeepAUsableDirection) {
 }
 
 TEST_F(RayOITest, BadInputAnswersWithCodes) {
-  const double nan = std::nan("");
+  double const nan = std::nan("");
   for (int state = 0; state < 3; ++state) {
     // 0: a line; 1: a line whose direction is (0, 0, 0); 2: no line.
     SCOPED_TRACE(state);
@@ -634,7 +634,7 @@ TEST_F(RayOITest, BadInputAnswersWithCodes) {
     const HRESULT none = state == 2 ? E_UNEXPECTED : S_OK;
     const HRESULT geo = state == 2 ? E_UNEXPECTED : state == 1 ? kHrZeroDirection : S_OK;
     struct Row {
-      const char* why;
+      char const* why;
       HRESULT got, want;
     };
     const Row rows[] = {

@@ -24,7 +24,7 @@ namespace QzTest {
 template <class I, class Buf>
 struct SlotRow {
   int slot;
-  const char* name;
+  char const* name;
   std::function<Qz::HRESULT(I*, Buf&, bool raw)> call;
 };
 

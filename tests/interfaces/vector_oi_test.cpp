@@ -208,7 +208,7 @@ TEST_F(VectorOITest, MetricsDistanceToAPointOrALine) {
 }
 
 TEST_F(VectorOITest, PointBadInputAnswersWithCodes) {
-  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  double const nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   Pt p(1, 2, 3), zero;
   QzTest::ThrowingUnknown thrower;
   auto* m64 = Query<IMetrics64>(p.p, IID_IMetrics64);
@@ -216,7 +216,7 @@ TEST_F(VectorOITest, PointBadInputAnswersWithCodes) {
   double d = 0;
   HvPoint h{};
   struct Row {
-    const char* why;
+    char const* why;
     HRESULT got, want;
   };
   const Row rows[] = {
@@ -279,13 +279,13 @@ TEST_F(VectorOITest, MatrixSizeAndTheWriteMarker) {
 TEST_F(VectorOITest, MatrixElementsMatchMat) {
   QzTest::Rng rng(2102);
   for (int k = 0; k < 50; ++k) {
-    const int rows = 1 + rng.Pick(6), cols = 1 + rng.Pick(6);
+    int const rows = 1 + rng.Pick(6), cols = 1 + rng.Pick(6);
     Mx a, b;
     ASSERT_EQ(a.m->SetSize(rows, cols), S_OK);
     Mat direct(rows, cols);
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j) {
-        const double v = rng.U(-5, 5);
+        double const v = rng.U(-5, 5);
         ASSERT_EQ(a.m->SetElement(i, j, v), S_OK);
         direct.Set(i, j, v);
       }
@@ -402,7 +402,7 @@ TEST_F(VectorOITest, MatrixCopyFromReadsOnlyMatrixObjects) {
 // the last Release destroys the wrapper; identifiers of other classes are refused.
 TEST_F(VectorOITest, ReferenceCountsOfTheMatrixAndArrayWrappers) {
   struct Case {
-    const char* name;
+    char const* name;
     IUnknown* u;
     std::function<ULONG()> count;
     std::vector<GUID> counted;
@@ -462,7 +462,7 @@ TEST_F(VectorOITest, PropertyAdapterForwardsItsReferencesAndDeletesItself) {
   void* out = nullptr;
   EXPECT_EQ(PropertyArray2OI::Create(nullptr, &out), kHrParamNotOptional);
   EXPECT_EQ(PropertyArray2OI::Create(&std, nullptr), kHrParamNotOptional);
-  const long live = OIIdentity::LiveCount();
+  long const live = OIIdentity::LiveCount();
   ASSERT_EQ(PropertyArray2OI::Create(&std, &out), S_OK);
   auto* pa = static_cast<IPropertyArray2*>(out);
   EXPECT_EQ(OIIdentity::LiveCount(), live + 1);

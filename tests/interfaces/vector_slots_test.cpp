@@ -123,7 +123,7 @@ struct Side {
 template <class I>
 struct Row {
   int slot;
-  const char* name;
+  char const* name;
   std::function<HRESULT(I*, Side&, bool raw)> call;
 };
 

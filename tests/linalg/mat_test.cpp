@@ -34,7 +34,7 @@ Mat Random(QzTest::Rng& gen, int r, int c) {
 
 using QzTest::ToEigen;
 
-double Diff(const Mat& m, const EMat& e) {
+double Diff(Mat const& m, EMat const& e) {
   if (m.NRows() != e.rows() || m.NCols() != e.cols()) return 1e300;
   return (ToEigen(m) - e).cwiseAbs().maxCoeff();
 }
@@ -54,16 +54,16 @@ struct TempDir {
     fs::create_directories(path);
   }
   ~TempDir() { fs::remove_all(path); }
-  std::string File(const char* name) const { return (path / name).string(); }
+  std::string File(char const* name) const { return (path / name).string(); }
 };
 
-void WriteDoubles(const std::string& path, std::vector<double> v, size_t extraBytes = 0) {
+void WriteDoubles(std::string const& path, std::vector<double> v, size_t extraBytes = 0) {
   std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(v.data()),
+  f.write(reinterpret_cast<char const*>(v.data()),
           static_cast<std::streamsize>(v.size() * 8 + extraBytes));
 }
 
-std::vector<double> ReadDoubles(const std::string& path) {
+std::vector<double> ReadDoubles(std::string const& path) {
   std::ifstream f(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   std::vector<double> v(bytes.size() / 8);
@@ -78,7 +78,7 @@ TEST(MatStorage, ConstructionAndDimensions) {
   EXPECT_EQ(m.GetCount(), 6);
   EXPECT_EQ(m.NormInf(), 0);  // zero-filled
   for (int k = 0; k < 6; ++k) m[k] = k + 1;
-  const double* buf = m.GetStore();
+  double const* buf = m.GetStore();
   m.SetDimensions(3, 2);
   EXPECT_EQ(m.GetStore(), buf);  // kept, with its values
   EXPECT_EQ(m(3, 2), 6);
@@ -162,7 +162,7 @@ TEST(MatStorage, ReplicateCopyAndAssignment) {
 TEST(MatStorage, AttachCarriesTheElementCount) {
   QzTest::Rng gen(777);
   Mat src = Random(gen, 4, 4);
-  const double norm = src.Norm();
+  double const norm = src.Norm();
   Mat view(2, 1, false);  // Attach does not release a buffer: start without one
   view.Attach(src);
   EXPECT_EQ(view.GetCount(), 16);
@@ -226,7 +226,7 @@ TEST(MatStorage, BlockCopies) {
 
 TEST(MatRowsColumns, SetAndGet) {
   Mat m(3, 3);
-  const double r[3] = {1, 2, 3};
+  double const r[3] = {1, 2, 3};
   m.SetRow(2, r);                                  // 1-based
   m.SetRow(0, FromRows(1, 5, {7, 8, 9, 10, 11}));  // 0-based, as many as there are columns
   m.SetRow(2, FromRows(1, 1, {5}));                // a shorter source: only what it holds
@@ -321,7 +321,7 @@ TEST(MatArithmetic, MultIntoASmallBufferReallocates) {
   EXPECT_EQ(target.GetCount(), 16);
   EXPECT_LT(Diff(target, ToEigen(a) * ToEigen(b)), 1e-12);
   Mat roomy(5, 5);
-  const double* buf = roomy.GetStore();
+  double const* buf = roomy.GetStore();
   roomy.Mult(a, b);
   EXPECT_EQ(roomy.GetStore(), buf);  // large enough: written in place
   EXPECT_LT(Diff(roomy, ToEigen(a) * ToEigen(b)), 1e-12);
@@ -341,7 +341,7 @@ TEST(MatArithmetic, DimensionMismatchThrows) {
 
 TEST(MatTests, NormComparisons) {
   struct Row {
-    const char* why;
+    char const* why;
     double norm, x;
     bool eq, ne;
   };
@@ -352,7 +352,7 @@ TEST(MatTests, NormComparisons) {
       {"exactly 2", 2, 2.0, true, false},
       {"far from 2", 2.1, 2.0, false, true},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat m(2, 1);
     m[0] = r.norm;
     EXPECT_EQ(m == r.x, r.eq) << r.why;
@@ -436,7 +436,7 @@ TEST(MatTests, PredicatesAndExtremes) {
 
 TEST(MatTests, AnyNonCollinear) {
   struct Row {
-    const char* why;
+    char const* why;
     std::vector<double> in, out;
     bool ok;
   };
@@ -447,7 +447,7 @@ TEST(MatTests, AnyNonCollinear) {
       {"all within 1e-10: the plain copy", {1e-11, 0, -1e-12, 0}, {1e-11, 0, -1e-12, 0}, false},
       {"one element", {5}, {1}, true},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Mat m(1, static_cast<int>(r.in.size()));
     m.Initze(r.in.data());
     Mat out;
@@ -466,7 +466,7 @@ TEST(MatGeometry, RotationMatchesEigen) {
   std::uniform_real_distribution<double> d(-3, 3);
   for (int k = 0; k < 50; ++k) {
     const Eigen::Vector3d axis = Eigen::Vector3d(d(gen), d(gen), d(gen)).normalized();
-    const double phi = d(gen);
+    double const phi = d(gen);
     SCOPED_TRACE("axis " + QzTest::Full(QzTest::FromEigen(axis)) + " phi " + QzTest::Full(phi));
     Mat ax(3, 1);
     for (int i = 0; i < 3; ++i) ax[i] = axis(i);
@@ -536,7 +536,7 @@ TEST(MatFile, FailuresAndShortFiles) {
 
   // A file another process is reading is neither written nor emptied.
   {
-    const int fd = ::open(dir.File("short").c_str(), O_RDONLY);
+    int const fd = ::open(dir.File("short").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_SH), 0);
     EXPECT_EQ(m.Send2F(dir.path.c_str(), "short", 56), 0);
@@ -565,7 +565,7 @@ TEST(MatFile, Send2FNeverWritesToACutPath) {
   EXPECT_EQ(m.Send2F(d.c_str(), "x", d.size() + 2), 0);
   EXPECT_EQ(m.Send2F(d.c_str(), "x", 0), 0);
   int files = 0;
-  for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
+  for (auto const& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
   EXPECT_EQ(m.Send2F(d.c_str(), "x", d.size() + 3), 4);
 }

@@ -19,7 +19,7 @@ using Qz::SMat;
 
 namespace {
 
-std::vector<double> Elements(const Mat& m) {
+std::vector<double> Elements(Mat const& m) {
   return std::vector<double>(m.GetBuffer(), m.GetBuffer() + m.GetCount());
 }
 
@@ -74,7 +74,7 @@ TEST(MatSq, CofactorsGiveTheAdjugate) {
   for (int n : {2, 3, 4, 5}) {
     const MatSq a = RandomSquare(n, rng);
     SCOPED_TRACE("a " + QzTest::Full(a));
-    const double det = a.Det();
+    double const det = a.Det();
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < n; ++k) {
         double s = 0;
@@ -99,11 +99,11 @@ TEST(MatSq, MinorInPlaceAndOutsideTheMatrix) {
   // A row or column the matrix lacks, or a non-square matrix: out is not written (with a
   // fresh 2 x 2 target, writing a 3 x 2 "minor" would run past its buffer).
   struct Row {
-    const char* why;
+    char const* why;
     int i, j;
   };
   const Row rows[] = {{"row past the end", 3, 0}, {"negative column", 0, -1}};
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     MatSq out(2);
     out.SetAll(5);
     a.Minor(r.i, r.j, out);
@@ -159,7 +159,7 @@ TEST(Polinom, DivideByRoot) {
     a.SetDimensions(1, degree + 1);
     for (int k = 0; k <= degree; ++k) a[k] = u(rng);
     Polinom q(a);
-    const double x = u(rng);
+    double const x = u(rng);
     SCOPED_TRACE("coefficients " + QzTest::Full(a) + " x " + QzTest::Full(x));
     q.DivideByRoot(x);
     EXPECT_EQ(q.GetDegree(), degree - 1);

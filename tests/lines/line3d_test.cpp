@@ -73,7 +73,7 @@ std::vector<double> Lengths(LineFreeForm const& l) {
 TEST(Line3DTest, StraightLineTables) {
   Straight line;
   line.SetRange(0, 3);
-  const double params[] = {0, 1, 3};
+  double const params[] = {0, 1, 3};
   ASSERT_TRUE(line.Init(params, 0, 2));
   EXPECT_EQ(Params(line), (std::vector<double>{0, 1, 3}));
   EXPECT_EQ(Lengths(line), (std::vector<double>{0, 1, 3}));
@@ -100,12 +100,12 @@ TEST(Line3DTest, StraightLineTables) {
 
 TEST(Line3DTest, TableFromPartOfAnArray) {
   struct Row {
-    const char* why;
+    char const* why;
     double a, b;
     int first, last;
     std::vector<double> want;  // samples; empty: refused
   };
-  const double params[] = {9, 1, 2, 4, 9};
+  double const params[] = {9, 1, 2, 4, 9};
   const Row rows[] = {
       {"both ends inside the range", 1, 4, 1, 3, {1, 2, 4}},
       {"the range start in front", 0, 4, 1, 3, {0, 1, 2, 4}},
@@ -115,12 +115,12 @@ TEST(Line3DTest, TableFromPartOfAnArray) {
       {"last before first", 0, 4, 3, 2, {}},
       {"negative first", 0, 4, -1, 2, {}},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     Straight line;
     line.SetRange(r.a, r.b);
-    const double keep[] = {7, 8};
+    double const keep[] = {7, 8};
     line.Init(keep, 0, 1);
-    const bool ok = line.Init(params, r.first, r.last);
+    bool const ok = line.Init(params, r.first, r.last);
     EXPECT_EQ(ok, !r.want.empty()) << r.why;
     if (ok) {
       EXPECT_EQ(Params(line), r.want) << r.why;
@@ -137,8 +137,8 @@ TEST(Line3DTest, TableFromPartOfAnArray) {
 }
 
 TEST(Line3DTest, HelixChordSumsConvergeFromBelow) {
-  const double r = 2, c = 0.5, a = 0, b = 4 * kPi;
-  const double arc = std::hypot(r, c) * (b - a);
+  double const r = 2, c = 0.5, a = 0, b = 4 * kPi;
+  double const arc = std::hypot(r, c) * (b - a);
   double previous = 0, previousError = 0;
   for (int n : {4, 16, 64, 256, 1024}) {
     Helix h(r, c);
@@ -146,16 +146,16 @@ TEST(Line3DTest, HelixChordSumsConvergeFromBelow) {
     std::vector<double> t;
     for (int k = 0; k < n; ++k) t.push_back(a + (b - a) * k / (n - 1));
     ASSERT_TRUE(h.Init(t.data(), 0, n - 1));
-    const double L = h.FindLengthTable()->GetLastLength();
+    double const L = h.FindLengthTable()->GetLastLength();
     SCOPED_TRACE("samples " + std::to_string(n));
     // Every chord over a parameter step dt is sqrt((2 r sin(dt/2))^2 + (c dt)^2).
-    const double dt = (b - a) / (n - 1);
+    double const dt = (b - a) / (n - 1);
     EXPECT_TRUE(NearRel(L, (n - 1) * std::hypot(2 * r * std::sin(dt / 2), c * dt), 1e-13));
     EXPECT_LT(L, arc);
     EXPECT_GT(L, previous);
     // A chord falls short of its arc by O(dt^2): four times the samples, nearly a sixteenth
     // of the error.
-    const double error = arc - L;
+    double const error = arc - L;
     if (previous > 0) {
       EXPECT_LT(error, previousError / 12);
     }
@@ -172,7 +172,7 @@ TEST(Line3DTest, HelixResampledByLengthIsEvenInItsParameter) {
   std::vector<double> t = {0};
   while (t.back() < 6) t.push_back(std::min(6.0, t.back() + rng.U(0.001, 0.05)));
   ASSERT_TRUE(h.Init(List(t)));
-  const int n = h.GetCount();
+  int const n = h.GetCount();
   ASSERT_EQ(n, static_cast<int>(t.size()));
   for (int k = 0; k < n; ++k) {
     SCOPED_TRACE(k);
@@ -218,7 +218,7 @@ TEST(Line3DTest, DegenerateCurves) {
 }
 
 TEST(Line3DTest, PlaneCrossingsOverTwelveDecades) {
-  const double phi = 1.6180339887498949;
+  double const phi = 1.6180339887498949;
   for (double T : {1e-6, 1e-3, 1.0, 1e3, 1e6}) {
     for (double k : {1e-2, 1.0, 1e2}) {
       // (k t, 0, 0) against x = k phi T: the crossing at t = phi T, on [0, 3T] and reversed.
@@ -226,7 +226,7 @@ TEST(Line3DTest, PlaneCrossingsOverTwelveDecades) {
       const Ray plane(k * phi * T, 0, 0, 1, 0, 0);
       SCOPED_TRACE("T " + QzTest::Full(T) + " k " + QzTest::Full(k));
       // The bracket closes to 1e-10, or to the spacing of doubles around the crossing.
-      const double tol = 1e-10 + 4 * (std::nextafter(phi * T, 1e300) - phi * T);
+      double const tol = 1e-10 + 4 * (std::nextafter(phi * T, 1e300) - phi * T);
       EXPECT_TRUE(NearAbs(line.GetPlaneIntersection(plane, 0, 3 * T), phi * T, tol));
       EXPECT_TRUE(NearAbs(line.GetPlaneIntersection(plane, 3 * T, 0), phi * T, tol));
       // Beyond the interval: no crossing.
@@ -253,7 +253,7 @@ TEST(Line3DTest, PlaneCrossingsOverTwelveDecades) {
 
 TEST(Line3DTest, DistanceOfParallelZLines) {
   struct Row {
-    const char* why;
+    char const* why;
     double a, b;  // the second line's range
     bool table;   // sampled by a table (else five points over the range)
   };
@@ -263,13 +263,13 @@ TEST(Line3DTest, DistanceOfParallelZLines) {
       {"same orientation, tables", 0, 4, true},
       {"against it, tables", 4, 0, true},
   };
-  const double d = std::hypot(3.0, 0.5), h = 4;
-  for (const Row& r : rows) {
+  double const d = std::hypot(3.0, 0.5), h = 4;
+  for (Row const& r : rows) {
     ZLine p(0, 0), q(3, 0.5);
     p.SetRange(0, h);
     q.SetRange(r.a, r.b);
     if (r.table) {
-      const double tp[] = {0, 0.5, 2, 3.5, 4}, tq[] = {4, 3, 1, 0.25, 0};
+      double const tp[] = {0, 0.5, 2, 3.5, 4}, tq[] = {4, 3, 1, 0.25, 0};
       ASSERT_TRUE(p.Init(tp, 0, 4));
       ASSERT_TRUE(r.a < r.b ? q.Init(tp, 0, 4) : q.Init(tq, 0, 4));
     }

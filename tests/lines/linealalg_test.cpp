@@ -37,7 +37,7 @@ double PathLength(Ray const& line, SMat const& A, SMat const& B, double t) {
 // the root of the precision).
 double BrentMinimum(Ray const& line, SMat const& A, SMat const& B, double lo, double hi) {
   std::uintmax_t iterations = 200;
-  const auto best = boost::math::tools::brent_find_minima(
+  auto const best = boost::math::tools::brent_find_minima(
       [&](double t) { return PathLength(line, A, B, t); }, lo, hi,
       std::numeric_limits<double>::digits / 2, iterations);
   return std::min({best.second, PathLength(line, A, B, lo), PathLength(line, A, B, hi)});
@@ -46,7 +46,7 @@ double BrentMinimum(Ray const& line, SMat const& A, SMat const& B, double lo, do
 // The height at X(t) of the triangle A, X(t), B', B' being B turned about the line into the
 // plane of A, on the other side.
 double UnfoldedHeight(Ray const& line, SMat const& A, SMat const& B, double t) {
-  const SMat& d = line.direction;
+  SMat const& d = line.direction;
   const SMat fA = At(line, d.Prod(A - line.origin)), fB = At(line, d.Prod(B - line.origin));
   SMat uA = A - fA;
   uA.Normalize();
@@ -107,11 +107,11 @@ TEST(LinealAlgTest, ShortestPathIsBrentsMinimum) {
     SCOPED_TRACE("A " + Full(c.A) + " B " + Full(c.B) + " line " + Full(c.line.origin) + " " +
                  Full(c.line.direction));
     LinealAlg alg(const_cast<Ray*>(&c.line));
-    const double t = alg.GetShortestPath(c.A, c.B);
-    const double tA = c.line.direction.Prod(c.A - c.line.origin);
-    const double tB = c.line.direction.Prod(c.B - c.line.origin);
-    const double lo = std::min(tA, tB) - 1, hi = std::max(tA, tB) + 1;
-    const double best = BrentMinimum(c.line, c.A, c.B, lo, hi);
+    double const t = alg.GetShortestPath(c.A, c.B);
+    double const tA = c.line.direction.Prod(c.A - c.line.origin);
+    double const tB = c.line.direction.Prod(c.B - c.line.origin);
+    double const lo = std::min(tA, tB) - 1, hi = std::max(tA, tB) + 1;
+    double const best = BrentMinimum(c.line, c.A, c.B, lo, hi);
     EXPECT_TRUE(NearRel(PathLength(c.line, c.A, c.B, t), best, 1e-12));
     EXPECT_LE(PathLength(c.line, c.A, c.B, t), best * (1 + 1e-15));
     // The unfolded path goes straight through: it arrives and leaves at one angle.
@@ -128,12 +128,12 @@ TEST(LinealAlgTest, ShortestPathOnASegmentIsBrentsMinimum) {
     SCOPED_TRACE("A " + Full(c.A) + " B " + Full(c.B) + " length " + Full(s.length));
     LinealAlg alg(&s);
     Line::ELocn code = Line::eLnNone;
-    const double t = alg.GetShortestPathSegment(c.A, c.B, &code);
+    double const t = alg.GetShortestPathSegment(c.A, c.B, &code);
     EXPECT_EQ(alg.GetShortestPathSegment(c.A, c.B), t);
     ASSERT_GE(t, 0);
     ASSERT_LE(t, s.length);
     EXPECT_EQ(code, t == 0 ? Line::eLnStart : t == s.length ? Line::eLnEnd : Line::eLnInner);
-    const double best = BrentMinimum(s, c.A, c.B, 0, s.length);
+    double const best = BrentMinimum(s, c.A, c.B, 0, s.length);
     EXPECT_TRUE(NearRel(PathLength(s, c.A, c.B, t), best, 1e-12));
     EXPECT_LE(PathLength(s, c.A, c.B, t), best * (1 + 1e-15));
   }
@@ -141,7 +141,7 @@ TEST(LinealAlgTest, ShortestPathOnASegmentIsBrentsMinimum) {
 
 TEST(LinealAlgTest, BothPointsOnTheSegmentLine) {
   struct Row {
-    const char* why;
+    char const* why;
     double a, b;  // the points' parameters on the segment [0, 4]
     double want;
     Line::ELocn code;
@@ -156,10 +156,10 @@ TEST(LinealAlgTest, BothPointsOnTheSegmentLine) {
   };
   Segment s(SMat(1, 1, 1), SMat(1, 1, 5));
   LinealAlg alg(&s);
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     const SMat A = At(s, r.a), B = At(s, r.b);
     Line::ELocn code = Line::eLnNone;
-    const double t = alg.GetShortestPathSegment(A, B, &code);
+    double const t = alg.GetShortestPathSegment(A, B, &code);
     EXPECT_EQ(t, r.want) << r.why;
     EXPECT_EQ(code, r.code) << r.why;
     EXPECT_EQ(alg.GetShortestPathSegment(A, B), r.want) << r.why;
@@ -172,7 +172,7 @@ TEST(LinealAlgTest, DihedralAngleIsAtan2InAFrameOnTheLine) {
   QzTest::Rng rng(1505);
   for (int i = 0; i < 300; ++i) {
     const Case c = RandomCase(rng);
-    const SMat& d = c.line.direction;
+    SMat const& d = c.line.direction;
     const SMat e1 = rng.Ortho(d);
     SMat e2;
     e2.CrossProd(d, e1);
@@ -195,7 +195,7 @@ TEST(LinealAlgTest, DeviationIsTheUnfoldedTrianglesHeight) {
   for (int i = 0; i < 300; ++i) {
     const Case c = RandomCase(rng);
     LinealAlg alg(const_cast<Ray*>(&c.line));
-    const double t = rng.U(-15, 15);
+    double const t = rng.U(-15, 15);
     SCOPED_TRACE("A " + Full(c.A) + " B " + Full(c.B) + " t " + Full(t));
     EXPECT_TRUE(NearRel(alg.GetDeviation(t, c.A, c.B), UnfoldedHeight(c.line, c.A, c.B, t), 1e-9));
     EXPECT_EQ(alg.GetTurnAngleAbs(t, c.A, c.B), std::fabs(alg.GetTurnAngle(t, c.A, c.B)));

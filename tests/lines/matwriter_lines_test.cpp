@@ -27,8 +27,8 @@ bool SameBits(PlaneEqn const& a, PlaneEqn const& b) {
   return Bits(a.a) == Bits(b.a) && Bits(a.b) == Bits(b.b) && Bits(a.c) == Bits(b.c) &&
          Bits(a.d) == Bits(b.d);
 }
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+double const kNan = std::numeric_limits<double>::quiet_NaN();
+double const kInf = std::numeric_limits<double>::infinity();
 }  // namespace
 
 TEST(MatWriterLines, RecordsAreTheImagesInOrder) {
@@ -83,11 +83,11 @@ TEST(MatWriterLines, RandomRaysAndEquationsComeBackBitExact) {
 
 TEST(MatWriterLines, RecordCutShortChangesNothing) {
   struct Row {
-    const char* why;
+    char const* why;
     int doubles;  // present in the file
   };
   const Row rows[] = {{"nothing at all", 0}, {"after the point", 3}, {"one short", 5}};
-  for (const Row& row : rows) {
+  for (Row const& row : rows) {
     ScratchFile file("matwriter_short");
     file.SetBytes(QzTest::Image({9, 9, 9, 9, 9}).substr(0, 8 * row.doubles));
     Ray r(1, 2, 3, 0, 1, 0);

@@ -55,7 +55,7 @@ double AnyDouble(QzTest::Rng& rng) {
 
 std::string Shortest(double v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto const r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
@@ -70,8 +70,8 @@ class Scratch {
     if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
   }
   bool Ok() const { return !m_dir.empty(); }
-  std::string Path(const char* name) const { return m_dir + "/" + name; }
-  std::string Write(const char* name, std::string const& text) const {
+  std::string Path(char const* name) const { return m_dir + "/" + name; }
+  std::string Write(char const* name, std::string const& text) const {
     const std::string path = Path(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
@@ -163,8 +163,8 @@ TEST(PointArrayXml, OneD3ItemPerPointInOrder) {
 TEST(PointArrayXml, MissingOrBrokenElements) {
   const std::vector<SMat> start = {{9, 9, 9}, {8, 8, 8}, {7, 7, 7}};
   struct Row {
-    const char* why;
-    const char* xml;
+    char const* why;
+    char const* xml;
     std::vector<SMat> want;
   };
   const Row rows[] = {
@@ -232,7 +232,7 @@ TEST(PointArrayCsv, TheDocumentedFormat) {
   const std::vector<SMat> start = {{9, 9, 9}};
   const std::vector<SMat> two = {{1, 2, 3}, {4, 5, 6}};
   struct Row {
-    const char* why;
+    char const* why;
     std::string text;
     bool ok;
     std::vector<SMat> want;  // when ok
@@ -273,7 +273,7 @@ TEST(PointArrayCsv, TheDocumentedFormat) {
   };
   for (Row const& r : rows) {
     PointArray a = Of(start);
-    const bool ok = a.Load(CString(dir.Write("case.csv", r.text)));
+    bool const ok = a.Load(CString(dir.Write("case.csv", r.text)));
     EXPECT_EQ(ok, r.ok) << r.why;
     EXPECT_TRUE(SamePoints(a, r.ok ? r.want : start)) << r.why;
   }
@@ -290,7 +290,7 @@ TEST(PointArrayCsv, TheRequestAndTheExtension) {
   fake.rows = {SMat(1, 2, 3)};
   PointArray a;
   struct Row {
-    const char* path;
+    char const* path;
     bool asks;
   };
   const Row rows[] = {
@@ -298,7 +298,7 @@ TEST(PointArrayCsv, TheRequestAndTheExtension) {
       {"pcsv", false}, {"", false},
   };
   for (Row const& r : rows) {
-    const int before = fake.calls;
+    int const before = fake.calls;
     EXPECT_EQ(a.Load(CString(r.path)), r.asks) << r.path;
     EXPECT_EQ(fake.calls - before, r.asks ? 1 : 0) << r.path;
   }
@@ -406,7 +406,7 @@ TEST(PointArrayDump, TheShowCall) {
   a.Dump(true, false, true, 0);
   a.Dp();
   ASSERT_EQ(viewer.Shows().size(), 3u);
-  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&a));
+  auto const address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&a));
   char own[32];
   std::snprintf(own, sizeof own, "path %08x", static_cast<unsigned>(address & 0xffffffffu));
   struct Want {
@@ -445,7 +445,7 @@ TEST(PointArrayDump, MissingPiecesEndQuietly) {
     a.Dp();
     EXPECT_TRUE(viewer.Shows().empty());
   }
-  for (const Qz::GUID* iid : {&Qz::IID_IPointSet, &Qz::IID_IGeometry, &Qz::IID_IVertexColors}) {
+  for (Qz::GUID const* iid : {&Qz::IID_IPointSet, &Qz::IID_IGeometry, &Qz::IID_IVertexColors}) {
     Qz::RecordingViewer viewer;
     viewer.HideInterface(*iid);
     EXPECT_EQ(a.CreateDump(), nullptr);

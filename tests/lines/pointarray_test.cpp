@@ -31,7 +31,7 @@ using QzTest::NearRel;
 
 namespace {
 
-bool Raises(const std::function<void()>& f) {
+bool Raises(std::function<void()> const& f) {
   return QzTest::Raises(f, RUNTIME_CLASS(CInvalidArgException));
 }
 
@@ -55,7 +55,7 @@ double PlainDist(PointArray const& a, SMat const& p) {
     s.origin = a[i];
     // A degenerate segment is measured from its start P (SMat::Dist would overflow far out).
     s.SetQ(a[i + 1]);
-    const double d = s.Dist(p);
+    double const d = s.Dist(p);
     if (d < best) best = d;
     if (best < Qz::kTol) return best;
   }
@@ -68,7 +68,7 @@ PointArray Walk(QzTest::Rng& rng, int n, double scale, SMat start = SMat()) {
   SMat p = start;
   for (int i = 0; i < n; ++i) {
     a.Add(p);
-    const int kind = rng.Pick(20);
+    int const kind = rng.Pick(20);
     if (kind == 0) continue;  // repeated point
     if (kind == 1)
       p += (rng.U(0.1, 0.9) * Qz::kTol) * rng.Unit();  // sub-tolerance step
@@ -100,7 +100,7 @@ TEST(PointArraySize, NewPointsAreZeroAndNegativeSizesRaise) {
 
 TEST(PointArrayAccess, EveryIndexIsChecked) {
   PointArray a = Of({{1, 2, 3}, {4, 5, 6}});
-  const PointArray& c = a;
+  PointArray const& c = a;
   SMat out(7, 7, 7);
   double data[3] = {7, 7, 7};
   for (std::int64_t bad : {std::int64_t{-1}, std::int64_t{2}, std::int64_t{1} << 40}) {
@@ -131,9 +131,9 @@ TEST(PointArrayAccess, EveryIndexIsChecked) {
 
 TEST(PointArrayAccess, AddWidensFloatsExactly) {
   PointArray a;
-  const float f[3] = {1.5f, 2.5f, 3.5f};
+  float const f[3] = {1.5f, 2.5f, 3.5f};
   a.Add(f);
-  const float g[3] = {0.1f, -1e-30f, 3.4e38f};
+  float const g[3] = {0.1f, -1e-30f, 3.4e38f};
   a.Add(g);
   a.Add(nullptr);
   a.Add(4, 5, 6);
@@ -148,7 +148,7 @@ TEST(PointArrayAccess, AddWidensFloatsExactly) {
 TEST(PointArrayAccess, TranslateFromAnIndex) {
   const std::vector<SMat> start = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   struct Row {
-    const char* why;
+    char const* why;
     SMat d;
     std::int64_t from;
     std::vector<SMat> want;
@@ -176,7 +176,7 @@ TEST(PointArrayCopy, RangesIntoAnotherArray) {
   const SMat z(0, 0, 0), a(1, 1, 1), b(2, 2, 2), c(3, 3, 3);
   const SMat p9(9, 9, 9), p8(8, 8, 8);
   struct Row {
-    const char* why;
+    char const* why;
     std::int64_t at, from, to;
     std::vector<SMat> start, want;
   };
@@ -247,7 +247,7 @@ TEST(PointArrayGeometry, TheUnitSquare) {
   const PointArray sq = Of({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   EXPECT_EQ(sq.GetLength(), 4) << "the closing side counts";
   const std::unique_ptr<double[]> a(sq.GetAngleParams());
-  const double want[5] = {-Qz::kPi, -Qz::kHalfPi, 0, Qz::kHalfPi, Qz::kPi};
+  double const want[5] = {-Qz::kPi, -Qz::kHalfPi, 0, Qz::kHalfPi, Qz::kPi};
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(NearAbs(a[i], want[i], 1e-15)) << i;
   SMat c;
   sq.GetCenter(c);
@@ -290,17 +290,17 @@ TEST(PointArrayGeometry, SegmentsAndTheirIndexErrors) {
 TEST(PointArrayGeometry, RegularPolygonsInClosedForm) {
   QzTest::Rng rng(5601);
   for (int trial = 0; trial < 40; ++trial) {
-    const int n = 3 + rng.Pick(60);
-    const double r = rng.Exp10(-3, 4);
+    int const n = 3 + rng.Pick(60);
+    double const r = rng.Exp10(-3, 4);
     const SMat centre = rng.Point(r * 10), u = rng.Unit(), w = rng.Ortho(u);
-    const double phase = rng.U(0, 6);
+    double const phase = rng.U(0, 6);
     PointArray poly;
     for (int k = 0; k < n; ++k) {
-      const double t = phase + 2 * M_PI * k / n;
+      double const t = phase + 2 * M_PI * k / n;
       poly.Add(centre + (r * std::cos(t)) * u + (r * std::sin(t)) * w);
     }
     SCOPED_TRACE(::testing::Message() << "n " << n << " r " << Full(r));
-    const double side = 2 * r * std::sin(M_PI / n);
+    double const side = 2 * r * std::sin(M_PI / n);
     EXPECT_TRUE(NearRel(poly.GetLength(), n * side, 1e-13 * n));
     for (int k = 0; k < n; ++k) EXPECT_TRUE(NearRel(poly.GetSegmentLength(k), side, 1e-12 * r));
     SMat c;
@@ -324,7 +324,7 @@ TEST(PointArrayGeometry, AngleParamsFollowTheArcLength) {
   QzTest::Rng rng(5602);
   const PointArray a = Walk(rng, 50, 3);
   const std::unique_ptr<double[]> t(a.GetAngleParams());
-  const double length = a.GetLength();
+  double const length = a.GetLength();
   double arc = 0;
   for (int i = 0; i < 50; ++i) {
     EXPECT_TRUE(NearAbs(t[i], -Qz::kPi + Qz::kTwoPi * arc / length, 1e-12)) << i;
@@ -336,11 +336,11 @@ TEST(PointArrayGeometry, AngleParamsFollowTheArcLength) {
 TEST(PointArrayGeometry, DegenerateContours) {
   // No length to share out: the points are spread evenly, never NaN.
   struct Row {
-    const char* why;
+    char const* why;
     PointArray a;
     std::vector<double> want;
   };
-  const double pi = Qz::kPi;
+  double const pi = Qz::kPi;
   const Row rows[] = {
       {"empty", PointArray(), {pi}},
       {"one point", Of({{1, 2, 3}}), {-pi, pi}},
@@ -382,8 +382,8 @@ TEST(PointArrayDist, MatchesTheExactOracleAndThePlainLoop) {
   QzTest::Rng rng(5603);
   for (int trial = 0; trial < 150; ++trial) {
     // Scales across the valid range; walks of every length, points near and far.
-    const double scale = rng.Exp10(-6, 6) * (trial % 50 == 0 ? 1e290 : 1);
-    const int n = 2 + rng.Pick(trial % 7 == 0 ? 200 : 30);
+    double const scale = rng.Exp10(-6, 6) * (trial % 50 == 0 ? 1e290 : 1);
+    int const n = 2 + rng.Pick(trial % 7 == 0 ? 200 : 30);
     const PointArray a = Walk(rng, n, scale, rng.Point(scale * 5));
     SMat p = rng.Point(scale * 5);
     if (trial % 3 == 0) {
@@ -394,10 +394,10 @@ TEST(PointArrayDist, MatchesTheExactOracleAndThePlainLoop) {
     double exact = std::numeric_limits<double>::infinity();
     for (std::int64_t i = 0; i + 1 < n; ++i) {
       // A segment shorter than 1e-10 is its first point.
-      const SMat& b = (a[i + 1] - a[i]).Norm() < Qz::kTol ? a[i] : a[i + 1];
+      SMat const& b = (a[i + 1] - a[i]).Norm() < Qz::kTol ? a[i] : a[i + 1];
       exact = std::fmin(exact, QzTest::ExactDistIn(scale, p, a[i], b) * scale);
     }
-    const double got = a.Dist(p);
+    double const got = a.Dist(p);
     SCOPED_TRACE(::testing::Message() << "trial " << trial << " p " << Full(p));
     EXPECT_EQ(got, PlainDist(a, p)) << "the very value of the segment loop";
     if (exact >= Qz::kTol) {
@@ -411,12 +411,12 @@ TEST(PointArrayDist, EquidistantSidesFarFromTheOrigin) {
   // and only rounding tells the sides apart.
   QzTest::Rng rng(5607);
   for (int trial = 0; trial < 20; ++trial) {
-    const int n = 100 + rng.Pick(900);
-    const double r = rng.Exp10(-3, 3);
+    int const n = 100 + rng.Pick(900);
+    double const r = rng.Exp10(-3, 3);
     const SMat centre = rng.Point(r * rng.Exp10(3, 9)), u = rng.Unit(), w = rng.Ortho(u);
     PointArray poly;
     for (int k = 0; k <= n; ++k) {
-      const double t = 2 * M_PI * k / n;
+      double const t = 2 * M_PI * k / n;
       poly.Add(centre + (r * std::cos(t)) * u + (r * std::sin(t)) * w);
     }
     SMat normal;
@@ -436,7 +436,7 @@ TEST(PointArrayDist, TheFirstDistanceBelowTheToleranceEndsTheWalk) {
 }
 
 TEST(PointArrayDist, NaNSegmentsArePassedOver) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
   const PointArray a = Of({{0, 0, 0}, {nan, 0, 0}, {4, 0, 0}, {4, 3, 0}});
   EXPECT_EQ(a.Dist(SMat(4, 1, 1)), 1);
   EXPECT_EQ(a.Dist(SMat(4, 1, 1)), PlainDist(a, SMat(4, 1, 1)));
@@ -447,9 +447,9 @@ TEST(PointArrayDist, NaNSegmentsArePassedOver) {
 
 TEST(PointArraySearch, FindPoint) {
   const PointArray a = Of({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 0}});
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     double tol;
     std::int64_t want;
@@ -481,10 +481,10 @@ NPair QuadraticDuplicates(PointArray const& a, double tol) {
 }
 
 TEST(PointArraySearch, DuplicatesSmallCases) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
   struct Row {
-    const char* why;
+    char const* why;
     std::vector<SMat> pts;
     double tol;
     int i, j;
@@ -511,19 +511,19 @@ TEST(PointArraySearch, DuplicatesSmallCases) {
 TEST(PointArraySearch, GridDuplicatesMatchTheQuadraticDefinition) {
   QzTest::Rng rng(5604);
   for (int trial = 0; trial < 60; ++trial) {
-    const double tol = rng.Exp10(-8, 3);
-    const int n = 30 + rng.Pick(1500);
+    double const tol = rng.Exp10(-8, 3);
+    int const n = 30 + rng.Pick(1500);
     // Clouds from sparse to crowded around the tolerance, with offsets so large that the
     // cells are set by the coordinates rather than by tol.
-    const double spread = tol * rng.Exp10(0, 4) * std::cbrt(static_cast<double>(n));
+    double const spread = tol * rng.Exp10(0, 4) * std::cbrt(static_cast<double>(n));
     const SMat offset = trial % 10 == 0 ? rng.Point(tol * 1e15) : rng.Point(spread);
     PointArray a;
     for (int k = 0; k < n; ++k) a.Add(offset + rng.Point(spread));
     // Planted pairs a hair under and over the tolerance, late in the array.
-    const int plants = rng.Pick(3);
+    int const plants = rng.Pick(3);
     for (int k = 0; k < plants; ++k) {
       const std::int64_t src = rng.Pick(n);
-      const double d = tol * (rng.Coin() ? 1 - 1e-9 : 1 + 1e-9);
+      double const d = tol * (rng.Coin() ? 1 - 1e-9 : 1 + 1e-9);
       a.Add(a[src] + d * rng.Unit());
     }
     SCOPED_TRACE(::testing::Message() << "trial " << trial << " n " << n << " tol " << Full(tol));
@@ -537,7 +537,7 @@ TEST(PointArraySearch, GridDuplicatesAtTheEndsOfTheRange) {
     PointArray a;
     for (int k = 0; k < 200; ++k) a.Add(scale * rng.Point(1));
     a.Add(a[17] + (scale * 1e-3) * rng.Unit());
-    const double tol = 2e-3 * scale;
+    double const tol = 2e-3 * scale;
     SCOPED_TRACE(Full(scale));
     // At the outer scales the squares of these distances do not exist in double: the planted
     // pair must still be found (the only one: random pairs this close are a 1e-4 chance).
@@ -560,7 +560,7 @@ std::vector<SMat> ListRewrite(std::vector<SMat> const& pts, double tol) {
 TEST(PointArraySearch, RemoveConsecutiveDuplicates) {
   const SMat A(0, 0, 0), B(1, 0, 0), near(0, 5e-7, 0);
   struct Row {
-    const char* why;
+    char const* why;
     std::vector<SMat> pts;
     double tol;
     std::vector<SMat> want;
@@ -586,9 +586,9 @@ TEST(PointArraySearch, RemoveConsecutiveDuplicates) {
 
   QzTest::Rng rng(5606);
   for (int trial = 0; trial < 200; ++trial) {
-    const double tol = rng.Exp10(-3, 0);
+    double const tol = rng.Exp10(-3, 0);
     std::vector<SMat> pts;
-    const int n = rng.Pick(60);
+    int const n = rng.Pick(60);
     for (int k = 0; k < n; ++k) {
       if (!pts.empty() && rng.Pick(3) > 0)
         pts.push_back(pts.back() + (tol * rng.U(0, 1.5)) * rng.Unit());

@@ -27,7 +27,7 @@ struct Holder {
 TEST(StateStack, GrowsByDoublingAndRestoresInReverse) {
   Holder h;
   EXPECT_EQ(h.stack.Size(), -1);
-  const int expected[] = {1, 2, 4, 4, 8};
+  int const expected[] = {1, 2, 4, 4, 8};
   for (int k = 0; k < 5; ++k) {
     h.cur.v[0] = k;
     h.Push();

@@ -30,7 +30,7 @@ double ScanLookup(std::vector<double> const& t, std::vector<double> const& L, do
   if (s < L[0]) return t[0];
   size_t k = 0;
   while (k + 2 < n && L[k + 1] <= s + 1e-10) ++k;
-  const double dL = L[k + 1] - L[k];
+  double const dL = L[k + 1] - L[k];
   if (dL * dL < 1e-10) return (t[k] + t[k + 1]) / 2;
   return t[k] + (s - L[k]) / dL * (t[k + 1] - t[k]);
 }
@@ -39,12 +39,12 @@ double ScanLookup(std::vector<double> const& t, std::vector<double> const& L, do
 
 TEST(LengthTableTest, LookupCases) {
   struct Row {
-    const char* why;
+    char const* why;
     std::vector<double> t, L;
     double step;  // > 0: uniform with that step; 0: uniform with a zero step; < 0: not uniform
     double s, want;
   };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
   const Row rows[] = {
       {"between samples", {0, 1, 3}, {0, 1, 3}, -1, 2, 2},
       {"at a sample", {0, 1, 3}, {0, 1, 3}, -1, 1, 1},
@@ -60,7 +60,7 @@ TEST(LengthTableTest, LookupCases) {
       {"coinciding lengths give the mean", {0, 1, 2, 3}, {0, 1, 1 + 1e-7, 2}, -1, 1 + 5e-8, 1.5},
       {"one sample", {4}, {0}, -1, 3, 4},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     LengthTable table;
     Fill(table, r.t, r.L);
     if (r.step >= 0) table.SetUniform(r.step);
@@ -72,10 +72,10 @@ TEST(LengthTableTest, LookupCases) {
 TEST(LengthTableTest, MatchesALinearScan) {
   QzTest::Rng rng(1501);
   for (int trial = 0; trial < 50; ++trial) {
-    const int n = 2 + rng.Pick(60);
-    const bool uniform = rng.Coin();
+    int const n = 2 + rng.Pick(60);
+    bool const uniform = rng.Coin();
     std::vector<double> t(n), L(n);
-    const double step = rng.Exp10(-4, 3);
+    double const step = rng.Exp10(-4, 3);
     double tk = rng.U(-10, 10), lk = rng.U(-10, 10);
     for (int k = 0; k < n; ++k) {
       t[k] = tk, L[k] = uniform ? L[0] + k * step : lk;
@@ -88,7 +88,7 @@ TEST(LengthTableTest, MatchesALinearScan) {
     Fill(table, t, L);
     if (uniform) table.SetUniform(step);
     for (int i = 0; i < 40; ++i) {
-      const double s = rng.U(L[0] - step, L[n - 1] + step);
+      double const s = rng.U(L[0] - step, L[n - 1] + step);
       SCOPED_TRACE("n " + std::to_string(n) + " s " + QzTest::Full(s));
       EXPECT_TRUE(QzTest::NearRel(table.LengthToParam(s), ScanLookup(t, L, s), 1e-12));
     }
@@ -108,7 +108,7 @@ TEST(LengthTableTest, CountCapacityAndFirstLast) {
   table.SetCount(2);  // a sample past the old count starts clean
   EXPECT_EQ(table.GetParam(1), 0);
   EXPECT_EQ(table.GetLength(1), 0);
-  const auto* bad = RUNTIME_CLASS(CInvalidArgException);
+  auto const* bad = RUNTIME_CLASS(CInvalidArgException);
   EXPECT_TRUE(QzTest::Raises([&] { table.GetParam(2); }, bad));
   EXPECT_TRUE(QzTest::Raises([&] { table.SetLength(-1, 0); }, bad));
   table.SetCount(-3);
@@ -123,7 +123,7 @@ TEST(LineFreeFormTest, RangeTableAndClassRecords) {
   EXPECT_EQ(l.GetCount(), 0);
   EXPECT_EQ(l.FindLengthTable(), nullptr);
   EXPECT_EQ(l.LengthToParam(1), 2);  // no table: the range start
-  const auto* bad = RUNTIME_CLASS(CInvalidArgException);
+  auto const* bad = RUNTIME_CLASS(CInvalidArgException);
   EXPECT_TRUE(QzTest::Raises([&] { l.GetVal(0); }, bad));
 
   Fill(l.UseLengthTable(), {2, 3, 5}, {0, 1, 3});

@@ -110,7 +110,7 @@ TEST(CArchiveTest, FileRefusingTheBytesRaisesOnFlush) {
 
 TEST(CArchiveTest, WhatReachesTheFile) {
   struct Row {
-    const char* why;
+    char const* why;
     UINT mode;
     int end;  // 0 destructor, 1 Flush then destructor, 2 Abort
     size_t bytes;
@@ -121,7 +121,7 @@ TEST(CArchiveTest, WhatReachesTheFile) {
       {"an explicit flush still writes", CArchive::store | CArchive::bNoFlushOnDelete, 1, 16},
       {"abort drops the buffer", CArchive::store, 2, 0},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     ScratchFile file("archive_end");
     {
       CFile f;

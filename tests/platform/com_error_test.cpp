@@ -12,7 +12,7 @@ using namespace Qz;
 TEST(ComError, CarriesTheFailingCode) {
   struct Row {
     HRESULT hr;
-    const char* text;
+    char const* text;
   };
   const Row rows[] = {
       {E_POINTER, "E_POINTER"},

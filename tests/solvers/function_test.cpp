@@ -30,7 +30,7 @@ using solvertest::Fn;
 // A clearance on its domain, with what a careful caller knows of it: the first root in closed
 // form (kNoValue when it never closes), bounds on its slope and on its graph's curvature.
 struct Clearance {
-  const char* why;
+  char const* why;
   std::function<double(double)> f;
   double lo, hi;
   double root;
@@ -41,7 +41,7 @@ struct Clearance {
 };
 
 std::vector<Clearance> Clearances() {
-  const double big = 1e8;
+  double const big = 1e8;
   return {
       {"linear", [](double x) { return 0.5 - x; }, 0, 1, 0.5, 1, 0.01},
       {"quadratic, two roots", [](double x) { return (x - 0.3) * (x - 0.3) - 0.01; }, 0, 1, 0.2, 2,
@@ -59,10 +59,10 @@ std::vector<Clearance> Clearances() {
 // The first sign change by a scan of 20001 samples, refined by TOMS 748 between the last
 // positive sample and the first negative one (a sample exactly on zero decides nothing).
 double ScanFirstRoot(Clearance const& c) {
-  const int n = 20000;
+  int const n = 20000;
   double pos = c.lo;
   for (int i = 0; i <= n; ++i) {
-    const double x = Range(c.lo, c.hi).GetPoint(i, n), v = c.f(x);
+    double const x = Range(c.lo, c.hi).GetPoint(i, n), v = c.f(x);
     if (v > 0) pos = x;
     if (v < 0) return i == 0 ? c.lo : solvertest::Toms748(c.f, pos, x);
   }
@@ -135,12 +135,12 @@ TEST(ExactFunctionFirstRoot, IsolateBracketsTheFirstRoot) {
     Fn f(c.f);
     ExactFunction e(&f);
     e.Set(c.lo, c.hi);
-    const double scanned = ScanFirstRoot(c);
+    double const scanned = ScanFirstRoot(c);
     if (!c.touches) {
       EXPECT_TRUE(NearAbs(scanned, c.root, 1e-12 * std::fmax(1, std::fabs(c.root))));
     }
     Range r;
-    const bool found = e.IsolateFirstRoot(r, false, 1e-9 * std::fmax(1e-3, std::fabs(c.f(c.lo))));
+    bool const found = e.IsolateFirstRoot(r, false, 1e-9 * std::fmax(1e-3, std::fabs(c.f(c.lo))));
     if (c.root == kNoValue || c.touches) {
       EXPECT_FALSE(found) << Full(r.GetMin()) << " " << Full(r.GetMax());
       continue;
@@ -174,11 +174,11 @@ TEST(ExactFunctionFirstRoot, IsolateEdgeCases) {
 
 TEST(ExactFunctionFirstRoot, BinarySearchFindsTheRise) {
   struct Row {
-    const char* why;
+    char const* why;
     std::function<double(double)> f;
     double lo, hi, tol, want;  // want kNoValue: false
   };
-  const double big = 1e8 + 3.7;
+  double const big = 1e8 + 3.7;
   const Row rows[] = {
       {"linear", [](double x) { return x - 0.5; }, 0, 1, 1e-9, 0.5},
       {"starts clear of zero", [](double x) { return 1 - x; }, 0, 1, 1e-9, kNoValue},
@@ -199,7 +199,7 @@ TEST(ExactFunctionFirstRoot, BinarySearchFindsTheRise) {
     ExactFunction e(&f);
     e.Set(r.lo, r.hi);
     double root = -3;
-    const bool ok = e.BinarySearch(root, r.tol);
+    bool const ok = e.BinarySearch(root, r.tol);
     if (r.want == kNoValue) {
       EXPECT_FALSE(ok) << r.why;
       EXPECT_EQ(root, -3) << r.why;
@@ -207,9 +207,9 @@ TEST(ExactFunctionFirstRoot, BinarySearchFindsTheRise) {
     }
     ASSERT_TRUE(ok) << r.why;
     // Where f crosses 1e-10, the level the bisection tests against.
-    const double oracle =
+    double const oracle =
         solvertest::Toms748([&r](double x) { return r.f(x) - Qz::kTol; }, r.lo, r.hi);
-    const double ulp = std::nextafter(r.want, 2 * r.want) - r.want;
+    double const ulp = std::nextafter(r.want, 2 * r.want) - r.want;
     EXPECT_TRUE(NearAbs(root, oracle, std::fmax(r.tol, 2 * ulp) + 1e-10)) << r.why;
     EXPECT_LT(f.calls, 200) << r.why;
   }
@@ -221,12 +221,12 @@ TEST(ExactFunctionFirstRoot, LimitedDerivativeNeverStepsPast) {
     Fn f(c.f);
     ExactFunction e(&f);
     e.Set(c.lo, c.hi);
-    const double eps = std::fmin(1e-6, 0.01 * c.f(c.lo));
+    double const eps = std::fmin(1e-6, 0.01 * c.f(c.lo));
     if (!(eps > 1e-8)) {
       EXPECT_EQ(e.FindFirstRootLimitedDer(c.maxDer, eps), kNoValue);
       continue;
     }
-    const double x = e.FindFirstRootLimitedDer(c.maxDer, eps);
+    double const x = e.FindFirstRootLimitedDer(c.maxDer, eps);
     if (c.root == kNoValue) {
       EXPECT_EQ(x, kNoValue);
       continue;
@@ -236,8 +236,8 @@ TEST(ExactFunctionFirstRoot, LimitedDerivativeNeverStepsPast) {
     EXPECT_LT(c.f(x), eps);
     // Within the distance that eps allows at the root's own slope.
     if (!c.touches) {
-      const double h = 1e-6 * std::fmax(1, std::fabs(c.root));
-      const double slope = std::fabs(c.f(c.root) - c.f(c.root - h)) / h;
+      double const h = 1e-6 * std::fmax(1, std::fabs(c.root));
+      double const slope = std::fabs(c.f(c.root) - c.f(c.root - h)) / h;
       EXPECT_TRUE(NearAbs(x, c.root, 1.01 * eps / slope + 1e-12 * std::fabs(c.root)));
     }
     // A pointwise bound equal to the global one takes the same steps.
@@ -253,7 +253,7 @@ TEST(ExactFunctionFirstRoot, SteppingSearchesEndOnBadInput) {
   EXPECT_EQ(line.calls, 2);  // 0, then one step to 0.5
   EXPECT_EQ(e.FindFirstRootLimitedDer(1, 1e-9), kNoValue);
   EXPECT_EQ(e.FindFirstRootLimitedDer(1e-7, 1e-6), kNoValue);  // maxDer not above eps
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(e.FindFirstRootLimitedDer(nan, 1e-6), kNoValue);
   EXPECT_EQ(e.FindFirstRootDerivativeDistribution(nullptr, 1e-6), kNoValue);
   Fn flat([](double) { return 1e-11; });
@@ -268,7 +268,7 @@ TEST(ExactFunctionFirstRoot, SteppingSearchesEndOnBadInput) {
   EXPECT_EQ(high.FindFirstRootLimitedDer(1e12, 1e-6), kNoValue);
   EXPECT_LT(far.calls, 10);
 
-  const double inf = std::numeric_limits<double>::infinity();
+  double const inf = std::numeric_limits<double>::infinity();
   for (double v : {nan, inf, -inf}) {
     Fn bad([v](double x) { return x < 0.3 ? 0.5 - x : v; });
     ExactFunction b(&bad);
@@ -327,7 +327,7 @@ TEST(ExactFunctionRefine, OnePassInsertsEveryMidpointOffItsChord) {
     for (std::int64_t i = want.GetCount() - 2; i >= 0; --i) {
       DoubleBoolPair si = want.GetValue(i);
       if (si.flag) continue;
-      const double m = 0.5 * (want.GetX(i) + want.GetX(i + 1)), v = f(m);
+      double const m = 0.5 * (want.GetX(i) + want.GetX(i + 1)), v = f(m);
       Qz::Ray2D chord;
       chord.SetOrigin(Qz::Point2D(want.GetX(i), si.value));
       chord.SetQ(Qz::Point2D(want.GetX(i + 1), want.GetValue(i + 1).value));
@@ -428,7 +428,7 @@ TEST(TabulatedFunction, SharedTableAndSignChanges) {
   EXPECT_EQ(fromD.GetTable()->GetXLast(), 5);
 
   Table<DoubleBoolPair> t;
-  const double v[] = {1e-6, 2e-6, 5e-11, -1e-5, 3};
+  double const v[] = {1e-6, 2e-6, 5e-11, -1e-5, 3};
   t.SetSize(5);
   for (int i = 0; i < 5; ++i) t.SetX(i, 10 + i), t.SetValue(i, {v[i], true});
   TabulatedFunction a;
@@ -494,7 +494,7 @@ TEST(ScalarSolverCurvature, NeverStepsPastTheFirstRoot) {
     ScalarSolver s(&f);
     s.m_range.Set(c.lo, c.hi);
     s.m_dTolVal = std::fmin(1e-6, 0.01 * c.f(c.lo));
-    const double x = s.FindFirstRootLimitedCurvature(c.maxCurv);
+    double const x = s.FindFirstRootLimitedCurvature(c.maxCurv);
     if (!(s.m_dTolVal > 1e-8)) {
       EXPECT_EQ(x, kNoValue);
       continue;
@@ -516,7 +516,7 @@ TEST(ScalarSolverCurvature, BackwardFromTheHighEnd) {
   s.m_range.Set(0, 1);
   s.m_bForward = false;
   s.m_dTolVal = 1e-7;
-  const double x = s.FindFirstRootLimitedCurvature(2);
+  double const x = s.FindFirstRootLimitedCurvature(2);
   ASSERT_NE(x, kNoValue);
   EXPECT_GE(x, 0.4);
   EXPECT_LT(f(x), 1e-7);

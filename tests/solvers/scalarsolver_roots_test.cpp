@@ -36,7 +36,7 @@ TEST(ScalarSolverBrent, MatchesToms748OnClassicFunctions) {
     Solve t(c.f);
     double root = -7;
     ASSERT_TRUE(t.s.FindRootBrentMethod(Range(c.lo, c.hi), root));
-    const double oracle = Toms748(c.f, c.lo, c.hi);
+    double const oracle = Toms748(c.f, c.lo, c.hi);
     EXPECT_TRUE(NearAbs(oracle, c.root, 1e-15 * std::fmax(1, std::fabs(c.root)) + 1e-12));
     EXPECT_TRUE(NearAbs(root, oracle, BrentWidth(oracle, t.s.m_dTol)));
     EXPECT_LE(t.fn.calls, Qz::kBrentMaxIterations + 2);
@@ -45,12 +45,12 @@ TEST(ScalarSolverBrent, MatchesToms748OnClassicFunctions) {
 
 TEST(ScalarSolverBrent, MatchesToms748OnRandomBrackets) {
   QzTest::Rng rng(1010);
-  const auto table = solvertest::ClassicRoots();
+  auto const table = solvertest::ClassicRoots();
   for (int k = 0; k < 400; ++k) {
     auto const& c = table[rng.Pick(static_cast<int>(table.size()))];
     // A bracket inside the table's, around the root, its sides spread over the decades.
-    const double lo = c.root - (c.root - c.lo) * rng.Exp10(-4, 0);
-    const double hi = c.root + (c.hi - c.root) * rng.Exp10(-4, 0);
+    double const lo = c.root - (c.root - c.lo) * rng.Exp10(-4, 0);
+    double const hi = c.root + (c.hi - c.root) * rng.Exp10(-4, 0);
     SCOPED_TRACE(std::string(c.why) + " on [" + Full(lo) + ", " + Full(hi) + "]");
     Solve t(c.f);
     if (!c.multiple) t.s.m_dTol = rng.Exp10(-12, -6);
@@ -75,12 +75,12 @@ TEST(ScalarSolverBrent, EndsAndRefusals) {
   EXPECT_EQ(zero.fn.calls, 2);  // the two ends, no iteration
 
   struct Row {
-    const char* why;
+    char const* why;
     std::function<double(double)> f;
     double want;  // the root as it must be left; NaN: 0 after failed iterations
   };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
   const Row rows[] = {
       {"one sign at both ends", [](double x) { return 1 + x * x; }, 42},
       {"NaN at an end", [nan](double x) { return x > 0.5 ? nan : -1; }, 42},
@@ -121,7 +121,7 @@ TEST(ScalarSolverBrent, EndsAndRefusals) {
 }
 
 TEST(ScalarSolverBrent, TolerancesThatAreNotPositiveAreRefused) {
-  const double bad[] = {0, -1e-8, std::numeric_limits<double>::quiet_NaN()};
+  double const bad[] = {0, -1e-8, std::numeric_limits<double>::quiet_NaN()};
   for (double v : bad) {
     for (int which = 0; which < 2; ++which) {
       Solve t([](double x) { return x - 0.5; });
@@ -149,9 +149,9 @@ TEST(ScalarSolverBrent, ReachesARootAtZero) {
 }
 
 TEST(ScalarSolverFindRoots, ClosedFormRootsInOrder) {
-  const double pi = M_PI;
+  double const pi = M_PI;
   struct Row {
-    const char* why;
+    char const* why;
     std::function<double(double)> f;
     double lo, hi, step;
     std::vector<double> want;
@@ -231,10 +231,10 @@ TEST(ScalarSolverFindRoots, AHundredThousandRoots) {
 }
 
 TEST(ScalarSolverFindRoots, RefusesBadStepsAndRanges) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
   struct Row {
-    const char* why;
+    char const* why;
     double lo, hi, step;
   };
   const Row rows[] = {

@@ -42,7 +42,7 @@ class Custom : public ScalarSolver {
 // --- extrema ------------------------------------------------------------------------------
 
 struct Extremum {
-  const char* why;
+  char const* why;
   std::function<double(double)> f;
   double a, b;
   bool wantMin;
@@ -53,7 +53,7 @@ struct Extremum {
 };
 
 TEST(ScalarSolverExtrem, MatchesBrentFindMinima) {
-  const double big = 1e8 + 0.25;
+  double const big = 1e8 + 0.25;
   const Extremum rows[] = {
       {"parabola", [](double x) { return (x - 0.3) * (x - 0.3); }, -1, 2, true, 0.3},
       {"sine maximum", [](double x) { return std::sin(x); }, 0, 3, false, M_PI / 2},
@@ -69,14 +69,14 @@ TEST(ScalarSolverExtrem, MatchesBrentFindMinima) {
   for (Extremum const& r : rows) {
     SCOPED_TRACE(r.why);
     Custom s(r.f);
-    const double got = s.GetExtrem(r.a, r.b, r.wantMin, false);
+    double const got = s.GetExtrem(r.a, r.b, r.wantMin, false);
     auto g = [&r](double x) { return r.wantMin ? r.f(x) : -r.f(x); };
-    const double oracle =
+    double const oracle =
         boost::math::tools::brent_find_minima(g, r.a, r.b, std::numeric_limits<double>::digits / 2)
             .first;
     // The forward difference puts its root h/2 before the extremum; brent_find_minima is
     // good to about the square root of the double precision.
-    const double scale = std::fmax(1, std::fabs(r.at));
+    double const scale = std::fmax(1, std::fabs(r.at));
     EXPECT_TRUE(NearAbs(oracle, r.at, 1e-7 * scale));
     EXPECT_TRUE(NearAbs(got, r.at, s.m_dTol + s.m_dDerStep + 1e-7 * scale + r.band));
     EXPECT_LT(s.calls, 1000);
@@ -85,12 +85,12 @@ TEST(ScalarSolverExtrem, MatchesBrentFindMinima) {
 
 TEST(ScalarSolverExtrem, EndsWithoutASignChange) {
   struct Row {
-    const char* why;
+    char const* why;
     std::function<double(double)> f;
     bool wantMin, scan;
     double want;  // b means b - h
   };
-  const double h = Qz::kSolverDerStep;
+  double const h = Qz::kSolverDerStep;
   const Row rows[] = {
       {"rising, minimum at a", [](double x) { return x; }, true, false, 0},
       {"rising, maximum at b - h", [](double x) { return x; }, false, false, 1 - h},
@@ -115,7 +115,7 @@ TEST(ScalarSolverExtrem, ScanFindsAnInnerMinimumTheEndsHide) {
   auto df = [](double x) { return 1 + 3 * M_PI * std::cos(6 * M_PI * x); };
   Custom s(f);
   EXPECT_EQ(s.GetExtrem(0, 1, true, false), 0);
-  const double x = s.GetExtrem(0, 1, true, true);
+  double const x = s.GetExtrem(0, 1, true, true);
   EXPECT_GT(x, 0.05);
   EXPECT_TRUE(NearAbs(df(x), 0, 1e-5)) << Full(x);
   EXPECT_GT(-std::sin(6 * M_PI * x), 0) << "not a minimum: " << Full(x);
@@ -128,14 +128,14 @@ TEST(ScalarSolverExtrem, BisectionEndsAtAdjacentDoubles) {
   struct Row {
     double c, tol;
   };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
   const Row rows[] = {{1e8 + 0.5, 1e-8}, {3e9, 1e-8}, {1e12, 1e-6},
                       {0.3, 0},          {0.3, -1},   {0.3, nan}};
   for (Row const& r : rows) {
     Custom s([c = r.c](double x) { return std::fabs(x - c); });
     s.m_dTol = r.tol;
     s.m_dDerStep = std::fmax(1e-7, 4 * std::nextafter(r.c, 2 * r.c) - 4 * r.c);
-    const double x = s.GetExtrem(r.c - 3, r.c + 5, true, false);
+    double const x = s.GetExtrem(r.c - 3, r.c + 5, true, false);
     EXPECT_TRUE(NearAbs(x, r.c, 2 * s.m_dDerStep)) << Full(r.c) << " tol " << r.tol;
     EXPECT_LT(s.calls, 400);
   }
@@ -196,11 +196,11 @@ double (*const kSquare)(double) = [](double x) { return x * x; };
 
 TEST(ScalarSolverIntegral, ClosedFormsAndGaussKronrod) {
   struct Row {
-    const char* why;
+    char const* why;
     double (*f)(double);
     double a, b, want;  // NaN: the Gauss-Kronrod value
   };
-  const double gk = std::numeric_limits<double>::quiet_NaN();
+  double const gk = std::numeric_limits<double>::quiet_NaN();
   const Row rows[] = {
       {"x^2 on [0, 1], 1000 pairs", kSquare, 0, 1, 1.0 / 3},
       {"reversed: the negated integral", kSquare, 1, 0, -1.0 / 3},
@@ -240,8 +240,8 @@ TEST(ScalarSolverIntegral, PanelCountIsBounded) {
 }
 
 TEST(ScalarSolverIntegral, NoValueWithoutAnIntegrandOrAUsableTolerance) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
   ScalarSolver none;
   EXPECT_EQ(none.Integral(0, 1), Qz::kNoValue);
   struct Row {
@@ -341,7 +341,7 @@ TEST(ScalarSolverParameters, EqualityWithinTheToleranceInclusive) {
 TEST(ScalarSolverStack, CapacityDoublesAndPopRestores) {
   ScalarSolver s;
   EXPECT_EQ(s.GetStackSize(), -1);
-  const int sizes[] = {1, 2, 4, 4, 8};
+  int const sizes[] = {1, 2, 4, 4, 8};
   for (int k = 0; k < 5; ++k) {
     s.m_dTolVal = k;
     s.Push();
@@ -450,9 +450,9 @@ TEST(ScalarSolverUnitary, KnownCasesAndRefusals) {
   EXPECT_TRUE(NearAbs(x1, SMat(0, 1, 0), 1e-15));
   EXPECT_TRUE(NearAbs(x2, SMat(0, -1, 0), 1e-15));
 
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
   struct Row {
-    const char* why;
+    char const* why;
     SMat n, p;
     double d;
   };
@@ -475,7 +475,7 @@ TEST(ScalarSolverUnitary, KnownCasesAndRefusals) {
   try {
     s.SolveLinearSystemUnitary(SMat(0, 0, 1), SMat(0, 0, 2), 0.5, x1, x2);
     ADD_FAILURE() << "no exception";
-  } catch (const char* text) {
+  } catch (char const* text) {
     EXPECT_STREQ(text, Qz::MatrErr::kUnitaryDegenerate);
   }
   EXPECT_FALSE(s.SolveLinearSystemNormalized(SMat(0, 0, 1), SMat(1, 0, 0), 1, 2, 3, x1, x2));
@@ -489,9 +489,9 @@ TEST(ScalarSolverUnitary, RandomConditionsHold) {
     const SMat n = rng.Point(3), p = rng.Point(3);
     SMat u = n;
     u.Normalize();
-    const double room = (p - p.Prod(u) * u).Norm();
+    double const room = (p - p.Prod(u) * u).Norm();
     if (room < 1e-3 || n.Norm() < 1e-3) continue;
-    const double d = rng.Coin() ? 0 : rng.U(-room, room);
+    double const d = rng.Coin() ? 0 : rng.U(-room, room);
     SCOPED_TRACE("n " + Full(n) + " p " + Full(p) + " d " + Full(d));
     SMat x1, x2;
     ASSERT_TRUE(s.SolveLinearSystemUnitary(n, p, d, x1, x2));

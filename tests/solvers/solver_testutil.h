@@ -33,7 +33,7 @@ class Fn : public Qz::IDelegateIntern {
 
 // A function of the table: a bracket [lo, hi] around exactly one sign change at `root`.
 struct Classic {
-  const char* why;
+  char const* why;
   std::function<double(double)> f;
   double lo, hi;
   double root;  // in closed form
@@ -43,7 +43,7 @@ struct Classic {
 };
 
 inline std::vector<Classic> ClassicRoots() {
-  const double big = 1e8 + 0.3;
+  double const big = 1e8 + 0.3;
   return {
       {"simple root, sqrt 2", [](double x) { return x * x - 2; }, 0, 2, std::sqrt(2.0)},
       {"root at 0, linear", [](double x) { return x; }, -1, 2, 0},
@@ -64,7 +64,7 @@ inline std::vector<Classic> ClassicRoots() {
 // The root of f in [lo, hi] by Boost.Math's TOMS 748 to full precision.
 inline double Toms748(std::function<double(double)> const& f, double lo, double hi) {
   std::uintmax_t iters = 500;
-  const auto r = boost::math::tools::toms748_solve(
+  auto const r = boost::math::tools::toms748_solve(
       f, lo, hi, boost::math::tools::eps_tolerance<double>(52), iters);
   return 0.5 * (r.first + r.second);
 }

@@ -223,7 +223,7 @@ TEST(Triangle3DNormals, FrameConversionsTurnTheStoredNormal) {
 TEST(Triangle3DBarycentric, CoordinatesSidesAndPoints) {
   const Triangle3D t = Unit();
   struct Row {
-    const char* why;
+    char const* why;
     SMat p;
     double b0, b1, b2;
     int side;
@@ -237,7 +237,7 @@ TEST(Triangle3DBarycentric, CoordinatesSidesAndPoints) {
       {"on side 0", {0.5, 0, 0}, 0.5, 0.5, 0, 0},
       {"above the plane", {0.25, 0.25, 1}, 0.5, 0.25, 0.25, -1},
   };
-  for (const Row& r : rows) {
+  for (Row const& r : rows) {
     double b[3];
     t.GetBaricentrCoords(r.p, b);
     if (r.p.z == 0) {
@@ -269,7 +269,7 @@ TEST(Triangle3DBarycentric, RoundTripOnRandomTriangles) {
   for (int k = 0; k < 200; ++k) {
     const Triangle3D t(SMat(u(rng), u(rng), u(rng)), SMat(u(rng), u(rng), u(rng)),
                        SMat(u(rng), u(rng), u(rng)));
-    const double w0 = u(rng), w1 = u(rng), w2 = 1 - w0 - w1;
+    double const w0 = u(rng), w1 = u(rng), w2 = 1 - w0 - w1;
     SCOPED_TRACE("triangle " + QzTest::Full(t.m_pt[0]) + " " + QzTest::Full(t.m_pt[1]) + " " +
                  QzTest::Full(t.m_pt[2]) + " weights " + QzTest::Full({w0, w1, w2}));
     SMat p;
@@ -291,7 +291,7 @@ TEST(Triangle3DOutput, TextAndDump) {
   RecordingViewer viewer;
   t.Dp();
   ASSERT_EQ(viewer.Shows().size(), 1u);
-  const RecordingSection* s = viewer.LastShown();
+  RecordingSection const* s = viewer.LastShown();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Kind(), kSectionLines);
   EXPECT_EQ(s->Name(), "Triangle3D");

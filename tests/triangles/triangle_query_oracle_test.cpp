@@ -54,9 +54,9 @@ std::vector<Case> Cases(QzTest::Rng& r, int count) {
       n.CrossProd(c.a, c.b, c.c);
       if (!n.Normalize()) continue;
       const SMat u = r.Ortho(n);
-      const double h = (r.Coin() ? 1 : -1) * s * r.Exp10(-12, 0);
+      double const h = (r.Coin() ? 1 : -1) * s * r.Exp10(-12, 0);
       const SMat mid = (c.a + c.b + c.c) / 3 + r.U(-0.5, 0.5) * s * r.Ortho(n) + h * n;
-      const double len = s * r.U(0.2, 2);
+      double const len = s * r.U(0.2, 2);
       SMat d = u + Tilt(r) * n;
       d.Normalize();
       c.p = mid - 0.5 * len * d, c.q = mid + 0.5 * len * d;
@@ -65,7 +65,7 @@ std::vector<Case> Cases(QzTest::Rng& r, int count) {
       // offset across by 1e-12 s to s and shifted along so that they overlap or not.
       Case pp{"nearly-parallel", s, {}, {}, {}, r.Point(s), {}};
       const SMat e = r.Unit();
-      const double l1 = s * r.U(0.2, 2), l2 = s * r.U(0.2, 2);
+      double const l1 = s * r.U(0.2, 2), l2 = s * r.U(0.2, 2);
       pp.q = pp.p + l1 * e;
       SMat f = e + Tilt(r) * r.Ortho(e);
       f.Normalize();
@@ -86,20 +86,20 @@ std::vector<Case> Cases(QzTest::Rng& r, int count) {
 
 TEST(QueryOracle, PointAndSegmentToTriangle) {
   QzTest::Rng r(20261225u);
-  const auto cases = Cases(r, 60);
+  auto const cases = Cases(r, 60);
   int n = 0;
   for (auto const& k : cases) {
     if (k.family == "nearly-parallel") continue;
     SCOPED_TRACE(Describe(k));
     const Triangle3D t(k.a, k.b, k.c);
     const ExactTriangle et(k.a, k.b, k.c);
-    const double tol = kRel * k.scale;
+    double const tol = kRel * k.scale;
     // The point query with and without a record (the record takes the located path).
     for (SMat const& p : {k.p, k.q}) {
       SMat f, g;
       SimplPoint rec;
-      const double want = ExactDist(p, et);
-      const double d = t.Dist(p, &f);
+      double const want = ExactDist(p, et);
+      double const d = t.Dist(p, &f);
       ASSERT_TRUE(Agrees(d, want, k.scale));
       ASSERT_TRUE(Agrees(t.Dist(p, &g, &rec), want, k.scale));
       ASSERT_TRUE(Agrees(f.Dist(p), d, k.scale)) << "the nearest point realises it";
@@ -108,8 +108,8 @@ TEST(QueryOracle, PointAndSegmentToTriangle) {
     }
     Segment s(k.p, k.q);
     DistContext ctx(true, true);
-    const double want = ExactDist(k.p, k.q, et);
-    const double d = t.Dist(s, ctx);
+    double const want = ExactDist(k.p, k.q, et);
+    double const d = t.Dist(s, ctx);
     ASSERT_TRUE(Agrees(d, want, k.scale));
     const SMat onTri = *ctx.Pt(true), onSeg = *ctx.Pt(false);
     ASSERT_TRUE(Agrees(onTri.Dist(onSeg), d, k.scale)) << "the pair realises it";
@@ -122,25 +122,25 @@ TEST(QueryOracle, PointAndSegmentToTriangle) {
 
 TEST(QueryOracle, SegmentToSegmentAndPoint) {
   QzTest::Rng r(7771u);
-  const auto cases = Cases(r, 60);
+  auto const cases = Cases(r, 60);
   int n = 0;
   for (auto const& k : cases) {
     if (k.family == "nearly-coplanar") continue;
     SCOPED_TRACE(Describe(k));
     const Segment s1(k.p, k.q), s2(k.a, k.b);
-    const double tol = kRel * k.scale;
-    const double want = QzTest::Root(
+    double const tol = kRel * k.scale;
+    double const want = QzTest::Root(
         QzTest::SqDist(QzTest::QVec(k.p), QzTest::QVec(k.q), QzTest::QVec(k.a), QzTest::QVec(k.b)));
     SMat x, y;
     SegmentPoint rec[2];
-    const double d = s1.DistSegm(s2, &x, &y, rec);
+    double const d = s1.DistSegm(s2, &x, &y, rec);
     ASSERT_TRUE(Agrees(d, want, k.scale));
     ASSERT_TRUE(Agrees(x.Dist(y), d, k.scale)) << "the pair realises it";
     ASSERT_LE(ExactDist(x, k.p, k.q), tol) << "on the first";
     ASSERT_LE(ExactDist(y, k.a, k.b), tol) << "on the second";
     ASSERT_TRUE(QzTest::NearAbs(rec[0].m_dParam, x.Dist(k.p), tol)) << "the first's parameter";
     SMat x2, y2;
-    const double d2 = s1.SquareDistSegment(s2, &x2, &y2);
+    double const d2 = s1.SquareDistSegment(s2, &x2, &y2);
     // A segment lying on the other within 1e-10 (both ends) is answered 0 on purpose.
     if (d2 == 0)
       ASSERT_LE(want, 2 * kTol);
@@ -148,7 +148,7 @@ TEST(QueryOracle, SegmentToSegmentAndPoint) {
       ASSERT_TRUE(Agrees(std::sqrt(d2), want, k.scale));
     // The point distance, from the second segment's start.
     SMat f;
-    const double dp = s1.Dist(k.a, &f);
+    double const dp = s1.Dist(k.a, &f);
     ASSERT_TRUE(Agrees(dp, ExactDist(k.a, k.p, k.q), k.scale));
     ASSERT_TRUE(Agrees(f.Dist(k.a), dp, k.scale));
     ++n;
@@ -160,7 +160,7 @@ TEST(QueryOracle, PierceCountWithoutARecordIsTheFullCount) {
   // Without a record the count is reached by a shortcut where the answer is plain; it must
   // be the count of the full computation on a record with the segment flag.
   QzTest::Rng r(5150u);
-  const auto cases = Cases(r, 80);
+  auto const cases = Cases(r, 80);
   int hits = 0;
   for (auto const& k : cases) {
     if (k.family == "nearly-parallel") continue;
@@ -173,7 +173,7 @@ TEST(QueryOracle, PierceCountWithoutARecordIsTheFullCount) {
     for (Segment s : {Segment(k.p, k.q), Segment(g - k.scale * n, g + 0.5 * k.scale * n)}) {
       SimplIntersInfo info;
       info.m_bSegment = true;
-      const int full = t.CalcIntersectionSeg(s, &info);
+      int const full = t.CalcIntersectionSeg(s, &info);
       ASSERT_EQ(t.CalcIntersectionSeg(s, nullptr), full);
       hits += full > 0;
     }

@@ -88,7 +88,7 @@ TEST(SegmentRange, DifferencesBeyondTheRange) {
   const Segment b(SMat(1e307, 1e308, 0), SMat(1.7e308, 1e308, 0));
   SMat pa, pb;
   SegmentPoint rec[2];
-  const double want = std::hypot(2e307, 1e308);
+  double const want = std::hypot(2e307, 1e308);
   EXPECT_TRUE(QzTest::NearRel(a.DistSegm(b, &pa, &pb, rec), want, 1e-15));
   EXPECT_TRUE(QzTest::NearRel(pa, SMat(-1e307, 0, 0), 1e-15));
   EXPECT_TRUE(QzTest::NearRel(pb, SMat(1e307, 1e308, 0), 1e-15));

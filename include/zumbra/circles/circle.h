@@ -110,12 +110,12 @@ class ZUMBRA_API Circle : public Ray {
   int GetPointLocation(SMat const& p, double tol = kTol) const {
     const SMat w = p - origin;
     if (std::fabs(w.Prod(direction)) > kTol) return 1;
-    const double d2 = w.SquareNorm();
-    const double r = AbsRadius(), r2 = r * r;
+    double const d2 = w.SquareNorm();
+    double const r = AbsRadius(), r2 = r * r;
     if (r > 100) {
       // Large circles are told apart on the relative difference, as their squares carry
       // rounding far above an absolute 1e-10.
-      const double e = (d2 - r2) / r2;
+      double const e = (d2 - r2) / r2;
       return e < -tol ? -1 : (e > tol ? 1 : 0);
     }
     return d2 < r2 - tol ? -1 : (d2 > r2 + tol ? 1 : 0);
@@ -261,13 +261,13 @@ class ZUMBRA_API Circle : public Ray {
   // The nearest point of the ring, or of the disk when `disk`, and its distance. Inline: it is
   // the inner step of the distance oracles and solvers that call it by the thousand.
   double Nearest(SMat const& p, SMat& out, bool disk) const {
-    const double r = AbsRadius();
+    double const r = AbsRadius();
     SMat u = direction;
     if (std::fabs(u.SquareNorm() - 1) > kUnitSquareSlack) u.Normalize(kTol);
     const SMat d = p - origin;
-    const double h = d.Prod(u);
+    double const h = d.Prod(u);
     const SMat w = d - h * u;  // the offset of p within the plane
-    const double rho = w.Norm();
+    double const rho = w.Norm();
     if (disk && rho <= r) {
       out = p - h * u;
       return std::fabs(h);
@@ -276,7 +276,7 @@ class ZUMBRA_API Circle : public Ray {
     // With a negative radius c + r w would be the farthest point: the ring is the one of |r|.
     out = origin + (r / rho) * w;
     // Measured from the height and the radial gap, free of the cancellation in |out - p|.
-    const double g = rho - r;
+    double const g = rho - r;
     return std::sqrt(h * h + g * g);
   }
   // The centre for a point-sized circle, else c + |r| o for a point on the axis.

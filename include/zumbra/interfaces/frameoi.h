@@ -324,7 +324,7 @@ class ZUMBRA_API FrameOI : public ObjectQz, public OIIdentity {
   WbObject* m_pOwner = nullptr;
   std::shared_ptr<Frame> m_share;  // set for a shared frame; m_pFrame is then its pointer
 
-  void Notify(const char* name) noexcept;
+  void Notify(char const* name) noexcept;
   void DropFrame() noexcept;
 };
 

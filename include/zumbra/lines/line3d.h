@@ -42,7 +42,7 @@ class ZUMBRA_API LineBase : public LineFreeForm {
   // whose z decreases along its parameter is measured as one whose z increases.
   double DistL2(LineBase const& other) const;
 
-  static const CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(LineBase); }
+  static CRuntimeClass const* GetThisClass() { return RUNTIME_CLASS(LineBase); }
   DECLARE_DYNAMIC(LineBase)
 
  protected:
@@ -86,7 +86,7 @@ class ZUMBRA_API Line3D : public LineBase {
   // result is its end on the side of t0. With several crossings in the interval, one of them.
   double GetPlaneIntersection(Ray const& plane, double t0, double t1) const;
 
-  static const CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(Line3D); }
+  static CRuntimeClass const* GetThisClass() { return RUNTIME_CLASS(Line3D); }
   DECLARE_DYNAMIC(Line3D)
 };
 

@@ -65,7 +65,7 @@ class ZUMBRA_API PointArray {
   void Add(double x, double y, double z) { m_points.Add(SMat(x, y, z)); }
   // Appends the point of three single-precision numbers, widened exactly to double; a null
   // pointer appends nothing.
-  void Add(const float* const xyz);
+  void Add(float const* const xyz);
   // Adds d to the points from `from` to the last. Nothing when from < 0 or when every
   // component of d lies within 1e-10 of 0.
   void Translate(SMat const& d, std::int64_t from);

@@ -21,22 +21,22 @@ inline constexpr unsigned int kPlaneSection = 4;
 inline constexpr unsigned int kRootBracketFailed = 3;
 // Thrown as a plain string (not a MatrExeption): the two conditions of a unit vector are
 // parallel.
-inline constexpr const char kUnitaryDegenerate[] =
+inline constexpr char const kUnitaryDegenerate[] =
     "SolveLinearSystemUnitary(): \n degenerated system of equations ";
-inline constexpr const char kMatAddDims[] = "Mat::operator+(): different matrix dimentions";
-inline constexpr const char kMatSubDims[] = "Mat::operator-(): different matrix dimentions";
-inline constexpr const char kAngleZeroLength[] = "SMat::Angle(): One of vectors has zero length";
+inline constexpr char const kMatAddDims[] = "Mat::operator+(): different matrix dimentions";
+inline constexpr char const kMatSubDims[] = "Mat::operator-(): different matrix dimentions";
+inline constexpr char const kAngleZeroLength[] = "SMat::Angle(): One of vectors has zero length";
 }  // namespace MatrErr
 
 class ZUMBRA_API MatrExeption : public CException {
  public:
   // The message (when not null) cut to 49 characters; code 0.
-  explicit MatrExeption(const char* message);
+  explicit MatrExeption(char const* message);
   // The code, with an empty message.
   explicit MatrExeption(unsigned int code);
   ~MatrExeption() override;
 
-  const char* GetMessage() const { return m_szMessage; }
+  char const* GetMessage() const { return m_szMessage; }
   unsigned int GetCode() const { return m_nCode; }
 
   // Zero-terminated, at most 49 characters.
@@ -48,6 +48,6 @@ class ZUMBRA_API MatrExeption : public CException {
 // Ends the process when the work vectors of the linear solvers cannot be allocated: writes
 // "Numerical Recipes run-time error...", `text` and "...now exiting to system..." as three
 // lines to the standard error stream, then exit(1).
-[[noreturn]] ZUMBRA_API void FatalNumericError(const char* text);
+[[noreturn]] ZUMBRA_API void FatalNumericError(char const* text);
 
 }  // namespace Qz

@@ -67,7 +67,7 @@ class StateStack {
     if (m_nStackSize < 0) Attach(owner, -1);
     if (m_nStates >= m_nStackSize) {
       if (m_nStackSize == INT_MAX) return;
-      const int size =
+      int const size =
           m_nStackSize <= 0 ? 1 : (m_nStackSize > INT_MAX / 2 ? INT_MAX : 2 * m_nStackSize);
       Record* grown = new Record[size];
       for (int k = 0; k < m_nStates; ++k) grown[k] = m_pStates[k];
@@ -94,7 +94,7 @@ class StateStack {
   template <class Same>
   bool Discard(Same&& same) {
     if (m_nStates <= 0) return false;
-    const bool differed = !same(static_cast<Record const&>(m_pStates[m_nStates - 1]));
+    bool const differed = !same(static_cast<Record const&>(m_pStates[m_nStates - 1]));
     --m_nStates;
     return differed;
   }
@@ -123,7 +123,7 @@ class StateStack {
     if (size < 0) size = m_nInitialStackSize;
     if (size < 0) size = 0;
     Record* storage = size > 0 ? new Record[size] : nullptr;
-    const int keep = std::min(m_nStates, size);
+    int const keep = std::min(m_nStates, size);
     for (int k = 0; k < keep; ++k) storage[k] = m_pStates[k];
     delete[] m_pStates;
     m_pStates = storage;

@@ -33,8 +33,8 @@ class ZUMBRA_API CArchive {
   // A storing archive writes out what is buffered (unless bNoFlushOnDelete). A destructor
   // must not throw, so a write that fails here is lost: call Close() to learn of it.
   ~CArchive();
-  CArchive(const CArchive&) = delete;
-  CArchive& operator=(const CArchive&) = delete;
+  CArchive(CArchive const&) = delete;
+  CArchive& operator=(CArchive const&) = delete;
 
   bool IsLoading() const { return m_loading; }
   bool IsStoring() const { return !m_loading; }
@@ -66,7 +66,7 @@ class ZUMBRA_API CArchive {
 
   // Appends `count` bytes (buffered). Raises readOnly on a loading archive, genericException
   // without a file or when the file refuses the bytes.
-  void Write(const void* buffer, UINT count);
+  void Write(void const* buffer, UINT count);
   // Reads up to `count` bytes; returns how many were read, fewer only at the end of the
   // data. Raises writeOnly on a storing archive, genericException without a file.
   UINT Read(void* buffer, UINT count);

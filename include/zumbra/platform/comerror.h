@@ -20,7 +20,7 @@ class ZUMBRA_API _com_error {
   // A short English description of the code: the name of a code of com.h ("E_POINTER",
   // "E_FAIL", ...) or "Unknown error 0x%08X" for any other; never null, valid as long as
   // this object.
-  const char* ErrorMessage() const;
+  char const* ErrorMessage() const;
 
  private:
   HRESULT m_hr;

@@ -4,7 +4,7 @@
 
 namespace Qz {
 
-OpC::OpC(const char* category, const char* name, void* subject, const char* subjectType)
+OpC::OpC(char const* category, char const* name, void* subject, char const* subjectType)
     : m_category(category ? category : ""),
       m_name(name ? name : ""),
       m_pSubject(subject),

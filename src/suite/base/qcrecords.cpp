@@ -26,7 +26,7 @@ void QCRecordList::Add(double* record) {
   }
 }
 
-const double* QCRecordList::GetAt(std::int64_t i) const {
+double const* QCRecordList::GetAt(std::int64_t i) const {
   if (i < 0 || i >= GetCount()) return nullptr;
   return m_records[static_cast<std::size_t>(i)];
 }

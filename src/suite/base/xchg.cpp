@@ -30,7 +30,7 @@ std::string_view Trim(std::string_view s) {
 // would not split unambiguously.
 bool IsValidSeparator(int code) {
   if (code <= ' ' || code >= 127) return false;
-  const char c = static_cast<char>(code);
+  char const c = static_cast<char>(code);
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
   return c != '.' && c != '+' && c != '-';
 }
@@ -38,7 +38,7 @@ bool IsValidSeparator(int code) {
 // The number in a field: the whole field (spaces and tabs around it aside) as from_chars
 // reads it, which is the same text the same way in every locale. from_chars takes no '+',
 // which spreadsheets do write.
-std::from_chars_result ReadNumber(std::string_view field, double& value, const char*& end) {
+std::from_chars_result ReadNumber(std::string_view field, double& value, char const*& end) {
   field = Trim(field);
   if (field.size() > 1 && field.front() == '+' && field[1] != '-' && field[1] != '+')
     field.remove_prefix(1);
@@ -49,8 +49,8 @@ std::from_chars_result ReadNumber(std::string_view field, double& value, const c
 // The field as a finite number, and nothing else.
 bool ParseNumber(std::string_view field, double& value) {
   double v = 0;
-  const char* end = nullptr;
-  const auto r = ReadNumber(field, v, end);
+  char const* end = nullptr;
+  auto const r = ReadNumber(field, v, end);
   if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
   value = v;
   return true;
@@ -60,8 +60,8 @@ bool ParseNumber(std::string_view field, double& value) {
 // such a field is no header.
 bool LooksNumeric(std::string_view field) {
   double v = 0;
-  const char* end = nullptr;
-  const auto r = ReadNumber(field, v, end);
+  char const* end = nullptr;
+  auto const r = ReadNumber(field, v, end);
   return r.ptr == end && r.ptr != Trim(field).data() &&
          (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
 }
@@ -84,7 +84,7 @@ bool IsHeader(std::vector<std::string_view> const& fields) {
   return true;
 }
 
-bool ReadRows(const char* path, char separator, std::vector<Row>& rows) {
+bool ReadRows(char const* path, char separator, std::vector<Row>& rows) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string line;
@@ -136,7 +136,7 @@ struct AttachAtLoad {
 
 }  // namespace
 
-bool ReadPointFile(const char* path, int separator, QCRecordList& out) {
+bool ReadPointFile(char const* path, int separator, QCRecordList& out) {
   if (path == nullptr || *path == '\0' || !IsValidSeparator(separator)) return false;
   std::vector<Row> rows;
   if (!ReadRows(path, static_cast<char>(separator), rows) || rows.empty()) return false;

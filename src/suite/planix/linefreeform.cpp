@@ -64,18 +64,18 @@ void LengthTable::SetLength(int k, double length) {
 
 int LengthTable::Bracket(double s) const {
   if (m_bUniform && m_dStep > 0 && std::isfinite(m_dStep)) {
-    const double x = (s - m_L[0]) / m_dStep;
-    const double whole = std::round(x);
-    const double at = std::fabs(x - whole) <= kLengthTol ? whole : std::floor(x);
+    double const x = (s - m_L[0]) / m_dStep;
+    double const whole = std::round(x);
+    double const at = std::fabs(x - whole) <= kLengthTol ? whole : std::floor(x);
     return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(m_count - 2)));
   }
   // Largest k with L_k reached (L_k <= s + tol), halving without branches: the comparisons
   // of a bisection over thousands of samples are what a branch predictor cannot guess.
-  const double reach = s + kLengthTol;
-  const double* base = m_L.data();
+  double const reach = s + kLengthTol;
+  double const* base = m_L.data();
   int n = m_count;
   while (n > 1) {
-    const int half = n / 2;
+    int const half = n / 2;
     base = base[half] <= reach ? base + half : base;
     n -= half;
   }
@@ -87,10 +87,10 @@ double LengthTable::LengthToParam(double s) const {
   if (m_count == 1) return m_t[0];
   if (!(s <= m_dLastLength - kLengthTol)) return m_t[m_count - 1];
   if (s < m_L[0]) return m_t[0];
-  const int k = Bracket(s);
-  const double dL = m_L[k + 1] - m_L[k];
+  int const k = Bracket(s);
+  double const dL = m_L[k + 1] - m_L[k];
   if (dL * dL < kLengthTol) return (m_t[k] + m_t[k + 1]) / 2;
-  const double r = std::clamp((s - m_L[k]) / dL, 0.0, 1.0);
+  double const r = std::clamp((s - m_L[k]) / dL, 0.0, 1.0);
   return m_t[k] + r * (m_t[k + 1] - m_t[k]);
 }
 

@@ -41,7 +41,7 @@ class ZUMBRA_API QC {
   // an option word), a text argument (a path; borrowed for the call) and the list that the
   // service fills with records (the caller's; see qcrecords.h).
   int m_nArg[2] = {0, 0};
-  const char* m_pszText = nullptr;
+  char const* m_pszText = nullptr;
   QCRecordList* m_pRecords = nullptr;
   // For the intersection requests of the solids module: the second operand (a section or a
   // model; the subject is the line), its kind (1 a section, 2 a model), the request's code,

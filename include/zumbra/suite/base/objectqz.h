@@ -59,7 +59,7 @@ inline constexpr GUID IID_ModelService_Qz = {
 class ZUMBRA_API OpC {
  public:
   OpC() = default;
-  OpC(const char* category, const char* name, void* subject, const char* subjectType);
+  OpC(char const* category, char const* name, void* subject, char const* subjectType);
 
   std::string m_category;
   std::string m_name;
@@ -108,8 +108,8 @@ class ZUMBRA_API RefObj {
  protected:
   RefObj() = default;
   // A copy is a new object: its count starts at 0. Assignment keeps each object's count.
-  RefObj(const RefObj&) noexcept {}
-  RefObj& operator=(const RefObj&) noexcept { return *this; }
+  RefObj(RefObj const&) noexcept {}
+  RefObj& operator=(RefObj const&) noexcept { return *this; }
   // For a wrapper's Construct: the count back to 0.
   void ResetRefCount() noexcept { m_nRef = 0; }
 
@@ -137,8 +137,8 @@ class ZUMBRA_API ObjectQz : public RefObj {
 
  protected:
   ObjectQz() = default;
-  ObjectQz(const ObjectQz&) = default;
-  ObjectQz& operator=(const ObjectQz&) = default;
+  ObjectQz(ObjectQz const&) = default;
+  ObjectQz& operator=(ObjectQz const&) = default;
 };
 
 // --- support objects -----------------------------------------------------------------------
@@ -193,8 +193,8 @@ class ZUMBRA_API ObjectQzOI final : public CountedSupport<IObjectQzOI> {
  public:
   // Takes a reference on `object` (when not null).
   explicit ObjectQzOI(ObjectQz* object) noexcept;
-  ObjectQzOI(const ObjectQzOI&) = delete;
-  ObjectQzOI& operator=(const ObjectQzOI&) = delete;
+  ObjectQzOI(ObjectQzOI const&) = delete;
+  ObjectQzOI& operator=(ObjectQzOI const&) = delete;
 
   // IObjectQzOI and IUnknown: this object, with a reference. Null out: E_POINTER; other
   // identifiers: E_NOINTERFACE.
@@ -215,8 +215,8 @@ class ZUMBRA_API ObjectQzOI final : public CountedSupport<IObjectQzOI> {
 class ZUMBRA_API TypeBasicOI final : public CountedSupport<ITypeBasic> {
  public:
   explicit TypeBasicOI(LONG typeCode) noexcept : m_nType(typeCode) {}
-  TypeBasicOI(const TypeBasicOI&) = delete;
-  TypeBasicOI& operator=(const TypeBasicOI&) = delete;
+  TypeBasicOI(TypeBasicOI const&) = delete;
+  TypeBasicOI& operator=(TypeBasicOI const&) = delete;
 
   // ITypeBasic and IUnknown: this object, with a reference. Null out: E_POINTER; other
   // identifiers: E_NOINTERFACE.

@@ -36,7 +36,7 @@ class ZUMBRA_API QCRecordList {
   void Add(double* record);
   // Record i (kRecordSize doubles), or null for a missing or released row and for i outside
   // 0 .. count - 1.
-  const double* GetAt(std::int64_t i) const;
+  double const* GetAt(std::int64_t i) const;
   // Releases record i; its row stays, missing. Nothing for i outside the list.
   void Release(std::int64_t i);
   // Releases every record and empties the list.

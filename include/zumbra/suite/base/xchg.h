@@ -47,7 +47,7 @@ inline constexpr int kXchgPointsOption = 11040417;  // 0xA876A1
 
 // Reads the point file at path as described above, appending one record per data row to
 // out. False, out unchanged, for no result (and for a null path).
-ZUMBRA_API bool ReadPointFile(const char* path, int separator, QCRecordList& out);
+ZUMBRA_API bool ReadPointFile(char const* path, int separator, QCRecordList& out);
 
 // Attaches the stand-in service to DMID_XCHG (done at load), or detaches it.
 ZUMBRA_API void AttachDataExchange(bool attach);

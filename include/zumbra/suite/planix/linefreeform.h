@@ -29,7 +29,7 @@ class ZUMBRA_API Elemt : public CObject, public ModifiableBasic {
   // points.
   virtual double GetLinearLength() const;
 
-  static const CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(Elemt); }
+  static CRuntimeClass const* GetThisClass() { return RUNTIME_CLASS(Elemt); }
   DECLARE_DYNAMIC(Elemt)
 };
 
@@ -124,7 +124,7 @@ class ZUMBRA_API LineFreeForm : public Elemt {
   // The table, created empty on first use.
   LengthTable& UseLengthTable();
 
-  static const CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(LineFreeForm); }
+  static CRuntimeClass const* GetThisClass() { return RUNTIME_CLASS(LineFreeForm); }
   DECLARE_DYNAMIC(LineFreeForm)
 
  private:
