@@ -29,7 +29,8 @@ void InstallAxes(Frame& g, SMat const& o, SMat const& a0, SMat const& a1, bool p
   g.origin = o;
   g.axes[0] = a0;
   g.axes[1] = a1;
-  g.Init(2, true);
+  // Init(2, true) without its own stamp: the frame is stamped once, when it is complete.
+  g.axes[2].CrossProd(a0, a1);
   if (!positive) g.axes[2].SwapDirection();
   g.SetModifiedNow();
 }
