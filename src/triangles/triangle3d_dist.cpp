@@ -49,15 +49,13 @@ namespace {
 
 // The distance from p to the nearest of the selected sides of the triangle m_pt, with its
 // point; the first side wins a tie. No side measured (or none measurable): 1e307.
-double NearestSide(SMat const* m_pt, internal::Sides const& sides, SMat const& p, bool const* which,
-                   SMat* nearest) {
+double NearestSide(SMat const* m_pt, SMat const& p, bool const* which, SMat* nearest) {
   double best = std::numeric_limits<double>::infinity();
   for (int i = 0; i < 3; ++i) {
     if (!which[i]) continue;
     SMat q;
     double u = 0;
-    double const m =
-        internal::NearestAlongSideSq(m_pt[i], m_pt[Next(i)], sides.e[i], sides.l[i], p, q, u);
+    double const m = internal::NearestOnSideSq(m_pt[i], m_pt[Next(i)], p, q, u);
     if (m < best) {
       best = m;
       if (nearest) *nearest = q;
@@ -78,19 +76,17 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
   if (!rec && !normal) {
     // Nobody reads a location: the foot over the inside, or else the nearest side; the
     // normal need not be of unit length for that.
-    // The sides are formed once, for the normal, the signs and the measures alike.
-    const internal::Sides sides(m_pt);
-    if (!internal::AreaNormalOf(*this, sides, n)) return DistSidesOnly(p, nearest);
+    if (!AreaNormal(n)) return DistSidesOnly(p, nearest);
     // The signs of OverInside, side by side: a foot outside the triangle has its nearest
     // point on a side whose line it lies beyond (at a vertex, on one of the two sides that
     // meet there), so only those sides are measured.
     bool beyond[3];
     for (int i = 0; i < 3; ++i) {
       SMat c;
-      c.CrossProd(sides.e[i], p - m_pt[i]);
+      c.CrossProd(m_pt[Next(i)] - m_pt[i], p - m_pt[i]);
       beyond[i] = !(c.Prod(n) > 0);
     }
-    if (beyond[0] || beyond[1] || beyond[2]) return NearestSide(m_pt, sides, p, beyond, nearest);
+    if (beyond[0] || beyond[1] || beyond[2]) return NearestSide(m_pt, p, beyond, nearest);
     double const nn = n.SquareNorm(), h = n.Prod(p - m_pt[0]);
     if (nearest) *nearest = p - (h / nn) * n;
     return std::fabs(h) / std::sqrt(nn);
@@ -146,7 +142,7 @@ double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* n
 
 double Triangle3D::DistSidesOnly(SMat const& p, SMat* nearest) const {
   static constexpr bool kAll[3] = {true, true, true};
-  return NearestSide(m_pt, internal::Sides(m_pt), p, kAll, nearest);
+  return NearestSide(m_pt, p, kAll, nearest);
 }
 
 double Triangle3D::GetDistSides(SMat const& p, SimplPoint* rec) const {

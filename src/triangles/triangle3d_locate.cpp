@@ -27,7 +27,38 @@ bool Triangle3D::QueryNormal(double const* given, bool useStored, SMat& n) const
 }
 
 bool Triangle3D::AreaNormal(SMat& n) const {
-  return internal::AreaNormalOf(*this, internal::Sides(m_pt), n);
+  // The cross product of the two sides at the vertex opposite the longest side: its
+  // rounding is a fraction of the area there, whatever the triangle's shape (from another
+  // vertex a long needle's normal can be wrong by far more than its width). Vertices whose
+  // largest angle has a sine below 1e-10 are collinear for this purpose: rounding alone
+  // would decide the direction of the normal, and the sides cover the triangle.
+  const SMat e0 = m_pt[1] - m_pt[0], e1 = m_pt[2] - m_pt[1], e2 = m_pt[0] - m_pt[2];
+  double const l0 = e0.SquareNorm(), l1 = e1.SquareNorm(), l2 = e2.SquareNorm();
+  int const longest = l1 > l0 ? (l2 > l1 ? 2 : 1) : (l2 > l0 ? 2 : 0);
+  // The opposite vertex k = longest - 1, where sides k - 1 and k meet: the product of those
+  // two sides, along (P1 - P0) x (P2 - P0), with the indices spelt out per case.
+  double la, lb;
+  if (longest == 0) {
+    n.CrossProd(e1, e2), la = l1, lb = l2;
+  } else if (longest == 1) {
+    n.CrossProd(e2, e0), la = l2, lb = l0;
+  } else {
+    n.CrossProd(e0, e1), la = l0, lb = l1;
+  }
+  double const nn = n.SquareNorm();
+  if (!(nn > kTol * kTol * la * lb)) return false;
+  // GetNormal(..., 1e-10) decides which triangles have a normal at all; most pass its first
+  // test (the product longer than 1e-10), which this product answers as well.
+  SMat m;
+  if (!(nn > kTol * kTol) && !GetNormal(m, kTol)) return false;
+  // The rounding of the product turns it every way; only a turn about the longest side is
+  // in the nature of a thin triangle (its width decides it). The longest side's direction is
+  // known to full precision, so the normal is made orthogonal to it: the points of a sliver
+  // then keep their heights to the precision of its width.
+  SMat const& el = longest == 0 ? e0 : (longest == 1 ? e1 : e2);
+  double const ll = longest == 0 ? l0 : (longest == 1 ? l1 : l2);
+  n -= (n.Prod(el) / ll) * el;
+  return n.SquareNorm() > 0;
 }
 
 bool Triangle3D::OverInside(SMat const& p, SMat const& n) const {
