@@ -16,9 +16,9 @@ using namespace internal;
 
 // --- construction and assignment ------------------------------------------------------------
 
-Frame::Frame() : axes{SMat(1, 0, 0), SMat(0, 1, 0), SMat(0, 0, 1)} {
-  SetModifiedNow();
-}
+// The base's construction has stamped the frame, and no frame class renews a stamp in any
+// other way: a second stamp would only move the process-wide clock once more.
+Frame::Frame() : axes{SMat(1, 0, 0), SMat(0, 1, 0), SMat(0, 0, 1)} {}
 
 Frame::Frame(unsigned char /*unset*/) {}
 
@@ -33,9 +33,9 @@ Frame::Frame(Ray const& r) : axes{SMat(1, 0, 0), SMat(0, 1, 0), SMat(0, 0, 1)} {
 }
 
 Frame::Frame(Frame const& f) : UpdatableVal() {
+  // Stamped by the base's construction, as the identity frame is.
   CopyGeometry(f);
   m_bPositive = true;
-  SetModifiedNow();
 }
 
 Frame& Frame::operator=(Frame const& f) {

@@ -29,7 +29,8 @@ void InstallAxes(Frame& g, SMat const& o, SMat const& a0, SMat const& a1, bool p
   g.origin = o;
   g.axes[0] = a0;
   g.axes[1] = a1;
-  g.Init(2, true);
+  // Init(2, true) without its own stamp: the frame is stamped once, when it is complete.
+  g.axes[2].CrossProd(a0, a1);
   if (!positive) g.axes[2].SwapDirection();
   g.SetModifiedNow();
 }
@@ -125,10 +126,12 @@ Frame Frame::operator*(Frame const& f) const {
   // first; the product is then loaded as FromMatrix does (stamp, MakeValid(0)).
   RepairForMatrix();
   f.RepairForMatrix();
-  Frame product;
+  // Built unset and filled in whole: its construction takes the one fresh stamp that the
+  // load gives it (an identity frame would take two more, each a move of the process-wide
+  // clock, only for the axes to be overwritten at once).
+  Frame product(static_cast<unsigned char>(0));
   for (int j = 0; j < 3; ++j) product.axes[j] = AxesTimes(axes, f.axes[j]);
   product.origin = AxesTimes(axes, f.origin) + origin;
-  product.SetModifiedNow();
   // A product of orthonormal frames is orthonormal to rounding, and the repair would change
   // nothing beyond it: it runs only where the product strays further.
   if (!OrthonormalToRounding(product.axes)) product.MakeValid(0);

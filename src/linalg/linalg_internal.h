@@ -2,6 +2,9 @@
 // Small steps of the vector classes that the sources of several families share (not installed).
 #include <cmath>
 #include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/exception.h>
@@ -30,10 +33,24 @@ inline double ExtentScale(double extent) {
 }
 
 // Whether every coordinate of the given points is within kScaledExtent: the test of every
-// query, one maximum per coordinate and one comparison. A NaN coordinate may pass it; it
-// needs no scale either (Extent would answer NaN, and ExtentScale 1).
+// query. A NaN coordinate passes it; it needs no scale either (Extent would answer NaN, and
+// ExtentScale 1). On SSE2 two coordinates are compared at a time and the answers gathered
+// in one mask, so that the test costs a few instructions a point instead of a chain of
+// maxima.
 template <class... P>
 [[gnu::always_inline]] inline bool WithinScaledExtent(P const&... pts) {
+#if defined(__SSE2__)
+  const __m128d sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(kScaledExtent);
+  __m128d beyond = _mm_setzero_pd();
+  auto take = [&](SMat const& p) {
+    // |c| > limit is false for NaN, as the maximum below ignores NaN.
+    const __m128d xy = _mm_andnot_pd(sign, _mm_loadu_pd(&p.x));
+    const __m128d z0 = _mm_andnot_pd(sign, _mm_load_sd(&p.z));
+    beyond = _mm_or_pd(beyond, _mm_or_pd(_mm_cmpgt_pd(xy, limit), _mm_cmpgt_pd(z0, limit)));
+  };
+  (take(pts), ...);
+  return _mm_movemask_pd(beyond) == 0;
+#else
   double m = 0;
   auto take = [&m](SMat const& p) {
     const double ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
@@ -43,6 +60,7 @@ template <class... P>
   };
   (take(pts), ...);
   return m <= kScaledExtent;
+#endif
 }
 
 // The largest magnitude of the coordinates of the given points; NaN when one is NaN, so

@@ -309,6 +309,10 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
           *ctx.Pt(false) = end;
           ctx.m_dMinDist = e;
         }
+        // The sides lie in the plane, and every point of a segment on one side of it is at
+        // least e from the plane: once the best so far is e or less, no side can undercut
+        // it, and the three side pairs (the bulk of the query) are not measured.
+        if (ctx.m_dMinDist <= e) return result();
       }
     } else {
       // Parallel to the plane. Within the touching tolerance of it, a segment that meets

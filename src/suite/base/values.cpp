@@ -10,8 +10,11 @@
 namespace Qz {
 
 std::uint32_t GetStampNow() {
+  // Stamps are compared as numbers and publish no data, so the increment needs no fence:
+  // a relaxed read-modify-write still hands every caller a value of its own, in the one
+  // order in which the clock moved.
   static std::atomic<std::uint32_t> clock{0};
-  return ++clock;
+  return clock.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 double Double::Round(double x) {
