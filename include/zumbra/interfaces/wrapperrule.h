@@ -20,7 +20,7 @@
 //     HRESULT QueryInterface(REFIID iid, void** out) noexcept override {
 //       if (!out) return kHrParamNotOptional;
 //       if (internal::AnswerOIIdentity(iid, out, this)) return S_OK;  // first, no reference
-//       ... the Part's table ...
+//       ... the wrapper's own identifiers, in their order ...
 //     }
 //    private:
 //     XLocation m_xLocation{*this};  // nested objects are members, built with *this
@@ -34,7 +34,7 @@
 // QueryOwn answers the nested object's own identifier (and IUnknown when asked) itself. A
 // wrapper's copy constructor builds its nested objects afresh with *this.
 //
-// The private identifier. Besides the Part's identifiers every wrapper answers
+// The private identifier. Besides its documented identifiers every wrapper answers
 // IID_OIIdentity_Qz, first and without a reference, with its OIIdentity subobject (answer it
 // with AnswerOIIdentity). OIIdentity is polymorphic, so that the reader tells the wrapper's
 // class at run time by dynamic_cast; no foreign object answers the identifier.
