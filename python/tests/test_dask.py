@@ -1,5 +1,5 @@
 """The Dask example on two local workers gives the single-process answer."""
-import importlib.util
+import importlib
 import os
 
 import numpy as np
@@ -12,18 +12,17 @@ distributed = pytest.importorskip("distributed")
 EXAMPLES = ROOT / "examples" / "python"
 
 
-def load_example():
-    spec = importlib.util.spec_from_file_location("dask_nearest", EXAMPLES / "dask_nearest.py")
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
-    return mod
+def load_example(monkeypatch):
+    # Imported by name from the examples folder, as the workers import it.
+    monkeypatch.syspath_prepend(str(EXAMPLES))
+    return importlib.import_module("dask_nearest")
 
 
 def test_two_local_workers_equal_one_process(monkeypatch):
     # The workers are new processes: they find the module and the example as this one does.
     path = os.pathsep.join(p for p in [str(EXAMPLES), os.environ.get("PYTHONPATH", "")] if p)
     monkeypatch.setenv("PYTHONPATH", path)
-    ex = load_example()
+    ex = load_example(monkeypatch)
     vertices, indices = ex.make_mesh(40)
     segments = ex.make_segments(3000, 10.0)
     with ex.local_cluster(2) as cluster, distributed.Client(cluster) as client:
