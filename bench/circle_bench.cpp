@@ -7,7 +7,6 @@
 
 #include <Eigen/Dense>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include <zumbra/circles/circle.h>
@@ -21,6 +20,8 @@
 #include <CGAL/intersections.h>
 #endif
 
+#include "circle_bench_util.h"
+
 namespace {
 
 struct Inputs {
@@ -29,29 +30,20 @@ struct Inputs {
   std::vector<Qz::Ray> planes;
 
   explicit Inputs(int n) {
-    std::mt19937 gen(16);
-    std::uniform_real_distribution<double> box(-10, 10), rad(0.5, 5);
-    std::normal_distribution<double> g(0, 1);
-    auto unit = [&] {
-      Qz::SMat v(g(gen), g(gen), g(gen));
-      v.Normalize();
-      return v;
-    };
+    circle_bench::CircleGen gen(16);
     for (int i = 0; i < n; ++i) {
-      Qz::Circle c(rad(gen));
-      c.origin.Set(box(gen), box(gen), box(gen));
-      c.direction = unit();
+      const Qz::Circle c = gen.Circle();
       circles.push_back(c);
       // A point within a few radii of the centre, a plane through the circle's reach, and a
       // second circle whose plane crosses the first one.
-      points.push_back(c.origin + Qz::SMat(g(gen), g(gen), g(gen)) * c.m_dRadius);
+      points.push_back(c.origin + gen.Gauss() * c.m_dRadius);
       Qz::Ray p;
-      p.origin = c.origin + 0.5 * c.m_dRadius * Qz::SMat(g(gen), g(gen), g(gen));
-      p.direction = unit();
+      p.origin = c.origin + 0.5 * c.m_dRadius * gen.Gauss();
+      p.direction = gen.Unit();
       planes.push_back(p);
-      Qz::Circle o(rad(gen));
-      o.origin = c.origin + c.m_dRadius * Qz::SMat(g(gen), g(gen), g(gen));
-      o.direction = unit();
+      Qz::Circle o(gen.Radius());
+      o.origin = c.origin + c.m_dRadius * gen.Gauss();
+      o.direction = gen.Unit();
       others.push_back(o);
     }
   }
@@ -182,13 +174,7 @@ void BM_IntersectZumbra(benchmark::State& state) {
 }
 
 #ifdef ZUMBRA_HAVE_WM5
-Wm5::Circle3d ToWm5(Qz::Circle const& c) {
-  Qz::SMat u, v;
-  c.direction.GetAnyOrthoVect(u);
-  v.CrossProd(c.direction, u);
-  auto w = [](Qz::SMat const& s) { return Wm5::Vector3d(s.x, s.y, s.z); };
-  return Wm5::Circle3d(w(c.origin), w(u), w(v), w(c.direction), c.m_dRadius);
-}
+using circle_bench::ToWm5;
 
 void BM_NearestWm5(benchmark::State& state) {
   const Inputs in(static_cast<int>(state.range(0)));

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include <boost/math/tools/minima.hpp>
@@ -19,6 +18,8 @@
 #include <Wm5DistLine3Circle3.h>
 #endif
 
+#include "circle_bench_util.h"
+
 namespace {
 
 struct Inputs {
@@ -27,25 +28,16 @@ struct Inputs {
   std::vector<Qz::Segment> segments;
 
   explicit Inputs(int n) {
-    std::mt19937 gen(17);
-    std::uniform_real_distribution<double> box(-10, 10), rad(0.5, 5);
-    std::normal_distribution<double> g(0, 1);
-    auto unit = [&] {
-      Qz::SMat v(g(gen), g(gen), g(gen));
-      v.Normalize();
-      return v;
-    };
+    circle_bench::CircleGen gen(17);
     for (int i = 0; i < n; ++i) {
-      Qz::Circle c(rad(gen));
-      c.origin.Set(box(gen), box(gen), box(gen));
-      c.direction = unit();
-      Qz::Circle o(rad(gen));
-      o.origin = c.origin + c.m_dRadius * Qz::SMat(g(gen), g(gen), g(gen));
-      do o.direction = unit();
+      const Qz::Circle c = gen.Circle();
+      Qz::Circle o(gen.Radius());
+      o.origin = c.origin + c.m_dRadius * gen.Gauss();
+      do o.direction = gen.Unit();
       while (std::fabs(o.direction.Prod(c.direction)) > 0.99);
       Qz::Ray l;
-      l.origin = c.origin + c.m_dRadius * Qz::SMat(g(gen), g(gen), g(gen));
-      l.direction = unit();
+      l.origin = c.origin + c.m_dRadius * gen.Gauss();
+      l.direction = gen.Unit();
       const Qz::SMat p = l.origin - c.m_dRadius * l.direction;
       segments.emplace_back(p, p + 2 * c.m_dRadius * l.direction);
       circles.push_back(c);
@@ -184,13 +176,8 @@ void BM_DiskSegmentBoost(benchmark::State& state) {
 }
 
 #ifdef ZUMBRA_HAVE_WM5
-Wm5::Vector3d W(Qz::SMat const& s) {
-  return Wm5::Vector3d(s.x, s.y, s.z);
-}
-Wm5::Circle3d ToWm5(Qz::Circle const& c) {
-  const Ring r(c);
-  return Wm5::Circle3d(W(c.origin), W(r.u), W(r.v), W(c.direction), c.m_dRadius);
-}
+using circle_bench::ToWm5;
+using circle_bench::W;
 
 void BM_LineWm5(benchmark::State& state) {
   Inputs in(static_cast<int>(state.range(0)));
