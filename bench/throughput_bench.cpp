@@ -75,10 +75,18 @@ void Threads(benchmark::State& state) {
 }
 BENCHMARK(Threads)->Name("Threads/zumbra")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
+// Each repetition of a batch takes the next stretch of the pool: a small batch run over the
+// same queries again and again would have its branches learnt by the processor (a thousand
+// queries fit its history) and its inputs kept in the caches, which is not the work of a
+// thousand fresh queries.
 void Flatness(benchmark::State& state) {
   Pool const& in = Data();
   auto const n = static_cast<std::size_t>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(Run(in, 0, n));
+  std::size_t begin = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Run(in, begin, begin + n));
+    begin = (begin + n) & (kPool - 1);
+  }
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(Flatness)
