@@ -103,50 +103,14 @@ class ZUMBRA_API H {
   H operator*(double s) const { return H(w * s, x * s, y * s, z * s); }
   H operator/(double s) const { return H(w / s, x / s, y / s, z / s); }
   // Hamilton product this * q.
-  H operator*(H const& q) const {
-#if defined(__SSE2__)
-    // The same four sums, term by term and in the same order, two components per register:
-    // (w, x) and (y, z) of the product each take four products, whose signs are set exactly
-    // (a negation rounds nothing), so that the result is the scalar form's to the last bit.
-    __m128d const wx = _mm_loadu_pd(&w), yz = _mm_loadu_pd(&y);
-    __m128d const qwx = _mm_loadu_pd(&q.w), qyz = _mm_loadu_pd(&q.y);
-    __m128d const flip0 = _mm_set_pd(0.0, -0.0);  // negates lane 0 only
-    __m128d const sw = _mm_unpacklo_pd(wx, wx), sx = _mm_unpackhi_pd(wx, wx);
-    __m128d const sy = _mm_unpacklo_pd(yz, yz), sz = _mm_unpackhi_pd(yz, yz);
-    // w' = w qw - x qx - y qy - z qz,  x' = w qx + x qw + y qz - z qy
-    __m128d a = _mm_mul_pd(sw, qwx);
-    a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sx, _mm_shuffle_pd(qwx, qwx, 1)), flip0));
-    a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sy, qyz), flip0));
-    a = _mm_sub_pd(a, _mm_mul_pd(sz, _mm_shuffle_pd(qyz, qyz, 1)));
-    // y' = w qy + y qw + z qx - x qz,  z' = w qz + z qw + x qy - y qx
-    __m128d b = _mm_mul_pd(sw, qyz);
-    b = _mm_add_pd(b, _mm_mul_pd(yz, _mm_unpacklo_pd(qwx, qwx)));
-    b = _mm_add_pd(b, _mm_mul_pd(_mm_shuffle_pd(yz, wx, 3), _mm_shuffle_pd(qwx, qyz, 1)));
-    b = _mm_sub_pd(b, _mm_mul_pd(_mm_shuffle_pd(wx, yz, 1), _mm_shuffle_pd(qyz, qwx, 3)));
-    H r;
-    _mm_storeu_pd(&r.w, a);
-    _mm_storeu_pd(&r.y, b);
-    return r;
-#else
-    return H(w * q.w - x * q.x - y * q.y - z * q.z, w * q.x + x * q.w + y * q.z - z * q.y,
-             w * q.y + y * q.w + z * q.x - x * q.z, w * q.z + z * q.w + x * q.y - y * q.x);
-#endif
-  }
-  double Dot(H const& q) const {
-    return w * q.w + x * q.x + y * q.y + z * q.z;
-  }
-  double NormSquare() const {
-    return w * w + x * x + y * y + z * z;
-  }
-  double Norm() const {
-    return std::sqrt(NormSquare());
-  }
+  H operator*(H const& q) const;
+  double Dot(H const& q) const { return w * q.w + x * q.x + y * q.y + z * q.z; }
+  double NormSquare() const { return w * w + x * x + y * y + z * z; }
+  double Norm() const { return std::sqrt(NormSquare()); }
   // Conjugate over NormSquare(); the zero quaternion when that is not positive.
   H Inverse() const;
   // The conjugate (w, -x, -y, -z): the inverse of a unit quaternion.
-  H UnitInverse() const {
-    return H(w, -x, -y, -z);
-  }
+  H UnitInverse() const { return H(w, -x, -y, -z); }
   // Divides the four components by the norm and returns the norm. The zero quaternion has no
   // direction: it is left zero and 0 is returned.
   double Normalise();
@@ -187,26 +151,18 @@ class ZUMBRA_API H {
   // Keeps GetAxis and sets w = cos(angle / 2), vector = sin(angle / 2) axis.
   void SetAngle(double angle);
   // The standard trace method; m has the axes as columns.
-  void FromRotationMatrix(Mat3 const& m) {
-    FromMatrix(m.m_pData, m.m_nCols);
-  }
+  void FromRotationMatrix(Mat3 const& m) { FromMatrix(m.m_pData, m.m_nCols); }
   // The matrix of the data model (m must be 3 x 3).
   void ToRotationMatrix(Mat3& m) const;
   // The orientation whose matrix has axes[0..2] (or x, y, z) as columns.
-  void FromAxes(SMat const* axes) {
-    FromAxes(axes[0], axes[1], axes[2]);
-  }
+  void FromAxes(SMat const* axes) { FromAxes(axes[0], axes[1], axes[2]); }
   void FromAxes(SMat const& xa, SMat const& ya, SMat const& za) {
     double const m[9] = {xa.x, ya.x, za.x, xa.y, ya.y, za.y, xa.z, ya.z, za.z};
     FromMatrix(m, 3);
   }
   // The three columns of ToRotationMatrix.
-  void ToAxes(SMat* axes) const {
-    ToAxes(axes[0], axes[1], axes[2]);
-  }
-  void ToAxes(SMat& xa, SMat& ya, SMat& za) const {
-    xa = xAxis(), ya = yAxis(), za = zAxis();
-  }
+  void ToAxes(SMat* axes) const { ToAxes(axes[0], axes[1], axes[2]); }
+  void ToAxes(SMat& xa, SMat& ya, SMat& za) const { xa = xAxis(), ya = yAxis(), za = zAxis(); }
   SMat xAxis() const {
     return SMat(1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y + w * z), 2.0 * (x * z - w * y));
   }
@@ -257,5 +213,35 @@ class ZUMBRA_API H {
 
 // The inline products read w, x and y, z as pairs of adjacent doubles.
 static_assert(sizeof(H) == 4 * sizeof(double), "H is its four components and nothing else");
+
+inline H H::operator*(H const& q) const {
+#if defined(__SSE2__)
+  // The same four sums, term by term and in the same order, two components per register:
+  // (w, x) and (y, z) of the product each take four products, whose signs are set exactly
+  // (a negation rounds nothing), so that the result is the scalar form's to the last bit.
+  __m128d const wx = _mm_loadu_pd(&w), yz = _mm_loadu_pd(&y);
+  __m128d const qwx = _mm_loadu_pd(&q.w), qyz = _mm_loadu_pd(&q.y);
+  __m128d const flip0 = _mm_set_pd(0.0, -0.0);  // negates lane 0 only
+  __m128d const sw = _mm_unpacklo_pd(wx, wx), sx = _mm_unpackhi_pd(wx, wx);
+  __m128d const sy = _mm_unpacklo_pd(yz, yz), sz = _mm_unpackhi_pd(yz, yz);
+  // w' = w qw - x qx - y qy - z qz,  x' = w qx + x qw + y qz - z qy
+  __m128d a = _mm_mul_pd(sw, qwx);
+  a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sx, _mm_shuffle_pd(qwx, qwx, 1)), flip0));
+  a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sy, qyz), flip0));
+  a = _mm_sub_pd(a, _mm_mul_pd(sz, _mm_shuffle_pd(qyz, qyz, 1)));
+  // y' = w qy + y qw + z qx - x qz,  z' = w qz + z qw + x qy - y qx
+  __m128d b = _mm_mul_pd(sw, qyz);
+  b = _mm_add_pd(b, _mm_mul_pd(yz, _mm_unpacklo_pd(qwx, qwx)));
+  b = _mm_add_pd(b, _mm_mul_pd(_mm_shuffle_pd(yz, wx, 3), _mm_shuffle_pd(qwx, qyz, 1)));
+  b = _mm_sub_pd(b, _mm_mul_pd(_mm_shuffle_pd(wx, yz, 1), _mm_shuffle_pd(qyz, qwx, 3)));
+  H r;
+  _mm_storeu_pd(&r.w, a);
+  _mm_storeu_pd(&r.y, b);
+  return r;
+#else
+  return H(w * q.w - x * q.x - y * q.y - z * q.z, w * q.x + x * q.w + y * q.z - z * q.y,
+           w * q.y + y * q.w + z * q.x - x * q.z, w * q.z + z * q.w + x * q.y - y * q.x);
+#endif
+}
 
 }  // namespace Qz
