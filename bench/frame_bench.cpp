@@ -44,9 +44,13 @@ void BM_ToGlobalZumbra(benchmark::State& state) {
   Qz::Frame const& f = d.frames[0];
   std::vector<Qz::SMat> out(d.points.size());
   for (auto _ : state) {
+    // Converted in a local and stored once, as the peer's result is: the result vector could
+    // otherwise be the frame's own memory for all the compiler knows, and the conversion in
+    // place would store and read each point back.
     for (size_t i = 0; i < d.points.size(); ++i) {
-      out[i] = d.points[i];
-      f.ToGlobal(out[i]);
+      Qz::SMat p = d.points[i];
+      f.ToGlobal(p);
+      out[i] = p;
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();

@@ -3,6 +3,9 @@
 // that work on frames.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <zumbra/frames/frame.h>
 #include <zumbra/frames/quaternion.h>
@@ -44,6 +47,48 @@ bool OrthonormalToRounding(SMat const* a) {
          std::fabs(a[2].SquareNorm() - 1) <= kRoundingBand &&
          std::fabs(a[0].Prod(a[1])) <= kRoundingBand &&
          std::fabs(a[2].Prod(a[0])) <= kRoundingBand && std::fabs(a[2].Prod(a[1])) <= kRoundingBand;
+}
+
+// Whether the axes of both frames are orthonormal within `band` (squared norms within it of 1,
+// products within it of 0) and both origins are in range, as RepairForMatrix's first test
+// asks at a band of its own. NaN fails.
+bool BothOrthonormalWithin(Frame const& f, Frame const& g, double band) {
+  if (!(std::fabs(f.origin.x) <= kMaxOriginX && std::fabs(g.origin.x) <= kMaxOriginX)) return false;
+  static_assert(sizeof(SMat) == 3 * sizeof(double), "the axes are nine contiguous doubles");
+  double const* p = &f.axes[0].x;
+  double const* q = &g.axes[0].x;
+#if defined(__SSE2__)
+  // The two frames side by side, one per lane: the six entries of both Gram matrices cost
+  // what one frame's would.
+  __m128d v[9];
+  for (int k = 0; k < 9; ++k) v[k] = _mm_set_pd(q[k], p[k]);
+  auto dot = [&v](int i, int j) {
+    return _mm_add_pd(
+        _mm_add_pd(_mm_mul_pd(v[3 * i], v[3 * j]), _mm_mul_pd(v[3 * i + 1], v[3 * j + 1])),
+        _mm_mul_pd(v[3 * i + 2], v[3 * j + 2]));
+  };
+  // Squared norms are compared with 1 -+ band directly (the difference from 1 that a
+  // subtraction would form is exact there), products through their magnitude; the tests are
+  // combined as a tree, so that the answer waits for the slowest entry only.
+  __m128d const hi = _mm_set1_pd(1 + band), lo = _mm_set1_pd(1 - band), lim = _mm_set1_pd(band),
+                sign = _mm_set1_pd(-0.0);
+  auto unit = [&](__m128d n) { return _mm_and_pd(_mm_cmple_pd(n, hi), _mm_cmpge_pd(n, lo)); };
+  auto small = [&](__m128d e) { return _mm_cmple_pd(_mm_andnot_pd(sign, e), lim); };
+  __m128d const ok = _mm_and_pd(_mm_and_pd(unit(dot(0, 0)), unit(dot(1, 1))),
+                                _mm_and_pd(_mm_and_pd(unit(dot(2, 2)), small(dot(0, 1))),
+                                           _mm_and_pd(small(dot(0, 2)), small(dot(1, 2)))));
+  return _mm_movemask_pd(ok) == 3;
+#else
+  auto one = [band](double const* a) {
+    auto dot = [a](int i, int j) {
+      return a[3 * i] * a[3 * j] + a[3 * i + 1] * a[3 * j + 1] + a[3 * i + 2] * a[3 * j + 2];
+    };
+    return std::fabs(dot(0, 0) - 1) <= band && std::fabs(dot(1, 1) - 1) <= band &&
+           std::fabs(dot(2, 2) - 1) <= band && std::fabs(dot(0, 1)) <= band &&
+           std::fabs(dot(0, 2)) <= band && std::fabs(dot(1, 2)) <= band;
+  };
+  return one(p) && one(q);
+#endif
 }
 
 bool AxesOrthonormal(SMat const* a) {
@@ -123,18 +168,54 @@ void Frame::ToLocal(Frame& g, bool keepHandedness) const {
 Frame Frame::operator*(Frame const& f) const {
   // The product of the two homogeneous matrices, formed on the twelve doubles: the matrices'
   // last rows (0, 0, 0, 1) only add zeros. As with ToMatrix, invalid frames are repaired
-  // first; the product is then loaded as FromMatrix does (stamp, MakeValid(0)).
-  RepairForMatrix();
-  f.RepairForMatrix();
+  // first; the product is then loaded as FromMatrix does (stamp, MakeValid(0)). Factors
+  // orthonormal well inside the rounding band need neither repair nor a check of their
+  // product, which is then orthonormal to rounding and would be left as it is.
+  bool const fine = BothOrthonormalWithin(*this, f, kProductFactorBand);
+  if (!fine) {
+    RepairForMatrix();
+    f.RepairForMatrix();
+  }
+  // Formed before the product frame is built: the stamp its construction takes is a
+  // read-modify-write of the process-wide clock, after which the product only has to be
+  // stored.
+  SMat const* const b[4] = {&f.axes[0], &f.axes[1], &f.axes[2], &f.origin};
+#if defined(__SSE2__)
+  // x and y of each column in one register, z apart: the sums are AxesTimes's, term by
+  // term and in its order, so that the product is the same to the last bit.
+  __m128d const c0 = _mm_loadu_pd(&axes[0].x), c1 = _mm_loadu_pd(&axes[1].x),
+                c2 = _mm_loadu_pd(&axes[2].x);
+  __m128d xy[4];
+  double z[4];
+  for (int j = 0; j < 4; ++j) {
+    SMat const& v = *b[j];
+    xy[j] =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, _mm_set1_pd(v.x)), _mm_mul_pd(c1, _mm_set1_pd(v.y))),
+                   _mm_mul_pd(c2, _mm_set1_pd(v.z)));
+    z[j] = axes[0].z * v.x + axes[1].z * v.y + axes[2].z * v.z;
+  }
+  xy[3] = _mm_add_pd(xy[3], _mm_loadu_pd(&origin.x));
+  z[3] += origin.z;
   // Built unset and filled in whole: its construction takes the one fresh stamp that the
   // load gives it (an identity frame would take two more, each a move of the process-wide
   // clock, only for the axes to be overwritten at once).
   Frame product(static_cast<unsigned char>(0));
-  for (int j = 0; j < 3; ++j) product.axes[j] = AxesTimes(axes, f.axes[j]);
-  product.origin = AxesTimes(axes, f.origin) + origin;
+  SMat* const out[4] = {&product.axes[0], &product.axes[1], &product.axes[2], &product.origin};
+  for (int j = 0; j < 4; ++j) {
+    _mm_storeu_pd(&out[j]->x, xy[j]);
+    out[j]->z = z[j];
+  }
+#else
+  SMat p[4];
+  for (int j = 0; j < 4; ++j) p[j] = AxesTimes(axes, *b[j]);
+  p[3] += origin;
+  Frame product(static_cast<unsigned char>(0));
+  for (int j = 0; j < 3; ++j) product.axes[j] = p[j];
+  product.origin = p[3];
+#endif
   // A product of orthonormal frames is orthonormal to rounding, and the repair would change
   // nothing beyond it: it runs only where the product strays further.
-  if (!OrthonormalToRounding(product.axes)) product.MakeValid(0);
+  if (!fine && !OrthonormalToRounding(product.axes)) product.MakeValid(0);
   return product;
 }
 

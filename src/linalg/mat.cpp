@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZUMBRA_PRODUCT_AVX 1
+#endif
 
 #include <zumbra/module/exception.h>
 #include <zumbra/platform/exception.h>
@@ -271,6 +275,71 @@ void ProductSquare(double const* __restrict a, double const* __restrict b, doubl
     }
 }
 
+#if ZUMBRA_PRODUCT_AVX
+// A block of R rows of out and P x 4 columns, from column j: its sums stay in registers over
+// the whole of k, each a broadcast element of a times four elements of b's row k. Every
+// element is summed from 0 in the order of k, multiplications and additions apart (no fused
+// step), as the plain triple loop sums it, so that the product is the same to the last bit.
+template <int R, int P>
+[[gnu::target("avx"), gnu::always_inline]] inline void BlockAvx(double const* __restrict a, int sa,
+                                                                double const* __restrict b, int sb,
+                                                                int inner, int cols, int j,
+                                                                double* __restrict out) {
+  __m256d c[R][P];
+  for (int r = 0; r < R; ++r)
+    for (int q = 0; q < P; ++q) c[r][q] = _mm256_setzero_pd();
+  for (int k = 0; k < inner; ++k) {
+    double const* bk = b + static_cast<size_t>(k) * sb + j;
+    __m256d v[P];
+    for (int q = 0; q < P; ++q) v[q] = _mm256_loadu_pd(bk + 4 * q);
+    for (int r = 0; r < R; ++r) {
+      __m256d const f = _mm256_broadcast_sd(a + static_cast<size_t>(r) * sa + k);
+      for (int q = 0; q < P; ++q) c[r][q] = _mm256_add_pd(c[r][q], _mm256_mul_pd(f, v[q]));
+    }
+  }
+  for (int r = 0; r < R; ++r)
+    for (int q = 0; q < P; ++q)
+      _mm256_storeu_pd(out + static_cast<size_t>(r) * cols + j + 4 * q, c[r][q]);
+}
+
+// R rows of out, every column: blocks of eight and four columns, then single sums.
+template <int R>
+[[gnu::target("avx")]] void RowsAvx(double const* __restrict a, int sa, double const* __restrict b,
+                                    int sb, int inner, int cols, double* __restrict out) {
+  int j = 0;
+  for (; j + 8 <= cols; j += 8) BlockAvx<R, 2>(a, sa, b, sb, inner, cols, j, out);
+  if (j + 4 <= cols) {
+    BlockAvx<R, 1>(a, sa, b, sb, inner, cols, j, out);
+    j += 4;
+  }
+  for (; j < cols; ++j)
+    for (int r = 0; r < R; ++r) {
+      double s = 0;
+      for (int k = 0; k < inner; ++k)
+        s += a[static_cast<size_t>(r) * sa + k] * b[static_cast<size_t>(k) * sb + j];
+      out[static_cast<size_t>(r) * cols + j] = s;
+    }
+}
+
+[[gnu::target("avx")]] void ProductAvx(double const* __restrict a, int sa,
+                                       double const* __restrict b, int sb, int rows, int inner,
+                                       int cols, double* __restrict out) {
+  int i = 0;
+  for (; i + 4 <= rows; i += 4)
+    RowsAvx<4>(a + static_cast<size_t>(i) * sa, sa, b, sb, inner, cols,
+               out + static_cast<size_t>(i) * cols);
+  for (; i < rows; ++i)
+    RowsAvx<1>(a + static_cast<size_t>(i) * sa, sa, b, sb, inner, cols,
+               out + static_cast<size_t>(i) * cols);
+}
+
+// Whether the processor and the system run AVX, asked once.
+bool HasAvx() {
+  static bool const has = __builtin_cpu_supports("avx");
+  return has;
+}
+#endif
+
 void Product(double const* __restrict a, int sa, double const* __restrict b, int sb, int rows,
              int inner, int cols, double* __restrict out) {
   // The frames' 3 x 3 and 4 x 4 products, unrolled (same sums in the same order).
@@ -278,6 +347,9 @@ void Product(double const* __restrict a, int sa, double const* __restrict b, int
     if (rows == 3) return ProductSquare<3>(a, b, out);
     if (rows == 4) return ProductSquare<4>(a, b, out);
   }
+#if ZUMBRA_PRODUCT_AVX
+  if (cols >= 4 && HasAvx()) return ProductAvx(a, sa, b, sb, rows, inner, cols, out);
+#endif
   std::fill(out, out + static_cast<size_t>(rows) * cols, 0.0);
   int i = 0;
   for (; i + 4 <= rows; i += 4) {

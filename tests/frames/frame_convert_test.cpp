@@ -2,8 +2,10 @@
 // checked as round trips and against Eigen on fixed-seed random right-handed frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "common/testing.h"
 #include <zumbra/frames/quaternion.h>
@@ -160,6 +162,59 @@ TEST(FrameCompose, ProductQuotientAndInverse) {
     inv.Invert();
     EXPECT_FRAME_NEAR(inv, f, 1e-12);
   }
+}
+
+// Largest deviation of the axes' Gram matrix from the identity.
+double GramDeviation(Frame const& f) {
+  double d = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j)
+      d = std::max(d, std::fabs(f.axes[i].Prod(f.axes[j]) - (i == j ? 1 : 0)));
+  return d;
+}
+
+// Factors orthonormal from exactly to well past rounding: the product is the plain matrix
+// product to the last bit, repaired (MakeValid(0)) only when it strays beyond the rounding
+// band, whichever way the product takes to decide it; and factors within an eighth of that
+// band always have a product inside it.
+TEST(FrameCompose, ProductIsRepairedOnlyBeyondRounding) {
+  RandomFrames rnd(61);
+  int tight = 0, repaired = 0;
+  for (double const eps : {0.0, 1e-16, 4e-16, 1e-15, 3e-15, 1e-14, 1e-12, 1e-8}) {
+    for (int k = 0; k < 200; ++k) {
+      Frame f = rnd.Next(), g = rnd.Next();
+      for (Frame* h : {&f, &g})
+        for (auto& a : h->axes)
+          for (int c = 0; c < 3; ++c) a[c] += eps * rnd.Uniform(-1, 1);
+      SCOPED_TRACE("eps " + std::to_string(eps) + "\nf " + f.ToString() + "g " + g.ToString());
+      Frame want = g;
+      for (int j = 0; j < 3; ++j) {
+        SMat v = g.axes[j];
+        f.ToGlobalVector(v);
+        want.axes[j] = v;
+      }
+      want.origin = g.origin;
+      f.ToGlobal(want.origin);
+      bool const bothTight =
+          GramDeviation(f) <= Qz::kProductFactorBand && GramDeviation(g) <= Qz::kProductFactorBand;
+      if (bothTight) {
+        ++tight;
+        EXPECT_LE(GramDeviation(want), Qz::kRoundingBand);
+      }
+      if (GramDeviation(want) > Qz::kRoundingBand) {
+        ++repaired;
+        want.MakeValid(0);
+      }
+      const Frame fg = f * g;
+      for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(fg.axes[j][c], want.axes[j][c]) << j << c;
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(fg.origin[c], want.origin[c]) << c;
+    }
+  }
+  // Both ways of deciding were taken, and both outcomes.
+  EXPECT_GT(tight, 200);
+  EXPECT_LT(tight, 1600);
+  EXPECT_GT(repaired, 200);
 }
 
 // --- matrices and transforms ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -176,6 +177,30 @@ TEST(H, AlgebraAgreesWithEigen) {
   ExpectH(g + g - g * 2.0, 0, 0, 0, 0, 0, "sums");
   ExpectH(-g / 2.0, -0.5, 1, -0.25, -1.5, 0, "negation and division");
   EXPECT_EQ(g.NormSquare(), 1 + 4 + 0.25 + 9);
+}
+
+// The product's two-lane form against the four sums written out, on random and on special
+// components (signed zeros, infinities, NaN, huge and tiny magnitudes): the same bits.
+TEST(H, ProductIsTheFourSumsToTheBit) {
+  QzTest::Rng rng(2);
+  double const inf = std::numeric_limits<double>::infinity();
+  double const special[] = {0.0, -0.0, 1.0, -1.0, 1e300, -1e-300, inf, -inf, std::nan("")};
+  auto pick = [&]() {
+    return rng.Pick(4) == 0 ? special[rng.Pick(9)] : rng.U(-3, 3) * rng.Exp10(-8, 8);
+  };
+  auto same = [](double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const H p(pick(), pick(), pick(), pick()), q(pick(), pick(), pick(), pick());
+    double const w = p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z;
+    double const x = p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y;
+    double const y = p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z;
+    double const z = p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x;
+    const H r = p * q;
+    ASSERT_TRUE(same(r.w, w) && same(r.x, x) && same(r.y, y) && same(r.z, z))
+        << "p " << Full(p) << " q " << Full(q) << " gives " << Full(r);
+  }
 }
 
 TEST(H, Normalise) {

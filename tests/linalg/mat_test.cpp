@@ -313,6 +313,45 @@ TEST(MatArithmetic, ProductsMatchEigen) {
   EXPECT_EQ(none.NCols(), 3);
 }
 
+// Every shape of the blocked product (blocks of four rows and eight or four columns, their
+// remainders, an empty inner dimension) against the plain triple loop summed from 0 in the
+// order of k: the same sums in the same order, so the same bits.
+TEST(MatArithmetic, BlockedProductIsThePlainSumToTheBit) {
+  QzTest::Rng gen(4242);
+  auto plain = [](Mat const& a, Mat const& b, int inner, int cols) {
+    Mat r(a.NRows(), cols);
+    for (int i = 0; i < a.NRows(); ++i)
+      for (int j = 0; j < cols; ++j) {
+        double s = 0;
+        for (int k = 0; k < inner; ++k) s += a.GetElem(i, k) * b.GetElem(k, j);
+        r.Set(i, j, s);
+      }
+    return r;
+  };
+  for (int rows : {1, 3, 4, 5, 9, 16})
+    for (int inner : {1, 2, 7, 16})
+      for (int cols : {3, 4, 5, 8, 12, 13, 19, 64}) {
+        const Mat a = Random(gen, rows, inner), b = Random(gen, inner, cols);
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(inner) + " x " +
+                     std::to_string(cols));
+        const Mat want = plain(a, b, inner, cols);
+        Mat p;
+        p.Mult(a, b);
+        ASSERT_EQ(p.NRows(), rows);
+        ASSERT_EQ(p.NCols(), cols);
+        for (int k = 0; k < rows * cols; ++k) ASSERT_EQ(p[k], want[k]) << k;
+        // A wider right operand: MultRight keeps this matrix's columns and reads b with its
+        // own stride.
+        if (inner == cols) {
+          Mat r = a;
+          const Mat wide = Random(gen, inner, cols + 3);
+          r.MultRight(wide);
+          const Mat w = plain(a, wide, inner, cols);
+          for (int k = 0; k < rows * cols; ++k) ASSERT_EQ(r[k], w[k]) << k;
+        }
+      }
+}
+
 TEST(MatArithmetic, MultIntoASmallBufferReallocates) {
   QzTest::Rng gen(777);
   const Mat a = Random(gen, 4, 4), b = Random(gen, 4, 4);

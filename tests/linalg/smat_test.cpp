@@ -2,6 +2,7 @@
 
 #include <Eigen/Geometry>
 #include <cinttypes>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +141,30 @@ TEST(SMatNormalize, ToleranceAndLength) {
   SMat d;
   EXPECT_FALSE(d.SetDirection(1e-12, 0, 0));
   EXPECT_EQ(d.x, 1e-12);  // kept as given
+}
+
+// One division by the norm leaves the squared norm within a few ulps of 1 at every scale
+// from just above the tolerance to beyond the overflow of the squares, so that any tol of
+// the rounding band or more never asks for the second pass; a tighter tol gets it and
+// gives the same direction.
+TEST(SMatNormalize, OnePassIsUnitToRoundingAtEveryScale) {
+  QzTest::Rng rng(3);
+  double worst = 0;
+  for (int k = 0; k < 20000; ++k) {
+    SMat v(rng.U(-1, 1), rng.U(-1, 1), rng.U(-1, 1));
+    // Components of mixed magnitudes, some far below the others.
+    for (int c = 0; c < 3; ++c)
+      if (rng.Pick(4) == 0) v[c] *= rng.Exp10(-200, -5);
+    v *= rng.Exp10(-12, 306);
+    if (!(v.Norm() > 1e-10) && !std::isinf(v.Norm())) continue;
+    SCOPED_TRACE(QzTest::Full(v));
+    SMat one = v, two = v;
+    ASSERT_TRUE(one.Normalize(kTol));
+    ASSERT_TRUE(two.Normalize(0));
+    worst = std::max(worst, std::fabs(one.SquareNorm() - 1));
+    ASSERT_TRUE(QzTest::NearAbs(one, two, 1e-15));
+  }
+  EXPECT_LE(worst, 2e-15);
 }
 
 TEST(SMatTests, LengthComparisonTable) {

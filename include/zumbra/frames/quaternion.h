@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <zumbra/export.h>
 #include <zumbra/linalg/mat3.h>
@@ -100,10 +103,7 @@ class ZUMBRA_API H {
   H operator*(double s) const { return H(w * s, x * s, y * s, z * s); }
   H operator/(double s) const { return H(w / s, x / s, y / s, z / s); }
   // Hamilton product this * q.
-  H operator*(H const& q) const {
-    return H(w * q.w - x * q.x - y * q.y - z * q.z, w * q.x + x * q.w + y * q.z - z * q.y,
-             w * q.y + y * q.w + z * q.x - x * q.z, w * q.z + z * q.w + x * q.y - y * q.x);
-  }
+  H operator*(H const& q) const;
   double Dot(H const& q) const { return w * q.w + x * q.x + y * q.y + z * q.z; }
   double NormSquare() const { return w * w + x * x + y * y + z * z; }
   double Norm() const { return std::sqrt(NormSquare()); }
@@ -210,5 +210,38 @@ class ZUMBRA_API H {
     *v[k] = (rows[k][i] + rows[i][k]) * r;
   }
 };
+
+// The inline products read w, x and y, z as pairs of adjacent doubles.
+static_assert(sizeof(H) == 4 * sizeof(double), "H is its four components and nothing else");
+
+inline H H::operator*(H const& q) const {
+#if defined(__SSE2__)
+  // The same four sums, term by term and in the same order, two components per register:
+  // (w, x) and (y, z) of the product each take four products, whose signs are set exactly
+  // (a negation rounds nothing), so that the result is the scalar form's to the last bit.
+  __m128d const wx = _mm_loadu_pd(&w), yz = _mm_loadu_pd(&y);
+  __m128d const qwx = _mm_loadu_pd(&q.w), qyz = _mm_loadu_pd(&q.y);
+  __m128d const flip0 = _mm_set_pd(0.0, -0.0);  // negates lane 0 only
+  __m128d const sw = _mm_unpacklo_pd(wx, wx), sx = _mm_unpackhi_pd(wx, wx);
+  __m128d const sy = _mm_unpacklo_pd(yz, yz), sz = _mm_unpackhi_pd(yz, yz);
+  // w' = w qw - x qx - y qy - z qz,  x' = w qx + x qw + y qz - z qy
+  __m128d a = _mm_mul_pd(sw, qwx);
+  a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sx, _mm_shuffle_pd(qwx, qwx, 1)), flip0));
+  a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sy, qyz), flip0));
+  a = _mm_sub_pd(a, _mm_mul_pd(sz, _mm_shuffle_pd(qyz, qyz, 1)));
+  // y' = w qy + y qw + z qx - x qz,  z' = w qz + z qw + x qy - y qx
+  __m128d b = _mm_mul_pd(sw, qyz);
+  b = _mm_add_pd(b, _mm_mul_pd(yz, _mm_unpacklo_pd(qwx, qwx)));
+  b = _mm_add_pd(b, _mm_mul_pd(_mm_shuffle_pd(yz, wx, 3), _mm_shuffle_pd(qwx, qyz, 1)));
+  b = _mm_sub_pd(b, _mm_mul_pd(_mm_shuffle_pd(wx, yz, 1), _mm_shuffle_pd(qyz, qwx, 3)));
+  H r;
+  _mm_storeu_pd(&r.w, a);
+  _mm_storeu_pd(&r.y, b);
+  return r;
+#else
+  return H(w * q.w - x * q.x - y * q.y - z * q.z, w * q.x + x * q.w + y * q.z - z * q.y,
+           w * q.y + y * q.w + z * q.x - x * q.z, w * q.z + z * q.w + x * q.y - y * q.x);
+#endif
+}
 
 }  // namespace Qz

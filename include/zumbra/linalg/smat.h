@@ -206,6 +206,10 @@ class ZUMBRA_API SMat {
       return false;
     }
     x /= n, y /= n, z /= n;
+    // A vector divided by its norm (now a number between tol and the largest double) has a
+    // squared norm within a few ulps (below 2e-15) of 1: the second pass can only be asked
+    // for by a tighter tol, and the squared norm is formed only then.
+    if (tol >= kRoundingBand) return true;
     double const s = SquareNorm();
     if (std::fabs(s - 1) > tol) {
       double const r = std::sqrt(s);

@@ -34,6 +34,10 @@ inline constexpr int kScaledExponent = 100;
 // Axes whose squared norms and products are this close to 1 and 0 are orthonormal to the
 // rounding of a few products (about 50 ulps): repairing them changes nothing beyond rounding.
 inline constexpr double kRoundingBand = 1e-14;
+// Factors whose axes are this close to orthonormal (an eighth of kRoundingBand) have a product
+// within kRoundingBand of orthonormal: its Gram matrix strays by at most four times theirs
+// plus the product's own rounding (about 2e-15), so that its check can be left out.
+inline constexpr double kProductFactorBand = kRoundingBand / 8;
 
 // Scalar solver defaults: argument tolerance (Brent's relative tolerance and the width at
 // which bisections stop), the same for a solver built from a function pointer, and the step
