@@ -1,7 +1,8 @@
 // Point-to-segment and segment-to-segment distance: Segment against CGAL's squared_distance on
-// Simple_cartesian<double>, over the same random inputs. Both sides measure prebuilt objects;
-// the point case of Segment gives the distance (its only form), so CGAL's squared distance
-// takes its square root there too; the segment case is SquareDistSegment, squared like CGAL's.
+// Simple_cartesian<double>, over the same random inputs. Both sides measure prebuilt objects.
+// The distance cases write our nearest points (CGAL has none to write) and take CGAL's square
+// root: the point case is Dist with the nearest point, the segment case DistSegm with both
+// points. SegmentSegmentSquare is SquareDistSegment, squared like CGAL's, without points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,15 +40,30 @@ struct Inputs {
 
 void BM_PointSegmentZumbra(benchmark::State& state) {
   const Inputs in(static_cast<int>(state.range(0)));
+  Qz::SMat f;
   for (auto _ : state) {
     double sum = 0;
-    for (size_t i = 0; i < in.a.size(); ++i) sum += in.a[i].Dist(in.pts[i]);
+    for (size_t i = 0; i < in.a.size(); ++i) sum += in.a[i].Dist(in.pts[i], &f);
     benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(f);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_SegmentSegmentZumbra(benchmark::State& state) {
+  const Inputs in(static_cast<int>(state.range(0)));
+  Qz::SMat pa, pb;
+  for (auto _ : state) {
+    double sum = 0;
+    for (size_t i = 0; i < in.a.size(); ++i) sum += in.a[i].DistSegm(in.b[i], &pa, &pb);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(pa);
+    benchmark::DoNotOptimize(pb);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SegmentSegmentSquareZumbra(benchmark::State& state) {
   const Inputs in(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     double sum = 0;
@@ -103,6 +119,17 @@ void BM_SegmentSegmentCgal(benchmark::State& state) {
   const CgalInputs in(Inputs(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     double sum = 0;
+    for (size_t i = 0; i < in.a.size(); ++i)
+      sum += std::sqrt(CGAL::squared_distance(in.a[i], in.b[i]));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SegmentSegmentSquareCgal(benchmark::State& state) {
+  const CgalInputs in(Inputs(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    double sum = 0;
     for (size_t i = 0; i < in.a.size(); ++i) sum += CGAL::squared_distance(in.a[i], in.b[i]);
     benchmark::DoNotOptimize(sum);
   }
@@ -140,6 +167,7 @@ void BM_SegmentSegmentPointsWm5(benchmark::State& state) {
 
 BENCHMARK(BM_PointSegmentZumbra)->Name("PointSegment/zumbra")->Arg(1024);
 BENCHMARK(BM_SegmentSegmentZumbra)->Name("SegmentSegment/zumbra")->Arg(1024);
+BENCHMARK(BM_SegmentSegmentSquareZumbra)->Name("SegmentSegmentSquare/zumbra")->Arg(1024);
 BENCHMARK(BM_SegmentSegmentPointsZumbra)->Name("SegmentSegmentPoints/zumbra")->Arg(1024);
 #ifdef ZUMBRA_HAVE_WM5
 BENCHMARK(BM_SegmentSegmentPointsWm5)->Name("SegmentSegmentPoints/wm5")->Arg(1024);
@@ -147,6 +175,7 @@ BENCHMARK(BM_SegmentSegmentPointsWm5)->Name("SegmentSegmentPoints/wm5")->Arg(102
 #ifdef ZUMBRA_HAVE_CGAL
 BENCHMARK(BM_PointSegmentCgal)->Name("PointSegment/cgal")->Arg(1024);
 BENCHMARK(BM_SegmentSegmentCgal)->Name("SegmentSegment/cgal")->Arg(1024);
+BENCHMARK(BM_SegmentSegmentSquareCgal)->Name("SegmentSegmentSquare/cgal")->Arg(1024);
 #endif
 
 BENCHMARK_MAIN();

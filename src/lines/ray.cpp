@@ -2,6 +2,7 @@
 #include <zumbra/lines/ray.h>
 
 #include <cmath>
+#include <limits>
 
 namespace Qz {
 
@@ -22,13 +23,6 @@ inline bool MeetPlane(SMat const& o, SMat const& d, SMat const& P, SMat const& N
   out = x;
   t = s;
   return true;
-}
-
-// The parameter of p's foot on the line (o, d), the foot written to `foot`.
-inline double Foot(SMat const& o, SMat const& d, SMat const& p, SMat& foot) {
-  double const t = d.Prod(p - o);
-  foot = o + t * d;
-  return t;
 }
 
 }  // namespace
@@ -184,41 +178,45 @@ bool Ray::GetPoint(double value, int axis, SMat& out) const {
 
 double Ray::SquareDist(Ray const& other, SMat* onThis, SMat* onOther, double* t,
                        ELinePosn* posn) const {
-  SMat const& d = direction;
-  SMat const& e = other.direction;
+  // The lines are read into locals once: the outputs could alias them as far as the compiler
+  // knows, and every store would otherwise reload them.
+  const SMat d = direction, e = other.direction, o1 = origin, o2 = other.origin;
   SMat c;
   c.CrossProd(d, e);
-  // |c| >= 1e-10 (SMat's length test), on the square: no root for a test.
-  if (!(c.SquareNorm() < kTol * kTol)) {
-    // n is the normal of the plane holding the other line and the common perpendicular:
-    // this line meets that plane at its nearest point to the other line.
-    // The plane is met as IntersectPlane meets it with the unit normal, at tolerance 1e-10;
-    // the meeting parameter does not depend on the normal's length, so n is only measured,
-    // not divided. With directions of very different lengths |c| can pass while n . d is
-    // below the tolerance; the plane is then refused and the lines are answered as parallel.
+  double const cc = c.SquareNorm(), ee = e.SquareNorm();
+  // This line's nearest point is where it meets the plane through the other line that holds
+  // the common perpendicular, of normal n = e x c, as IntersectPlane meets it at tolerance
+  // 1e-10: tp = n.(o2 - o1) / n.d, refused when |n.d| < 1e-10 |n|. As n.d = |c|^2 and |n| =
+  // |e| |c| (c is normal to e), that tolerance is cc >= 1e-20 ee: no root for a test. The
+  // lines count as parallel below |c| = 1e-10 (SMat's length test), on the square too. With
+  // directions of very different lengths |c| can pass while the plane is refused; the lines
+  // are then answered as parallel. The meeting parameter does not depend on the normal's
+  // length, so n is only formed, not divided; the point on the other line is the foot of the
+  // point on this one, which keeps the parameters' rounding out of the distance of nearly
+  // parallel lines.
+  if (!(cc < kTol * kTol) && cc >= kTol * kTol * ee) {
     SMat n;
     n.CrossProd(e, c);
-    double const nLen = n.Norm();
-    double const o = n.Prod(d);
-    if (nLen > 0 && std::fabs(o) >= kTol * nLen) {
-      double const tp = n.Prod(other.origin - origin) / o;
-      const SMat p = origin + tp * d;
-      // A meeting point beyond the representable range is refused too (see MeetPlane).
-      if (std::isfinite(tp) && p.IsFinite()) {
-        SMat q;
-        double const tq = Foot(other.origin, e, p, q);
-        double const r = p.DistSquare(q);
-        if (onThis) *onThis = p;
-        if (onOther) *onOther = q;
-        if (t) t[0] = tp, t[1] = tq;
-        if (posn) *posn = r <= kTol ? ePosnIntersect : ePosnSkew;
-        return r;
-      }
+    double const tp = n.Prod(o2 - o1) / n.Prod(d);
+    const SMat p = o1 + tp * d;
+    double const tq = e.Prod(p - o2);
+    const SMat q = o2 + tq * e;
+    double const r = p.DistSquare(q);
+    // A meeting point beyond the representable range is refused (see MeetPlane). A finite r
+    // has finite points; the points themselves are looked at only when it is not (x - x is
+    // 0 exactly for every finite x, and p is finite only with tp finite).
+    if (r <= std::numeric_limits<double>::max() || (p.x - p.x) + (p.y - p.y) + (p.z - p.z) == 0)
+        [[likely]] {
+      if (onThis) *onThis = p;
+      if (onOther) *onOther = q;
+      if (t) t[0] = tp, t[1] = tq;
+      if (posn) *posn = r <= kTol ? ePosnIntersect : ePosnSkew;
+      return r;
     }
   }
-  const SMat q = other.origin + (origin - other.origin).Prod(e) * e;
-  double const r = origin.DistSquare(q);
-  if (onThis) *onThis = origin;
+  const SMat q = o2 + (o1 - o2).Prod(e) * e;
+  double const r = o1.DistSquare(q);
+  if (onThis) *onThis = o1;
   if (onOther) *onOther = q;
   if (posn) *posn = r <= kTol ? ePosnCoincident : ePosnParallel;
   return r;

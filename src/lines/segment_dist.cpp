@@ -89,22 +89,23 @@ Segment::ELocn ParamCode(double t, double len) {
   return Segment::eSegAfter;
 }
 
-// The position of the carrier lines of two segments of unit direction, as Ray::SquareDist
-// gives it: parallel when the directions' cross product is below 1e-10, then coincident or
-// parallel by the squared distance between the lines; otherwise meeting or skew by the
-// squared distance along the common normal.
-Ray::ELinePosn CarrierPosition(Ray const& a, Ray const& b) {
+// The position of the carrier lines of two segments of unit directions da and db whose
+// starts differ by w (the second's minus the first's), as Ray::SquareDist gives it: parallel
+// when the directions' cross product is below 1e-10, then coincident or parallel by the
+// squared distance between the lines; otherwise meeting or skew by the squared distance
+// along the common normal.
+Ray::ELinePosn CarrierPosition(SMat const& da, SMat const& db, SMat const& w) {
   SMat n;
-  n.CrossProd(a.direction, b.direction);
-  const SMat w = b.origin - a.origin;
+  n.CrossProd(da, db);
   double const nn = n.SquareNorm();
   if (nn < kTol * kTol) {
     // The part of w across the lines, not |w|^2 - u^2, which cancels for far-apart origins.
-    const SMat across = w - w.Prod(b.direction) * b.direction;
+    const SMat across = w - w.Prod(db) * db;
     return across.SquareNorm() <= kTol ? Ray::ePosnCoincident : Ray::ePosnParallel;
   }
+  // h^2 / nn <= 1e-10 without the division (nn is at least 1e-20 here).
   double const h = w.Prod(n);
-  return h * h / nn <= kTol ? Ray::ePosnIntersect : Ray::ePosnSkew;
+  return h * h <= kTol * nn ? Ray::ePosnIntersect : Ray::ePosnSkew;
 }
 
 void FillRecord(SegmentPoint& rec, double param, double len) {
@@ -177,32 +178,33 @@ void UnscaleRecord(SegmentPoint& rec, double k, double len) {
 }  // namespace
 
 double Segment::Dist(SMat const& p, SMat* nearest, SegmentPoint* rec) const {
-  // The one difference that can overflow where the answer does not: p - P. (The point's
-  // difference from its nearest point overflows only for a distance beyond double, which
-  // SafeNorm answers +inf.)
-  if (!(p - origin).IsFinite()) [[unlikely]] {
+  const SMat w = p - origin;
+  double const c = direction.Prod(w);
+  // The one difference that can overflow where the answer does not is w = p - P, and c is
+  // not finite whenever w is not (an infinite component meets a zero one of the direction
+  // as NaN): one test. (The point's difference from its nearest point overflows only for a
+  // distance beyond double, which SafeNorm answers +inf.)
+  if (!std::isfinite(c)) [[unlikely]] {
     // Coordinates whose differences would overflow: measured at a power-of-two scale, so
     // that a distance within the range of double comes back finite.
     double d;
     if (ScaledDist(*this, p, nearest, rec, d)) return d;
   }
-  if (length < kTol) {
+  if (length < kTol) [[unlikely]] {
     // A point-like segment: its direction may be any short difference, so only P counts.
     if (nearest) *nearest = origin;
     if (rec) FillRecord(*rec, 0, length);
-    return (p - origin).SafeNorm();
+    return w.SafeNorm();
   }
-  double const c = direction.Prod(p - origin);
-  if (rec) FillRecord(*rec, c, length);
-  SMat f;
-  if (c < 0) {
-    f = origin;
-    if (rec) rec->m_eLocn = eSegStart, rec->m_dParam = 0;
-  } else if (c > length) {
-    f = GetQ();
-    if (rec) rec->m_eLocn = eSegEnd, rec->m_dParam = length;
-  } else {
-    f = origin + c * direction;
+  // The foot's parameter clamped to the segment, and one expression for the nearest point:
+  // P + 0 d is P and P + length d is GetQ(), so the ends come out as they would by name. NaN
+  // stays NaN (its record is after, as ParamCode answers it).
+  double const u = c < 0 ? 0 : (c > length ? length : c);
+  const SMat f = origin + u * direction;
+  if (rec) {
+    rec->m_dParam = u;
+    rec->m_eLocn = c < 0 ? eSegStart : (c > length ? eSegEnd : ParamCode(c, length));
+    rec->m_dLength = length;
   }
   if (nearest) *nearest = f;
   return (p - f).SafeNorm();
@@ -305,8 +307,11 @@ inline double SquareOffLine(Segment const& s, SMat const& x) {
 double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
                          SegmentPoint* rec) const {
   // The closest points are reached through the difference of the starts and the unit
-  // directions alone: only that difference can overflow where the answer does not.
-  if (!(origin - other.origin).IsFinite()) [[unlikely]] {
+  // directions alone: only that difference can overflow where the answer does not. Its sum
+  // is finite whenever it is (and overflows only for coordinates that the scale takes
+  // anyway): one test.
+  const SMat r = origin - other.origin;
+  if (!std::isfinite(r.x + r.y + r.z)) [[unlikely]] {
     double d;
     if (ScaledDistSegm(*this, other, onThis, onOther, rec, d)) return d;
   }
@@ -314,20 +319,23 @@ double Segment::DistSegm(Segment const& other, SMat* onThis, SMat* onOther,
   double s, t;
   internal::ClosestPoints(origin, direction, length, other.origin, other.direction, other.length, a,
                           b, s, t);
-  if (onThis) *onThis = a;
-  if (onOther) *onOther = b;
   if (rec) {
-    const Ray::ELinePosn posn =
-        length >= kTol && other.length >= kTol ? CarrierPosition(*this, other) : ePosnNotSet;
+    const Ray::ELinePosn posn = length >= kTol && other.length >= kTol
+                                    ? CarrierPosition(direction, other.direction, -r)
+                                    : ePosnNotSet;
     FillRecord(rec[0], s, length);
     FillRecord(rec[1], t, other.length);
     rec[1].m_ePosn = posn;
   }
+  if (onThis) *onThis = a;
+  if (onOther) *onOther = b;
   return (a - b).SafeNorm();
 }
 
 double Segment::SquareDistSegment(Segment const& other, SMat* onThis, SMat* onOther) const {
-  if (!(origin - other.origin).IsFinite()) [[unlikely]] {
+  // One test, as in DistSegm: the sum of the starts' difference is finite whenever it is.
+  const SMat r = origin - other.origin;
+  if (!std::isfinite(r.x + r.y + r.z)) [[unlikely]] {
     double d2;
     if (ScaledSquareDistSegment(*this, other, onThis, onOther, d2)) return d2;
   }
