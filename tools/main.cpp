@@ -10,8 +10,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <malloc.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common.h"
@@ -275,8 +277,23 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   if (!(closerThan > 0)) throw UsageError("--closer-than: must be a positive distance");
   // Everything is read and checked before anything is written: a bad row stops the run
   // with nothing on the output.
-  Mesh mesh = ReadMesh(meshPath);
-  std::vector<Query> queries = ReadQueries(queryPath, false);
+  Mesh mesh = ReadMesh(meshPath, false);
+  // The tree is built on this thread, which is all the time it takes; meanwhile another
+  // reads the queries. A bad row is reported after the mesh's own faults, as when the files
+  // are read in turn.
+  std::vector<Query> queries;
+  std::exception_ptr badQueries;
+  {
+    std::jthread side([&] {
+      try {
+        queries = ReadQueries(queryPath, false);
+      } catch (...) {
+        badQueries = std::current_exception();
+      }
+    });
+    IndexMesh(mesh, meshPath);
+  }
+  if (badQueries) std::rethrow_exception(badQueries);
   PrintNotices(mesh, c.quiet);
 
   std::vector<Nearest> found;
@@ -354,7 +371,8 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
 
 int RunIntersect(std::string const& meshPath, std::string const& segPath, Common const& c) {
   Drawing drawing(c.draw, c.view);
-  Mesh mesh = ReadMesh(meshPath);
+  // Every triangle is measured: the tree would go unused.
+  Mesh mesh = ReadMesh(meshPath, false);
   std::vector<Query> segs = ReadQueries(segPath, true);
   PrintNotices(mesh, c.quiet);
 

@@ -479,7 +479,7 @@ void ReadPly(std::string const& path, std::string_view text, Mesh& mesh, std::si
 
 }  // namespace
 
-Mesh ReadMesh(std::string const& path) {
+Mesh ReadMesh(std::string const& path, bool index) {
   std::string text = ReadWhole(path);
   std::string ext = Lower(path.size() > 4 ? path.substr(path.size() - 4) : "");
   if (ext != ".obj" && ext != ".ply")
@@ -498,12 +498,16 @@ Mesh ReadMesh(std::string const& path) {
     mesh.notices.push_back(
         Where(path, 0, 0, std::to_string(skipped) + " lines and points skipped (not faces)"));
   if (mesh.indices.empty()) Bad(path, 0, 0, "no triangles");
-  // Every coordinate was checked finite and every index in range above: the tree refuses
-  // nothing else.
+  if (index) IndexMesh(mesh, path);
+  return mesh;
+}
+
+void IndexMesh(Mesh& mesh, std::string const& path) {
+  // Every coordinate was checked finite and every index in range by the reader: the tree
+  // refuses nothing else.
   if (!mesh.tree.Set(mesh.vertices.size() / 3, mesh.vertices.data(), mesh.TriangleCount(),
                      mesh.indices.data()))
     Bad(path, 0, 0, "the triangles could not be indexed");
-  return mesh;
 }
 
 namespace {

@@ -35,8 +35,12 @@ struct Mesh {
 // that reads every number as written, binary PLY through assimp. Throws InputError, naming the file
 // and, where it can be found, the line and field, for a file that cannot be opened, a format it
 // does not know, a face with a vertex index outside the vertices, a coordinate that is not a
-// finite number, and a mesh with no triangle.
-Mesh ReadMesh(std::string const& path);
+// finite number, and a mesh with no triangle. With `index`, the tree is built too (IndexMesh);
+// without, mesh.tree stays empty until IndexMesh.
+Mesh ReadMesh(std::string const& path, bool index = true);
+// Builds mesh.tree over the mesh's triangles, as read from FILE (named in the InputError
+// thrown should the tree refuse them, which a mesh ReadMesh accepted never makes it do).
+void IndexMesh(Mesh& mesh, std::string const& path);
 
 // The nearest triangle of a query, its distance and the two nearest points.
 struct Nearest {
