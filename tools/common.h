@@ -35,6 +35,25 @@ bool ParseNumber(std::string_view text, double& value);
 // The whole of FILE, read at once. Throws InputError naming the file when it cannot be
 // opened or read.
 std::string ReadWhole(std::string const& path);
+// The whole of FILE as a view that lives as long as this: a regular file mapped from the
+// system's cache, anything else (a pipe, a terminal) read as ReadWhole reads it. A mesh of
+// 10^5 triangles is some 5 MB of text, whose copy costs more than reading it. Throws as
+// ReadWhole. A file cut shorter by another program while it is mapped ends the run (SIGBUS):
+// a file being rewritten is no input to measure.
+class WholeFile {
+ public:
+  explicit WholeFile(std::string const& path);
+  ~WholeFile();
+  WholeFile(WholeFile const&) = delete;
+  WholeFile& operator=(WholeFile const&) = delete;
+  std::string_view Text() const { return m_text; }
+
+ private:
+  std::string m_read;  // what was read, when it was not mapped
+  void* m_map = nullptr;
+  std::size_t m_mapSize = 0;
+  std::string_view m_text;
+};
 // "x,y,z" as a point; false for anything else.
 bool ParsePoint(std::string_view text, Qz::SMat& p);
 // Points joined by ':' ("x,y,z:x,y,z"), exactly `count` of them; false for anything else.

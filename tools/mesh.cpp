@@ -480,7 +480,8 @@ void ReadPly(std::string const& path, std::string_view text, Mesh& mesh, std::si
 }  // namespace
 
 Mesh ReadMesh(std::string const& path, bool index) {
-  std::string text = ReadWhole(path);
+  WholeFile file(path);
+  std::string_view text = file.Text();
   std::string ext = Lower(path.size() > 4 ? path.substr(path.size() - 4) : "");
   if (ext != ".obj" && ext != ".ply")
     Bad(path, 0, 0, "not a mesh file: the name ends in neither .obj nor .ply");
