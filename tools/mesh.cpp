@@ -155,40 +155,93 @@ struct ObjPiece {
   std::size_t fans = 0, skipped = 0;
 };
 
+// The coordinate at `at` of a "v" line (blanks before it skipped), moved past it. The number
+// is read in place, and only what from_chars does not take whole ("+1", hexadecimal, a
+// word that runs on) goes the way of ParseNumber: the same numbers and the same faults.
+enum class CoordRead { eOk, eMissing, eBad };
+CoordRead ReadCoord(std::string_view line, std::size_t& at, double& value, std::string_view& word) {
+  std::size_t n = line.size();
+  while (at < n && Blank(line[at])) ++at;
+  if (at == n) return CoordRead::eMissing;
+  char const* b = line.data() + at;
+  char const* e = line.data() + n;
+  std::from_chars_result r = std::from_chars(b, e, value);
+  if (r.ec == std::errc() && (r.ptr == e || Blank(*r.ptr)) && std::isfinite(value)) {
+    at += static_cast<std::size_t>(r.ptr - b);
+    return CoordRead::eOk;
+  }
+  word = Word(line, at);
+  return ParseNumber(word, value) ? CoordRead::eOk : CoordRead::eBad;
+}
+
+// The vertex index of an OBJ corner at `at` ("12", "-3", "7/1/2"; blanks before it skipped),
+// moved past the corner: digits read in place, anything else through ReadInt, whose results
+// it gives. `word` is the corner, for a message.
+IntRead ReadCorner(std::string_view line, std::size_t& at, long long& value,
+                   std::string_view& word) {
+  std::size_t n = line.size();
+  std::size_t b = at;
+  bool negative = b < n && line[b] == '-';
+  std::size_t d = b + negative;
+  // Up to 18 digits cannot overflow a long long; more go the long way.
+  long long v = 0;
+  std::size_t k = d;
+  while (k < n && k - d < 18 && static_cast<unsigned char>(line[k] - '0') < 10)
+    v = 10 * v + (line[k++] - '0');
+  if (k > d && (k == n || Blank(line[k]) || line[k] == '/')) {
+    while (k < n && !Blank(line[k])) ++k;  // "/vt/vn": not needed
+    at = k;
+    value = negative ? -v : v;
+    return IntRead::eOk;
+  }
+  word = Word(line, at);
+  std::string_view rest;
+  IntRead r = ReadInt(word, value, rest);
+  if (r == IntRead::eOk && !rest.empty() && rest[0] != '/') r = IntRead::eNotANumber;
+  return r;
+}
+
 void ReadObjPiece(ObjPiece& piece) {
-  piece.v.reserve(piece.text.size() / 30);
-  piece.corners.reserve(piece.text.size() / 8);
-  piece.faces.reserve(piece.text.size() / 24);
+  // Room for a vertex or a triangle on every line: a count of the lines costs less than
+  // arrays that grow (and are copied) on the way. Lines of many corners may still grow them.
+  std::size_t lineCount =
+      static_cast<std::size_t>(std::count(piece.text.begin(), piece.text.end(), '\n') + 1);
+  piece.v.reserve(3 * lineCount);
+  piece.corners.reserve(3 * lineCount);
+  piece.faces.reserve(lineCount);
   Lines lines(piece.text);
   auto fail = [&](long line, int field, std::string what, bool needsCount, bool onVertex) {
     piece.fault = ObjFault{line, field, std::move(what), needsCount};
     piece.vertexLines = piece.v.size() / 3 + onVertex + VertexLines(lines.Rest());
   };
   for (std::string_view l; lines.Next(l);) {
-    std::size_t at = 0;
-    std::string_view key = Word(l, at);
-    if (key.size() != 1) continue;
+    std::size_t at = 0, n = l.size();
+    while (at < n && Blank(l[at])) ++at;
+    // A key of one letter; "vn", "vt", "usemtl", comments and blank lines are passed over.
+    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
+    char key = l[at++];
     long line = lines.Number();
-    if (key[0] == 'v') {
+    if (key == 'v') {
       double c[3];
       for (int k = 0; k < 3; ++k) {
-        std::string_view w = Word(l, at);
-        if (w.empty()) return fail(line, 0, "a vertex needs three coordinates", false, true);
-        if (!ParseNumber(w, c[k]))
+        std::string_view w;
+        CoordRead r = ReadCoord(l, at, c[k], w);
+        if (r == CoordRead::eMissing)
+          return fail(line, 0, "a vertex needs three coordinates", false, true);
+        if (r == CoordRead::eBad)
           return fail(line, k + 1, "coordinate '" + std::string(w) + "' is not a finite number",
                       false, true);
       }
       piece.v.insert(piece.v.end(), {c[0], c[1], c[2]});
-    } else if (key[0] == 'f' || key[0] == 'l' || key[0] == 'p') {
+    } else if (key == 'f' || key == 'l' || key == 'p') {
       ObjPiece::Face face{line, piece.corners.size(), 0,
-                          static_cast<std::int64_t>(piece.v.size() / 3), key[0]};
+                          static_cast<std::int64_t>(piece.v.size() / 3), key};
       for (int field = 1;; ++field) {
-        std::string_view w = Word(l, at);
-        if (w.empty()) break;
+        while (at < n && Blank(l[at])) ++at;
+        if (at == n) break;
         long long idx;
-        std::string_view rest;
-        IntRead r = ReadInt(w, idx, rest);
-        if (r == IntRead::eOk && !rest.empty() && rest[0] != '/') r = IntRead::eNotANumber;
+        std::string_view w;
+        IntRead r = ReadCorner(l, at, idx, w);
         if (r == IntRead::eNotANumber)
           return fail(line, field, "'" + std::string(w) + "' is not a vertex index", false, false);
         if (r == IntRead::eTooLarge)
@@ -203,6 +256,7 @@ void ReadObjPiece(ObjPiece& piece) {
     }
   }
   piece.vertexLines = piece.v.size() / 3;
+  piece.lines = lines.Number();
 }
 
 // The second pass over a piece: its corners as 0-based indices of the file's vertices, from
@@ -253,11 +307,9 @@ void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::si
     pieces[i].text = text.substr(from, to - from);
     from = to;
   }
-  OnThreads(count, [&](std::size_t i) {
-    ReadObjPiece(pieces[i]);
-    pieces[i].lines =
-        static_cast<long>(std::count(pieces[i].text.begin(), pieces[i].text.end(), '\n'));
-  });
+  // A piece's count of lines is needed below it only when it has no fault, and then it is the
+  // count of its reader: every piece but the last ends with its last line's end.
+  OnThreads(count, [&](std::size_t i) { ReadObjPiece(pieces[i]); });
   // Where each piece's vertices, triangles and lines start in the file's.
   std::vector<std::size_t> vertexBase(count + 1, 0), triangleBase(count + 1, 0);
   std::vector<long> lineBase(count + 1, 0);

@@ -2,19 +2,38 @@
 // Triangle meshes read from OBJ and PLY files, and the nearest-triangle and piercing queries
 // over them.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common.h"
 
 namespace zcli {
 
+// An allocator whose new elements are left unset (resize() writes nothing): the reader sizes
+// the mesh's arrays and fills them from several threads, each writing its part first.
+template <class T>
+struct Unset : std::allocator<T> {
+  Unset() = default;
+  template <class U>
+  Unset(Unset<U> const&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct Mesh {
   // The vertices (x, y, z each) in the file's numbering, from 0, and the three vertices of
   // each triangle in the order of the faces in the file (faces of more corners as fans from
   // their first corner).
-  std::vector<double> vertices;
-  std::vector<std::int64_t> indices;
+  std::vector<double, Unset<double>> vertices;
+  std::vector<std::int64_t, Unset<std::int64_t>> indices;
   // The same triangles with their box tree, for the batch queries.
   Qz::TriMesh tree;
   // What the reader changed or left out, one sentence each (fans, skipped lines and points).
