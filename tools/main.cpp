@@ -343,7 +343,7 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   // The rows are printed into a buffer per block of rows, the blocks on threads of their own
   // (the shortest digits of ten thousand rows' numbers take longer than the writing), and
   // written in order.
-  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), queries.size() / 2048));
+  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), queries.size() / 512));
   std::vector<std::string> text(blocks);
   OnThreads(blocks, [&](std::size_t b) {
     std::size_t from = queries.size() * b / blocks, to = queries.size() * (b + 1) / blocks;
