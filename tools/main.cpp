@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <exception>
 #include <malloc.h>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -296,15 +298,9 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   if (badQueries) std::rethrow_exception(badQueries);
   PrintNotices(mesh, c.quiet);
 
-  std::vector<Nearest> found;
-  {
-    Progress progress(queries.size(), !c.quiet);
-    NearestOverMesh(mesh, queries, closerThan, found, progress);
-  }
-  // The rows are built in one buffer and written at once: ten thousand rows cost no more
-  // than the numbers' own digits.
   bool json = c.format == "json";
   // Nothing within the bound, or a distance equal to it: closer than means below it.
+  std::vector<Nearest> found;
   auto kept = [&](std::size_t i) {
     return found[i].triangle >= 0 && found[i].distance < closerThan;
   };
@@ -340,18 +336,32 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
       text += '\n';
     }
   };
-  // The rows are printed into a buffer per block of rows, the blocks on threads of their own
-  // (the shortest digits of ten thousand rows' numbers take longer than the writing), and
-  // written in order.
-  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), queries.size() / 512));
-  std::vector<std::string> text(blocks);
-  OnThreads(blocks, [&](std::size_t b) {
-    std::size_t from = queries.size() * b / blocks, to = queries.size() * (b + 1) / blocks;
-    text[b].reserve(128 + (to - from) * (json ? 200 : 170));
-    if (b == 0 && !json)
-      text[b] += "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n";
-    for (std::size_t i = from; i < to; ++i) row(text[b], i);
-  });
+  // Each block of answers is printed by the thread that found it, into a buffer of its own,
+  // while the other blocks are answered (the shortest digits of ten thousand rows' numbers
+  // take longer than the writing); the blocks go to the output in order, each as soon as
+  // those above it have gone.
+  Output out(c.output);
+  if (!json)
+    out.Write("query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n");
+  std::mutex writing;
+  std::map<std::size_t, std::pair<std::size_t, std::string>> waiting;  // from -> (to, text)
+  std::size_t next = 0;                                                // the next row to go
+  auto print = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    text.reserve((to - from) * (json ? 200 : 170));
+    for (std::size_t i = from; i < to; ++i) row(text, i);
+    std::lock_guard<std::mutex> lock(writing);
+    waiting.emplace(from, std::make_pair(to, std::move(text)));
+    for (auto at = waiting.find(next); at != waiting.end(); at = waiting.find(next)) {
+      out.Write(at->second.second);
+      next = at->second.first;
+      waiting.erase(at);
+    }
+  };
+  {
+    Progress progress(queries.size(), !c.quiet);
+    NearestOverMesh(mesh, queries, closerThan, found, progress, print);
+  }
   if (drawing.Active()) {
     DrawMesh(drawing, mesh);
     for (std::size_t i = 0; i < queries.size(); ++i) {
@@ -360,8 +370,6 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
       drawing.Pair(found[i].onQuery, found[i].onMesh);
     }
   }
-  Output out(c.output);
-  for (std::string const& t : text) out.Write(t);
   drawing.Write();
   out.Commit();
   return 0;

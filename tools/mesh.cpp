@@ -8,6 +8,7 @@
 #include "mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -590,25 +591,25 @@ double BoxGap(Box const& a, Box const& b) {
 }  // namespace
 
 void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double bound,
-                     std::vector<Nearest>& out, Progress& progress) {
+                     std::vector<Nearest>& out, Progress& progress,
+                     std::function<void(std::size_t, std::size_t)> const& done) {
   out.assign(queries.size(), Nearest());
   Qz::BatchOptions options;
   options.m_dMaxDist = bound;
-  // Rows of one kind go to the batch together; a block at a time keeps the bar moving, and
-  // without a bar all go at once, so that no thread waits at the end of a block.
-  std::size_t const kBlock = progress.Enabled() ? 1024 : std::max<std::size_t>(1, queries.size());
-  std::vector<std::size_t> rows[2];
-  for (std::size_t i = 0; i < queries.size(); ++i) rows[queries[i].isSegment].push_back(i);
-  std::size_t done = 0;
-  std::vector<double> in, dist, onMesh, onQuery;
-  std::vector<std::int64_t> index;
-  for (int kind = 0; kind < 2; ++kind) {
-    std::size_t width = kind ? 6 : 3;
-    for (std::size_t first = 0; first < rows[kind].size(); first += kBlock) {
-      std::size_t n = std::min(kBlock, rows[kind].size() - first);
+  // The rows [from, to), those of one kind to the batch together.
+  auto answer = [&](std::size_t from, std::size_t to) {
+    std::vector<std::size_t> rows;
+    std::vector<double> in, dist, onMesh, onQuery;
+    std::vector<std::int64_t> index;
+    for (int kind = 0; kind < 2; ++kind) {
+      rows.clear();
+      for (std::size_t i = from; i < to; ++i)
+        if (queries[i].isSegment == (kind == 1)) rows.push_back(i);
+      std::size_t n = rows.size(), width = kind ? 6 : 3;
+      if (n == 0) continue;
       in.clear();
-      for (std::size_t r = 0; r < n; ++r) {
-        Query const& q = queries[rows[kind][first + r]];
+      for (std::size_t i : rows) {
+        Query const& q = queries[i];
         in.insert(in.end(), {q.a.x, q.a.y, q.a.z});
         if (kind) in.insert(in.end(), {q.b.x, q.b.y, q.b.z});
       }
@@ -617,9 +618,9 @@ void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double
                                                onMesh.data(), onQuery.data(), options)
                      : Qz::BatchNearestPoint(mesh.tree, n, in.data(), dist.data(), index.data(),
                                              onMesh.data(), options);
-      if (!ok) throw InputError("the batch queries refused the mesh or the rows");
+      if (!ok) return false;
       for (std::size_t r = 0; r < n; ++r) {
-        Nearest& best = out[rows[kind][first + r]];
+        Nearest& best = out[rows[r]];
         if (index[r] < 0) continue;
         best.distance = dist[r];
         best.triangle = index[r];
@@ -627,10 +628,34 @@ void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double
         best.onQuery = kind ? Qz::SMat(onQuery[3 * r], onQuery[3 * r + 1], onQuery[3 * r + 2])
                             : Qz::SMat(in[width * r], in[width * r + 1], in[width * r + 2]);
       }
-      done += n;
-      progress.Step(done);
     }
+    return true;
+  };
+  constexpr char const* kRefused = "the batch queries refused the mesh or the rows";
+  std::size_t const n = queries.size();
+  if (progress.Enabled()) {
+    constexpr std::size_t kBlock = 1024;
+    for (std::size_t from = 0; from < n; from += kBlock) {
+      std::size_t to = std::min(n, from + kBlock);
+      if (!answer(from, to)) throw InputError(kRefused);
+      progress.Step(to);
+      if (done) done(from, to);
+    }
+    return;
   }
+  // A block a part of the command's work: each block's batch call spreads its rows over the
+  // whole pool, and a thread that waits for the rest of its block answers or prints another's.
+  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), n / 512));
+  std::atomic<bool> refused{false};
+  OnThreads(blocks, [&](std::size_t b) {
+    std::size_t from = n * b / blocks, to = n * (b + 1) / blocks;
+    if (!answer(from, to)) {
+      refused = true;
+      return;
+    }
+    if (done) done(from, to);
+  });
+  if (refused) throw InputError(kRefused);
 }
 
 std::vector<Hit> Pierced(Mesh const& mesh, Qz::Segment& s) {

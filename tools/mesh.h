@@ -2,6 +2,7 @@
 // Triangle meshes read from OBJ and PLY files, and the nearest-triangle and piercing queries
 // over them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,11 +72,15 @@ struct Nearest {
 // For each query, the triangle that the library's single query finds nearest: the least of
 // Triangle3D::Dist(point, nearest) or Triangle3D::Dist(segment, DistContext) over the
 // triangles, the lower index on ties, found by the batch queries (BatchNearestPoint and
-// BatchNearestSegment, on oneTBB's threads, through the box tree) a block of rows at a time,
-// so that the progress bar moves. Only triangles within `bound` count (kNoValue: any); a
-// query with none gets triangle -1.
+// BatchNearestSegment, on oneTBB's threads, through the box tree) a block of rows at a time.
+// With the progress bar enabled the blocks go in turn, so that the bar moves; without, they
+// go at once, a few large ones on the pool. `done(from, to)` is called once the answers of
+// rows [from, to) are in `out`, on the thread that found them (at once for several blocks):
+// the caller prints them while the other blocks are answered. Only triangles within `bound`
+// count (kNoValue: any); a query with none gets triangle -1.
 void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double bound,
-                     std::vector<Nearest>& out, Progress& progress);
+                     std::vector<Nearest>& out, Progress& progress,
+                     std::function<void(std::size_t, std::size_t)> const& done = {});
 
 // The triangles that a segment pierces or touches, each with its one or two points
 // (Triangle3D::CalcIntersectionSeg with the segment flag), in triangle order.
