@@ -398,16 +398,23 @@ int RunIntersect(std::string const& meshPath, std::string const& segPath, Common
   DrawMesh(drawing, mesh);
   for (std::size_t i = 0; i < segs.size(); ++i) {
     if (c.format == "json") {
-      std::string row = "{\"segment\":" + std::to_string(i) +
-                        ",\"line\":" + std::to_string(segs[i].line) + ",\"hits\":[";
+      std::string row = "{\"segment\":";
+      AppendInt(row, static_cast<long long>(i));
+      row += ",\"line\":";
+      AppendInt(row, segs[i].line);
+      row += ",\"hits\":[";
       for (std::size_t h = 0; h < hits[i].size(); ++h) {
-        row += (h ? ",{\"triangle\":" : "{\"triangle\":") + std::to_string(hits[i][h].triangle) +
-               ",\"points\":[";
-        for (std::size_t k = 0; k < hits[i][h].points.size(); ++k)
-          row += (k ? "," : "") + Triple(hits[i][h].points[k]);
+        row += h ? ",{\"triangle\":" : "{\"triangle\":";
+        AppendInt(row, hits[i][h].triangle);
+        row += ",\"points\":[";
+        for (std::size_t k = 0; k < hits[i][h].points.size(); ++k) {
+          if (k) row += ',';
+          AppendTriple(row, hits[i][h].points[k]);
+        }
         row += "]}";
       }
-      std::fprintf(out.File(), "%s]}\n", row.c_str());
+      row += "]}\n";
+      out.Write(row);
     } else {
       for (Hit const& h : hits[i])
         for (Qz::SMat const& p : h.points)
