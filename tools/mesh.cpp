@@ -296,8 +296,10 @@ bool ResolveObjPiece(ObjPiece& piece, std::int64_t vertexBase, std::size_t total
 
 void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
              std::size_t& skipped) {
-  // A piece of a quarter megabyte at least: below that, a thread costs more than it saves.
-  std::size_t count = std::max<std::size_t>(1, std::min(Threads(), text.size() >> 18));
+  // Pieces of 128 kB at least (below that, handing a piece over costs more than it saves),
+  // four a part: the pool's threads come up one by one at the start of a run, and small
+  // pieces let those already up read more of the file.
+  std::size_t count = std::max<std::size_t>(1, std::min(4 * Threads(), text.size() >> 17));
   std::vector<ObjPiece> pieces(count);
   for (std::size_t i = 0, from = 0; i < count; ++i) {
     std::size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
