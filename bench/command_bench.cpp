@@ -94,7 +94,7 @@ BENCHMARK(BM_Command)
 
 void BM_Batch(benchmark::State& state) {
   Files& f = TheFiles();
-  zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string());
+  zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string(), false);  // the batch builds its own tree
   std::vector<zcli::Query> queries = zcli::ReadQueries(f.queries.string(), false);
   std::vector<double> points, dist(queries.size()), nearest(3 * queries.size());
   std::vector<std::int64_t> index(queries.size());
