@@ -294,22 +294,31 @@ bool ResolveObjPiece(ObjPiece& piece, std::int64_t vertexBase, std::size_t total
   return true;
 }
 
-void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
-             std::size_t& skipped) {
-  // Pieces of 128 kB at least (below that, handing a piece over costs more than it saves),
-  // four a part: the pool's threads come up one by one at the start of a run, and small
-  // pieces let those already up read more of the file.
+// The text cut at line ends into pieces of 128 kB at least (below that, handing a piece over
+// costs more than it saves), four a part: the pool's threads come up one by one at the start
+// of a run, and small pieces let those already up read more of the file.
+std::vector<std::string_view> Pieces(std::string_view text) {
   std::size_t count = std::max<std::size_t>(1, std::min(4 * Threads(), text.size() >> 17));
-  std::vector<ObjPiece> pieces(count);
+  std::vector<std::string_view> pieces(count);
   for (std::size_t i = 0, from = 0; i < count; ++i) {
     std::size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
     if (to < text.size()) {
       std::size_t nl = text.find('\n', std::max(to, from));
       to = nl == std::string_view::npos ? text.size() : nl + 1;
     }
-    pieces[i].text = text.substr(from, to - from);
+    pieces[i] = text.substr(from, to - from);
     from = to;
   }
+  return pieces;
+}
+
+// The reader of every file, the faulty ones included: each fault named by its line and field.
+void ReadObjNamingFaults(std::string const& path, std::string_view text, Mesh& mesh,
+                         std::size_t& fans, std::size_t& skipped) {
+  std::vector<std::string_view> cuts = Pieces(text);
+  std::size_t count = cuts.size();
+  std::vector<ObjPiece> pieces(count);
+  for (std::size_t i = 0; i < count; ++i) pieces[i].text = cuts[i];
   // A piece's count of lines is needed below it only when it has no fault, and then it is the
   // count of its reader: every piece but the last ends with its last line's end.
   OnThreads(count, [&](std::size_t i) { ReadObjPiece(pieces[i]); });
@@ -342,6 +351,136 @@ void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::si
     Bad(path, lineBase[i] + f.line, f.field,
         f.needsCount ? f.what + std::to_string(total) + " vertices)" : f.what);
   }
+}
+
+// The quick reader of a sound file: a first pass counts each piece's vertices and triangles
+// (the blank-separated words of its lines, no numbers read), so that a second reads every
+// number straight into its place in the mesh, with corners counted back and the range of
+// each index known. It gives up at the first thing it does not take (any fault of the file),
+// and returns false, leaving the mesh to ReadObjNamingFaults, which names it.
+struct ObjCount {
+  std::size_t vertices = 0, triangles = 0;
+};
+
+ObjCount CountObjPiece(std::string_view text) {
+  ObjCount count;
+  Lines lines(text);
+  for (std::string_view l; lines.Next(l);) {
+    std::size_t at = 0, n = l.size();
+    while (at < n && Blank(l[at])) ++at;
+    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
+    char key = l[at++];
+    if (key == 'v') {
+      ++count.vertices;
+    } else if (key == 'f') {
+      std::size_t words = 0;
+      while (at < n) {
+        while (at < n && Blank(l[at])) ++at;
+        if (at == n) break;
+        ++words;
+        while (at < n && !Blank(l[at])) ++at;
+      }
+      if (words >= 3) count.triangles += words - 2;
+    }
+  }
+  return count;
+}
+
+struct ObjQuick {
+  std::size_t fans = 0, skipped = 0;
+  bool ok = true;
+};
+
+// Piece `text`, whose vertices are the file's from `vertexBase` and triangles from the one
+// `tri` points at, of a file of `total` vertices.
+ObjQuick ReadObjPieceInPlace(std::string_view text, std::size_t vertexBase, std::size_t total,
+                             double* vertex, std::int64_t* tri, ObjCount const& expected) {
+  ObjQuick out;
+  Lines lines(text);
+  std::size_t known = 0, triangles = 0;  // this piece's vertices and triangles so far
+  std::vector<std::int64_t> corners;
+  auto fail = [&] {
+    out.ok = false;
+    return out;
+  };
+  for (std::string_view l; lines.Next(l);) {
+    std::size_t at = 0, n = l.size();
+    while (at < n && Blank(l[at])) ++at;
+    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
+    char key = l[at++];
+    if (key == 'v') {
+      if (known == expected.vertices) return fail();
+      double* c = vertex + 3 * known;
+      for (int k = 0; k < 3; ++k) {
+        std::string_view w;
+        if (ReadCoord(l, at, c[k], w) != CoordRead::eOk) return fail();
+      }
+      ++known;
+    } else if (key == 'f' || key == 'l' || key == 'p') {
+      corners.clear();
+      for (;;) {
+        while (at < n && Blank(l[at])) ++at;
+        if (at == n) break;
+        long long idx;
+        std::string_view w;
+        if (ReadCorner(l, at, idx, w) != IntRead::eOk) return fail();
+        long long abs = idx < 0 ? static_cast<long long>(vertexBase + known) + idx + 1 : idx;
+        if (abs < 1 || static_cast<unsigned long long>(abs) > total) return fail();
+        corners.push_back(abs - 1);
+      }
+      std::size_t m = corners.size();
+      if (key == 'p') {
+        out.skipped += m;
+      } else if (key == 'l' || m < 3) {
+        ++out.skipped;
+      } else {
+        if (m > 3) ++out.fans;
+        if (triangles + (m - 2) > expected.triangles) return fail();
+        for (std::size_t k = 1; k + 1 < m; ++k) {
+          *tri++ = corners[0], *tri++ = corners[k], *tri++ = corners[k + 1];
+        }
+        triangles += m - 2;
+      }
+    }
+  }
+  out.ok = known == expected.vertices && triangles == expected.triangles;
+  return out;
+}
+
+bool ReadObjQuick(std::string_view text, Mesh& mesh, std::size_t& fans, std::size_t& skipped) {
+  std::vector<std::string_view> pieces = Pieces(text);
+  std::size_t count = pieces.size();
+  std::vector<ObjCount> counts(count);
+  OnThreads(count, [&](std::size_t i) { counts[i] = CountObjPiece(pieces[i]); });
+  std::vector<std::size_t> vertexBase(count + 1, 0), triangleBase(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    vertexBase[i + 1] = vertexBase[i] + counts[i].vertices;
+    triangleBase[i + 1] = triangleBase[i] + counts[i].triangles;
+  }
+  std::size_t total = vertexBase[count];
+  mesh.vertices.resize(3 * total);
+  mesh.indices.resize(3 * triangleBase[count]);
+  std::vector<ObjQuick> read(count);
+  OnThreads(count, [&](std::size_t i) {
+    read[i] = ReadObjPieceInPlace(pieces[i], vertexBase[i], total,
+                                  mesh.vertices.data() + 3 * vertexBase[i],
+                                  mesh.indices.data() + 3 * triangleBase[i], counts[i]);
+  });
+  for (ObjQuick const& r : read) {
+    if (!r.ok) {
+      mesh.vertices.clear();
+      mesh.indices.clear();
+      return false;
+    }
+    fans += r.fans, skipped += r.skipped;
+  }
+  return true;
+}
+
+void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
+             std::size_t& skipped) {
+  if (!ReadObjQuick(text, mesh, fans, skipped))
+    ReadObjNamingFaults(path, text, mesh, fans, skipped);
 }
 
 // PLY: the header's elements, then for an ASCII file the records, one a line: the vertices'
