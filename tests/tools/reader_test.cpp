@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/testing.h"
+#include "scratch.h"
 #include "mesh.h"
 
 #ifdef ZUMBRA_TEST_TINYOBJ
@@ -54,7 +55,7 @@ TEST(ObjReader, AgreesWithTinyObjLoader) {
 #ifndef ZUMBRA_TEST_TINYOBJ
   GTEST_SKIP() << "tinyobjloader (Debian's libtinyobjloader-dev) not found";
 #else
-  fs::path dir = fs::path(::testing::TempDir()) / "zumbra_reader";
+  fs::path dir = ToolTest::Scratch("zumbra_reader");
   fs::create_directories(dir);
   QzTest::Rng rng(2323);
   std::string random;
@@ -112,7 +113,7 @@ TEST(ObjReader, AgreesWithTinyObjLoader) {
 // coordinate or an index that is no part of it. The same numbers as strtod and strtoll read,
 // and the same faults.
 TEST(ObjReader, ReadsEveryFormOfNumberAsTheGeneralParsersDo) {
-  fs::path dir = fs::temp_directory_path() / "zumbra_reader_forms";
+  fs::path dir = ToolTest::Scratch("zumbra_reader_forms");
   fs::create_directories(dir);
   fs::path p = dir / "m.obj";
   std::string const tail = "v 0 1 0\nv 0 0 1\n";
