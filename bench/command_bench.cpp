@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +32,8 @@ constexpr int kQueries = 10000;
 struct Files {
   fs::path dir, mesh, queries, out;
   Files() {
-    dir = fs::temp_directory_path() / "zumbra_command_bench";
+    // A folder of this run's own: two runs at once must not share their files.
+    dir = fs::temp_directory_path() / ("zumbra_command_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
     mesh = dir / "terrain.obj", queries = dir / "points.csv", out = dir / "answers.csv";
     // A rolling terrain of quads, each written as two triangles.
@@ -94,7 +96,7 @@ BENCHMARK(BM_Command)
 
 void BM_Batch(benchmark::State& state) {
   Files& f = TheFiles();
-  zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string());
+  zcli::Mesh mesh = zcli::ReadMesh(f.mesh.string(), false);  // the batch builds its own tree
   std::vector<zcli::Query> queries = zcli::ReadQueries(f.queries.string(), false);
   std::vector<double> points, dist(queries.size()), nearest(3 * queries.size());
   std::vector<std::int64_t> index(queries.size());

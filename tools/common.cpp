@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,12 +53,17 @@ bool ParseNumber(std::string_view text, double& value) {
   return true;
 }
 
-std::string ReadWhole(std::string const& path) {
+namespace {
+
+int OpenToRead(std::string const& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     throw InputError(Where(path, 0, 0, std::string("cannot open: ") + std::strerror(errno)));
-  struct stat st;
-  std::size_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+  return fd;
+}
+
+// The rest of fd, which is closed; `size` is what fstat gave (0: not known).
+std::string ReadToEnd(int fd, std::string const& path, std::size_t size) {
   // One read for a file of the size fstat gives, straight into the string; one that grows
   // on the way, or a pipe, is read to its end all the same.
   std::string text(size + 1, '\0');
@@ -77,6 +83,39 @@ std::string ReadWhole(std::string const& path) {
   close(fd);
   text.resize(got);
   return text;
+}
+
+}  // namespace
+
+std::string ReadWhole(std::string const& path) {
+  int fd = OpenToRead(path);
+  struct stat st;
+  std::size_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+  return ReadToEnd(fd, path, size);
+}
+
+WholeFile::WholeFile(std::string const& path) {
+  int fd = OpenToRead(path);
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && st.st_size > 0) {
+    // Populated at once: one call maps the whole file instead of a fault per few pages.
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                   MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) {
+      close(fd);
+      m_map = p;
+      m_mapSize = static_cast<std::size_t>(st.st_size);
+      m_text = std::string_view(static_cast<char const*>(p), m_mapSize);
+      return;
+    }
+  }
+  m_read = ReadToEnd(fd, path, regular ? static_cast<std::size_t>(st.st_size) : 0);
+  m_text = m_read;
+}
+
+WholeFile::~WholeFile() {
+  if (m_map) munmap(m_map, m_mapSize);
 }
 
 namespace {

@@ -9,7 +9,23 @@
 #include <thread>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
 #include <zumbra/zumbra.h>
+
+// Whether ThreadSanitizer instruments this build (g++ says so by a macro, clang by a feature).
+#if defined(__SANITIZE_THREAD__)
+#define ZUMBRA_TOOLS_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZUMBRA_TOOLS_TSAN 1
+#endif
+#endif
+#ifndef ZUMBRA_TOOLS_TSAN
+#define ZUMBRA_TOOLS_TSAN 0
+#endif
 
 namespace zcli {
 
@@ -35,6 +51,25 @@ bool ParseNumber(std::string_view text, double& value);
 // The whole of FILE, read at once. Throws InputError naming the file when it cannot be
 // opened or read.
 std::string ReadWhole(std::string const& path);
+// The whole of FILE as a view that lives as long as this: a regular file mapped from the
+// system's cache, anything else (a pipe, a terminal) read as ReadWhole reads it. A mesh of
+// 10^5 triangles is some 5 MB of text, whose copy costs more than reading it. Throws as
+// ReadWhole. A file cut shorter by another program while it is mapped ends the run (SIGBUS):
+// a file being rewritten is no input to measure.
+class WholeFile {
+ public:
+  explicit WholeFile(std::string const& path);
+  ~WholeFile();
+  WholeFile(WholeFile const&) = delete;
+  WholeFile& operator=(WholeFile const&) = delete;
+  std::string_view Text() const { return m_text; }
+
+ private:
+  std::string m_read;  // what was read, when it was not mapped
+  void* m_map = nullptr;
+  std::size_t m_mapSize = 0;
+  std::string_view m_text;
+};
 // "x,y,z" as a point; false for anything else.
 bool ParsePoint(std::string_view text, Qz::SMat& p);
 // Points joined by ':' ("x,y,z:x,y,z"), exactly `count` of them; false for anything else.
@@ -106,18 +141,31 @@ class Progress {
   std::size_t m_lastStep = 0;
 };
 
-// The threads the command's own work (reading a large file, printing many rows) is spread
-// over: the machine's, at most eight (past that the memory, not the cores, sets the pace).
+// The parts the command's own work (reading a large file, printing many rows) is cut into:
+// as many as the machine has threads, at most eight (past that the memory, not the cores,
+// sets the pace).
 inline std::size_t Threads() {
   return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
-// Runs job(i) for each i < n, on a thread each but the last, which runs here.
+// Runs job(i) for each i < n, on the threads of oneTBB's pool, the one the batch queries run
+// on: a run starts no threads of its own, and the pool that reads the mesh is up when the
+// queries come. Under ThreadSanitizer, plain threads (a thread each but the last, which runs
+// here): Debian's oneTBB is not instrumented, and its hand-offs would hide our own races.
 template <class Job>
 void OnThreads(std::size_t n, Job job) {
+#if ZUMBRA_TOOLS_TSAN
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back(job, i);
   if (n) job(n - 1);
   for (std::thread& t : threads) t.join();
+#else
+  tbb::parallel_for(
+      tbb::blocked_range<std::size_t>(0, n, 1),
+      [&](tbb::blocked_range<std::size_t> const& r) {
+        for (std::size_t i = r.begin(); i < r.end(); ++i) job(i);
+      },
+      tbb::simple_partitioner());
+#endif
 }
 
 // The shortest text that reads back to the same double (0.1 as "0.1", 1e-300 as "1e-300").

@@ -10,8 +10,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <malloc.h>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common.h"
@@ -275,19 +279,28 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   if (!(closerThan > 0)) throw UsageError("--closer-than: must be a positive distance");
   // Everything is read and checked before anything is written: a bad row stops the run
   // with nothing on the output.
-  Mesh mesh = ReadMesh(meshPath);
-  std::vector<Query> queries = ReadQueries(queryPath, false);
+  Mesh mesh = ReadMesh(meshPath, false);
+  // The tree is built on this thread, which is all the time it takes; meanwhile another
+  // reads the queries. A bad row is reported after the mesh's own faults, as when the files
+  // are read in turn.
+  std::vector<Query> queries;
+  std::exception_ptr badQueries;
+  {
+    std::jthread side([&] {
+      try {
+        queries = ReadQueries(queryPath, false);
+      } catch (...) {
+        badQueries = std::current_exception();
+      }
+    });
+    IndexMesh(mesh, meshPath);
+  }
+  if (badQueries) std::rethrow_exception(badQueries);
   PrintNotices(mesh, c.quiet);
 
-  std::vector<Nearest> found;
-  {
-    Progress progress(queries.size(), !c.quiet);
-    NearestOverMesh(mesh, queries, closerThan, found, progress);
-  }
-  // The rows are built in one buffer and written at once: ten thousand rows cost no more
-  // than the numbers' own digits.
   bool json = c.format == "json";
   // Nothing within the bound, or a distance equal to it: closer than means below it.
+  std::vector<Nearest> found;
   auto kept = [&](std::size_t i) {
     return found[i].triangle >= 0 && found[i].distance < closerThan;
   };
@@ -323,18 +336,32 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
       text += '\n';
     }
   };
-  // The rows are printed into a buffer per block of rows, the blocks on threads of their own
-  // (the shortest digits of ten thousand rows' numbers take longer than the writing), and
-  // written in order.
-  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), queries.size() / 2048));
-  std::vector<std::string> text(blocks);
-  OnThreads(blocks, [&](std::size_t b) {
-    std::size_t from = queries.size() * b / blocks, to = queries.size() * (b + 1) / blocks;
-    text[b].reserve(128 + (to - from) * (json ? 200 : 170));
-    if (b == 0 && !json)
-      text[b] += "query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n";
-    for (std::size_t i = from; i < to; ++i) row(text[b], i);
-  });
+  // Each block of answers is printed by the thread that found it, into a buffer of its own,
+  // while the other blocks are answered (the shortest digits of ten thousand rows' numbers
+  // take longer than the writing); the blocks go to the output in order, each as soon as
+  // those above it have gone.
+  Output out(c.output);
+  if (!json)
+    out.Write("query,line,distance,triangle,mesh_x,mesh_y,mesh_z,query_x,query_y,query_z\n");
+  std::mutex writing;
+  std::map<std::size_t, std::pair<std::size_t, std::string>> waiting;  // from -> (to, text)
+  std::size_t next = 0;                                                // the next row to go
+  auto print = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    text.reserve((to - from) * (json ? 200 : 170));
+    for (std::size_t i = from; i < to; ++i) row(text, i);
+    std::lock_guard<std::mutex> lock(writing);
+    waiting.emplace(from, std::make_pair(to, std::move(text)));
+    for (auto at = waiting.find(next); at != waiting.end(); at = waiting.find(next)) {
+      out.Write(at->second.second);
+      next = at->second.first;
+      waiting.erase(at);
+    }
+  };
+  {
+    Progress progress(queries.size(), !c.quiet);
+    NearestOverMesh(mesh, queries, closerThan, found, progress, print);
+  }
   if (drawing.Active()) {
     DrawMesh(drawing, mesh);
     for (std::size_t i = 0; i < queries.size(); ++i) {
@@ -343,8 +370,6 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
       drawing.Pair(found[i].onQuery, found[i].onMesh);
     }
   }
-  Output out(c.output);
-  for (std::string const& t : text) out.Write(t);
   drawing.Write();
   out.Commit();
   return 0;
@@ -354,7 +379,8 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
 
 int RunIntersect(std::string const& meshPath, std::string const& segPath, Common const& c) {
   Drawing drawing(c.draw, c.view);
-  Mesh mesh = ReadMesh(meshPath);
+  // Every triangle is measured: the tree would go unused.
+  Mesh mesh = ReadMesh(meshPath, false);
   std::vector<Query> segs = ReadQueries(segPath, true);
   PrintNotices(mesh, c.quiet);
 
@@ -372,16 +398,23 @@ int RunIntersect(std::string const& meshPath, std::string const& segPath, Common
   DrawMesh(drawing, mesh);
   for (std::size_t i = 0; i < segs.size(); ++i) {
     if (c.format == "json") {
-      std::string row = "{\"segment\":" + std::to_string(i) +
-                        ",\"line\":" + std::to_string(segs[i].line) + ",\"hits\":[";
+      std::string row = "{\"segment\":";
+      AppendInt(row, static_cast<long long>(i));
+      row += ",\"line\":";
+      AppendInt(row, segs[i].line);
+      row += ",\"hits\":[";
       for (std::size_t h = 0; h < hits[i].size(); ++h) {
-        row += (h ? ",{\"triangle\":" : "{\"triangle\":") + std::to_string(hits[i][h].triangle) +
-               ",\"points\":[";
-        for (std::size_t k = 0; k < hits[i][h].points.size(); ++k)
-          row += (k ? "," : "") + Triple(hits[i][h].points[k]);
+        row += h ? ",{\"triangle\":" : "{\"triangle\":";
+        AppendInt(row, hits[i][h].triangle);
+        row += ",\"points\":[";
+        for (std::size_t k = 0; k < hits[i][h].points.size(); ++k) {
+          if (k) row += ',';
+          AppendTriple(row, hits[i][h].points[k]);
+        }
         row += "]}";
       }
-      std::fprintf(out.File(), "%s]}\n", row.c_str());
+      row += "]}\n";
+      out.Write(row);
     } else {
       for (Hit const& h : hits[i])
         for (Qz::SMat const& p : h.points)

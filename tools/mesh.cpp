@@ -8,6 +8,7 @@
 #include "mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -155,40 +156,93 @@ struct ObjPiece {
   std::size_t fans = 0, skipped = 0;
 };
 
+// The coordinate at `at` of a "v" line (blanks before it skipped), moved past it. The number
+// is read in place, and only what from_chars does not take whole ("+1", hexadecimal, a
+// word that runs on) goes the way of ParseNumber: the same numbers and the same faults.
+enum class CoordRead { eOk, eMissing, eBad };
+CoordRead ReadCoord(std::string_view line, std::size_t& at, double& value, std::string_view& word) {
+  std::size_t n = line.size();
+  while (at < n && Blank(line[at])) ++at;
+  if (at == n) return CoordRead::eMissing;
+  char const* b = line.data() + at;
+  char const* e = line.data() + n;
+  std::from_chars_result r = std::from_chars(b, e, value);
+  if (r.ec == std::errc() && (r.ptr == e || Blank(*r.ptr)) && std::isfinite(value)) {
+    at += static_cast<std::size_t>(r.ptr - b);
+    return CoordRead::eOk;
+  }
+  word = Word(line, at);
+  return ParseNumber(word, value) ? CoordRead::eOk : CoordRead::eBad;
+}
+
+// The vertex index of an OBJ corner at `at` ("12", "-3", "7/1/2"; blanks before it skipped),
+// moved past the corner: digits read in place, anything else through ReadInt, whose results
+// it gives. `word` is the corner, for a message.
+IntRead ReadCorner(std::string_view line, std::size_t& at, long long& value,
+                   std::string_view& word) {
+  std::size_t n = line.size();
+  std::size_t b = at;
+  bool negative = b < n && line[b] == '-';
+  std::size_t d = b + negative;
+  // Up to 18 digits cannot overflow a long long; more go the long way.
+  long long v = 0;
+  std::size_t k = d;
+  while (k < n && k - d < 18 && static_cast<unsigned char>(line[k] - '0') < 10)
+    v = 10 * v + (line[k++] - '0');
+  if (k > d && (k == n || Blank(line[k]) || line[k] == '/')) {
+    while (k < n && !Blank(line[k])) ++k;  // "/vt/vn": not needed
+    at = k;
+    value = negative ? -v : v;
+    return IntRead::eOk;
+  }
+  word = Word(line, at);
+  std::string_view rest;
+  IntRead r = ReadInt(word, value, rest);
+  if (r == IntRead::eOk && !rest.empty() && rest[0] != '/') r = IntRead::eNotANumber;
+  return r;
+}
+
 void ReadObjPiece(ObjPiece& piece) {
-  piece.v.reserve(piece.text.size() / 30);
-  piece.corners.reserve(piece.text.size() / 8);
-  piece.faces.reserve(piece.text.size() / 24);
+  // Room for a vertex or a triangle on every line: a count of the lines costs less than
+  // arrays that grow (and are copied) on the way. Lines of many corners may still grow them.
+  std::size_t lineCount =
+      static_cast<std::size_t>(std::count(piece.text.begin(), piece.text.end(), '\n') + 1);
+  piece.v.reserve(3 * lineCount);
+  piece.corners.reserve(3 * lineCount);
+  piece.faces.reserve(lineCount);
   Lines lines(piece.text);
   auto fail = [&](long line, int field, std::string what, bool needsCount, bool onVertex) {
     piece.fault = ObjFault{line, field, std::move(what), needsCount};
     piece.vertexLines = piece.v.size() / 3 + onVertex + VertexLines(lines.Rest());
   };
   for (std::string_view l; lines.Next(l);) {
-    std::size_t at = 0;
-    std::string_view key = Word(l, at);
-    if (key.size() != 1) continue;
+    std::size_t at = 0, n = l.size();
+    while (at < n && Blank(l[at])) ++at;
+    // A key of one letter; "vn", "vt", "usemtl", comments and blank lines are passed over.
+    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
+    char key = l[at++];
     long line = lines.Number();
-    if (key[0] == 'v') {
+    if (key == 'v') {
       double c[3];
       for (int k = 0; k < 3; ++k) {
-        std::string_view w = Word(l, at);
-        if (w.empty()) return fail(line, 0, "a vertex needs three coordinates", false, true);
-        if (!ParseNumber(w, c[k]))
+        std::string_view w;
+        CoordRead r = ReadCoord(l, at, c[k], w);
+        if (r == CoordRead::eMissing)
+          return fail(line, 0, "a vertex needs three coordinates", false, true);
+        if (r == CoordRead::eBad)
           return fail(line, k + 1, "coordinate '" + std::string(w) + "' is not a finite number",
                       false, true);
       }
       piece.v.insert(piece.v.end(), {c[0], c[1], c[2]});
-    } else if (key[0] == 'f' || key[0] == 'l' || key[0] == 'p') {
+    } else if (key == 'f' || key == 'l' || key == 'p') {
       ObjPiece::Face face{line, piece.corners.size(), 0,
-                          static_cast<std::int64_t>(piece.v.size() / 3), key[0]};
+                          static_cast<std::int64_t>(piece.v.size() / 3), key};
       for (int field = 1;; ++field) {
-        std::string_view w = Word(l, at);
-        if (w.empty()) break;
+        while (at < n && Blank(l[at])) ++at;
+        if (at == n) break;
         long long idx;
-        std::string_view rest;
-        IntRead r = ReadInt(w, idx, rest);
-        if (r == IntRead::eOk && !rest.empty() && rest[0] != '/') r = IntRead::eNotANumber;
+        std::string_view w;
+        IntRead r = ReadCorner(l, at, idx, w);
         if (r == IntRead::eNotANumber)
           return fail(line, field, "'" + std::string(w) + "' is not a vertex index", false, false);
         if (r == IntRead::eTooLarge)
@@ -203,6 +257,7 @@ void ReadObjPiece(ObjPiece& piece) {
     }
   }
   piece.vertexLines = piece.v.size() / 3;
+  piece.lines = lines.Number();
 }
 
 // The second pass over a piece: its corners as 0-based indices of the file's vertices, from
@@ -239,25 +294,34 @@ bool ResolveObjPiece(ObjPiece& piece, std::int64_t vertexBase, std::size_t total
   return true;
 }
 
-void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
-             std::size_t& skipped) {
-  // A piece of a quarter megabyte at least: below that, a thread costs more than it saves.
-  std::size_t count = std::max<std::size_t>(1, std::min(Threads(), text.size() >> 18));
-  std::vector<ObjPiece> pieces(count);
+// The text cut at line ends into pieces of 128 kB at least (below that, handing a piece over
+// costs more than it saves), four a part: the pool's threads come up one by one at the start
+// of a run, and small pieces let those already up read more of the file.
+std::vector<std::string_view> Pieces(std::string_view text) {
+  std::size_t count = std::max<std::size_t>(1, std::min(4 * Threads(), text.size() >> 17));
+  std::vector<std::string_view> pieces(count);
   for (std::size_t i = 0, from = 0; i < count; ++i) {
     std::size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
     if (to < text.size()) {
       std::size_t nl = text.find('\n', std::max(to, from));
       to = nl == std::string_view::npos ? text.size() : nl + 1;
     }
-    pieces[i].text = text.substr(from, to - from);
+    pieces[i] = text.substr(from, to - from);
     from = to;
   }
-  OnThreads(count, [&](std::size_t i) {
-    ReadObjPiece(pieces[i]);
-    pieces[i].lines =
-        static_cast<long>(std::count(pieces[i].text.begin(), pieces[i].text.end(), '\n'));
-  });
+  return pieces;
+}
+
+// The reader of every file, the faulty ones included: each fault named by its line and field.
+void ReadObjNamingFaults(std::string const& path, std::string_view text, Mesh& mesh,
+                         std::size_t& fans, std::size_t& skipped) {
+  std::vector<std::string_view> cuts = Pieces(text);
+  std::size_t count = cuts.size();
+  std::vector<ObjPiece> pieces(count);
+  for (std::size_t i = 0; i < count; ++i) pieces[i].text = cuts[i];
+  // A piece's count of lines is needed below it only when it has no fault, and then it is the
+  // count of its reader: every piece but the last ends with its last line's end.
+  OnThreads(count, [&](std::size_t i) { ReadObjPiece(pieces[i]); });
   // Where each piece's vertices, triangles and lines start in the file's.
   std::vector<std::size_t> vertexBase(count + 1, 0), triangleBase(count + 1, 0);
   std::vector<long> lineBase(count + 1, 0);
@@ -287,6 +351,136 @@ void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::si
     Bad(path, lineBase[i] + f.line, f.field,
         f.needsCount ? f.what + std::to_string(total) + " vertices)" : f.what);
   }
+}
+
+// The quick reader of a sound file: a first pass counts each piece's vertices and triangles
+// (the blank-separated words of its lines, no numbers read), so that a second reads every
+// number straight into its place in the mesh, with corners counted back and the range of
+// each index known. It gives up at the first thing it does not take (any fault of the file),
+// and returns false, leaving the mesh to ReadObjNamingFaults, which names it.
+struct ObjCount {
+  std::size_t vertices = 0, triangles = 0;
+};
+
+ObjCount CountObjPiece(std::string_view text) {
+  ObjCount count;
+  Lines lines(text);
+  for (std::string_view l; lines.Next(l);) {
+    std::size_t at = 0, n = l.size();
+    while (at < n && Blank(l[at])) ++at;
+    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
+    char key = l[at++];
+    if (key == 'v') {
+      ++count.vertices;
+    } else if (key == 'f') {
+      std::size_t words = 0;
+      while (at < n) {
+        while (at < n && Blank(l[at])) ++at;
+        if (at == n) break;
+        ++words;
+        while (at < n && !Blank(l[at])) ++at;
+      }
+      if (words >= 3) count.triangles += words - 2;
+    }
+  }
+  return count;
+}
+
+struct ObjQuick {
+  std::size_t fans = 0, skipped = 0;
+  bool ok = true;
+};
+
+// Piece `text`, whose vertices are the file's from `vertexBase` and triangles from the one
+// `tri` points at, of a file of `total` vertices.
+ObjQuick ReadObjPieceInPlace(std::string_view text, std::size_t vertexBase, std::size_t total,
+                             double* vertex, std::int64_t* tri, ObjCount const& expected) {
+  ObjQuick out;
+  Lines lines(text);
+  std::size_t known = 0, triangles = 0;  // this piece's vertices and triangles so far
+  std::vector<std::int64_t> corners;
+  auto fail = [&] {
+    out.ok = false;
+    return out;
+  };
+  for (std::string_view l; lines.Next(l);) {
+    std::size_t at = 0, n = l.size();
+    while (at < n && Blank(l[at])) ++at;
+    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
+    char key = l[at++];
+    if (key == 'v') {
+      if (known == expected.vertices) return fail();
+      double* c = vertex + 3 * known;
+      for (int k = 0; k < 3; ++k) {
+        std::string_view w;
+        if (ReadCoord(l, at, c[k], w) != CoordRead::eOk) return fail();
+      }
+      ++known;
+    } else if (key == 'f' || key == 'l' || key == 'p') {
+      corners.clear();
+      for (;;) {
+        while (at < n && Blank(l[at])) ++at;
+        if (at == n) break;
+        long long idx;
+        std::string_view w;
+        if (ReadCorner(l, at, idx, w) != IntRead::eOk) return fail();
+        long long abs = idx < 0 ? static_cast<long long>(vertexBase + known) + idx + 1 : idx;
+        if (abs < 1 || static_cast<unsigned long long>(abs) > total) return fail();
+        corners.push_back(abs - 1);
+      }
+      std::size_t m = corners.size();
+      if (key == 'p') {
+        out.skipped += m;
+      } else if (key == 'l' || m < 3) {
+        ++out.skipped;
+      } else {
+        if (m > 3) ++out.fans;
+        if (triangles + (m - 2) > expected.triangles) return fail();
+        for (std::size_t k = 1; k + 1 < m; ++k) {
+          *tri++ = corners[0], *tri++ = corners[k], *tri++ = corners[k + 1];
+        }
+        triangles += m - 2;
+      }
+    }
+  }
+  out.ok = known == expected.vertices && triangles == expected.triangles;
+  return out;
+}
+
+bool ReadObjQuick(std::string_view text, Mesh& mesh, std::size_t& fans, std::size_t& skipped) {
+  std::vector<std::string_view> pieces = Pieces(text);
+  std::size_t count = pieces.size();
+  std::vector<ObjCount> counts(count);
+  OnThreads(count, [&](std::size_t i) { counts[i] = CountObjPiece(pieces[i]); });
+  std::vector<std::size_t> vertexBase(count + 1, 0), triangleBase(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    vertexBase[i + 1] = vertexBase[i] + counts[i].vertices;
+    triangleBase[i + 1] = triangleBase[i] + counts[i].triangles;
+  }
+  std::size_t total = vertexBase[count];
+  mesh.vertices.resize(3 * total);
+  mesh.indices.resize(3 * triangleBase[count]);
+  std::vector<ObjQuick> read(count);
+  OnThreads(count, [&](std::size_t i) {
+    read[i] = ReadObjPieceInPlace(pieces[i], vertexBase[i], total,
+                                  mesh.vertices.data() + 3 * vertexBase[i],
+                                  mesh.indices.data() + 3 * triangleBase[i], counts[i]);
+  });
+  for (ObjQuick const& r : read) {
+    if (!r.ok) {
+      mesh.vertices.clear();
+      mesh.indices.clear();
+      return false;
+    }
+    fans += r.fans, skipped += r.skipped;
+  }
+  return true;
+}
+
+void ReadObj(std::string const& path, std::string_view text, Mesh& mesh, std::size_t& fans,
+             std::size_t& skipped) {
+  if (!ReadObjQuick(text, mesh, fans, skipped))
+    ReadObjNamingFaults(path, text, mesh, fans, skipped);
 }
 
 // PLY: the header's elements, then for an ASCII file the records, one a line: the vertices'
@@ -479,8 +673,9 @@ void ReadPly(std::string const& path, std::string_view text, Mesh& mesh, std::si
 
 }  // namespace
 
-Mesh ReadMesh(std::string const& path) {
-  std::string text = ReadWhole(path);
+Mesh ReadMesh(std::string const& path, bool index) {
+  WholeFile file(path);
+  std::string_view text = file.Text();
   std::string ext = Lower(path.size() > 4 ? path.substr(path.size() - 4) : "");
   if (ext != ".obj" && ext != ".ply")
     Bad(path, 0, 0, "not a mesh file: the name ends in neither .obj nor .ply");
@@ -498,12 +693,16 @@ Mesh ReadMesh(std::string const& path) {
     mesh.notices.push_back(
         Where(path, 0, 0, std::to_string(skipped) + " lines and points skipped (not faces)"));
   if (mesh.indices.empty()) Bad(path, 0, 0, "no triangles");
-  // Every coordinate was checked finite and every index in range above: the tree refuses
-  // nothing else.
+  if (index) IndexMesh(mesh, path);
+  return mesh;
+}
+
+void IndexMesh(Mesh& mesh, std::string const& path) {
+  // Every coordinate was checked finite and every index in range by the reader: the tree
+  // refuses nothing else.
   if (!mesh.tree.Set(mesh.vertices.size() / 3, mesh.vertices.data(), mesh.TriangleCount(),
                      mesh.indices.data()))
     Bad(path, 0, 0, "the triangles could not be indexed");
-  return mesh;
 }
 
 namespace {
@@ -533,25 +732,25 @@ double BoxGap(Box const& a, Box const& b) {
 }  // namespace
 
 void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double bound,
-                     std::vector<Nearest>& out, Progress& progress) {
+                     std::vector<Nearest>& out, Progress& progress,
+                     std::function<void(std::size_t, std::size_t)> const& done) {
   out.assign(queries.size(), Nearest());
   Qz::BatchOptions options;
   options.m_dMaxDist = bound;
-  // Rows of one kind go to the batch together; a block at a time keeps the bar moving, and
-  // without a bar all go at once, so that no thread waits at the end of a block.
-  std::size_t const kBlock = progress.Enabled() ? 1024 : std::max<std::size_t>(1, queries.size());
-  std::vector<std::size_t> rows[2];
-  for (std::size_t i = 0; i < queries.size(); ++i) rows[queries[i].isSegment].push_back(i);
-  std::size_t done = 0;
-  std::vector<double> in, dist, onMesh, onQuery;
-  std::vector<std::int64_t> index;
-  for (int kind = 0; kind < 2; ++kind) {
-    std::size_t width = kind ? 6 : 3;
-    for (std::size_t first = 0; first < rows[kind].size(); first += kBlock) {
-      std::size_t n = std::min(kBlock, rows[kind].size() - first);
+  // The rows [from, to), those of one kind to the batch together.
+  auto answer = [&](std::size_t from, std::size_t to) {
+    std::vector<std::size_t> rows;
+    std::vector<double> in, dist, onMesh, onQuery;
+    std::vector<std::int64_t> index;
+    for (int kind = 0; kind < 2; ++kind) {
+      rows.clear();
+      for (std::size_t i = from; i < to; ++i)
+        if (queries[i].isSegment == (kind == 1)) rows.push_back(i);
+      std::size_t n = rows.size(), width = kind ? 6 : 3;
+      if (n == 0) continue;
       in.clear();
-      for (std::size_t r = 0; r < n; ++r) {
-        Query const& q = queries[rows[kind][first + r]];
+      for (std::size_t i : rows) {
+        Query const& q = queries[i];
         in.insert(in.end(), {q.a.x, q.a.y, q.a.z});
         if (kind) in.insert(in.end(), {q.b.x, q.b.y, q.b.z});
       }
@@ -560,9 +759,9 @@ void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double
                                                onMesh.data(), onQuery.data(), options)
                      : Qz::BatchNearestPoint(mesh.tree, n, in.data(), dist.data(), index.data(),
                                              onMesh.data(), options);
-      if (!ok) throw InputError("the batch queries refused the mesh or the rows");
+      if (!ok) return false;
       for (std::size_t r = 0; r < n; ++r) {
-        Nearest& best = out[rows[kind][first + r]];
+        Nearest& best = out[rows[r]];
         if (index[r] < 0) continue;
         best.distance = dist[r];
         best.triangle = index[r];
@@ -570,10 +769,34 @@ void NearestOverMesh(Mesh const& mesh, std::vector<Query> const& queries, double
         best.onQuery = kind ? Qz::SMat(onQuery[3 * r], onQuery[3 * r + 1], onQuery[3 * r + 2])
                             : Qz::SMat(in[width * r], in[width * r + 1], in[width * r + 2]);
       }
-      done += n;
-      progress.Step(done);
     }
+    return true;
+  };
+  constexpr char const* kRefused = "the batch queries refused the mesh or the rows";
+  std::size_t const n = queries.size();
+  if (progress.Enabled()) {
+    constexpr std::size_t kBlock = 1024;
+    for (std::size_t from = 0; from < n; from += kBlock) {
+      std::size_t to = std::min(n, from + kBlock);
+      if (!answer(from, to)) throw InputError(kRefused);
+      progress.Step(to);
+      if (done) done(from, to);
+    }
+    return;
   }
+  // A block a part of the command's work: each block's batch call spreads its rows over the
+  // whole pool, and a thread that waits for the rest of its block answers or prints another's.
+  std::size_t blocks = std::max<std::size_t>(1, std::min(Threads(), n / 512));
+  std::atomic<bool> refused{false};
+  OnThreads(blocks, [&](std::size_t b) {
+    std::size_t from = n * b / blocks, to = n * (b + 1) / blocks;
+    if (!answer(from, to)) {
+      refused = true;
+      return;
+    }
+    if (done) done(from, to);
+  });
+  if (refused) throw InputError(kRefused);
 }
 
 std::vector<Hit> Pierced(Mesh const& mesh, Qz::Segment& s) {

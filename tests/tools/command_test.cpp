@@ -23,6 +23,7 @@
 #include <zumbra/zumbra.h>
 
 #include "common/testing.h"
+#include "scratch.h"
 
 extern char** environ;
 
@@ -46,8 +47,8 @@ std::string Slurp(fs::path const& p) {
 // The command started without a shell, its arguments as given, standard output and error
 // caught in files.
 Outcome Zumbra(std::vector<std::string> args) {
-  fs::path dir = fs::path(::testing::TempDir());
-  fs::path out = dir / "zumbra_stdout.txt", err = dir / "zumbra_stderr.txt";
+  fs::path out = ToolTest::Scratch("zumbra_stdout.txt"),
+           err = ToolTest::Scratch("zumbra_stderr.txt");
   args.insert(args.begin(), ZUMBRA_COMMAND);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -75,7 +76,7 @@ std::string OnTerminal(std::vector<std::string> args, std::vector<std::string> e
     return "";
   }
   std::string slave = ptsname(master);
-  fs::path out = fs::path(::testing::TempDir()) / "zumbra_pty_stdout.txt";
+  fs::path out = ToolTest::Scratch("zumbra_pty_stdout.txt");
   args.insert(args.begin(), ZUMBRA_COMMAND);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -205,7 +206,7 @@ TestMesh Sliver() {  // needles 1e-9 wide and one whose corners are collinear
 class Command : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / "zumbra_command";
+    dir = ToolTest::Scratch("zumbra_command");
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -5,6 +5,7 @@
 // exactly than ours, which is why the command does not use it).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/testing.h"
+#include "scratch.h"
 #include "mesh.h"
 
 #ifdef ZUMBRA_TEST_TINYOBJ
@@ -53,7 +55,7 @@ TEST(ObjReader, AgreesWithTinyObjLoader) {
 #ifndef ZUMBRA_TEST_TINYOBJ
   GTEST_SKIP() << "tinyobjloader (Debian's libtinyobjloader-dev) not found";
 #else
-  fs::path dir = fs::path(::testing::TempDir()) / "zumbra_reader";
+  fs::path dir = ToolTest::Scratch("zumbra_reader");
   fs::create_directories(dir);
   QzTest::Rng rng(2323);
   std::string random;
@@ -104,4 +106,68 @@ TEST(ObjReader, AgreesWithTinyObjLoader) {
   }
   fs::remove_all(dir);
 #endif
+}
+
+// The forms that the reader's quick paths hand on to the general ones: signs, hexadecimal,
+// long runs of digits, corners with their texture and normal indices, and what follows a
+// coordinate or an index that is no part of it. The same numbers as strtod and strtoll read,
+// and the same faults.
+TEST(ObjReader, ReadsEveryFormOfNumberAsTheGeneralParsersDo) {
+  fs::path dir = ToolTest::Scratch("zumbra_reader_forms");
+  fs::create_directories(dir);
+  fs::path p = dir / "m.obj";
+  std::string const tail = "v 0 1 0\nv 0 0 1\n";
+  struct Case {
+    char const* why;
+    std::string text;
+    double x;                // the first vertex's x, read back exactly
+    std::int64_t corner[3];  // the first triangle
+  };
+  const Case good[] = {
+      {"a leading plus", "v +1.5 0 0\n" + tail + "f +1 +2 +3\n", 1.5, {0, 1, 2}},
+      {"hexadecimal", "v 0x1.8p1 0 0\n" + tail + "f 1 2 3\n", 3, {0, 1, 2}},
+      {"17 digits", "v 0.10000000000000001 0 0\n" + tail + "f 1 2 3\n", 0.1, {0, 1, 2}},
+      {"leading zeros past 18 digits",
+       "v -0 0 0\n" + tail + "f 0000000000000000000003 2 1\n",
+       -0.0,
+       {2, 1, 0}},
+      {"texture and normal indices", "v 2 0 0\n" + tail + "f 3/1/1 1//2 2/7/\n", 2, {2, 0, 1}},
+      {"counted back after a comment", "v 4 0 0 1\n" + tail + "# c\nf -3/1 -2 -1\n", 4, {0, 1, 2}},
+  };
+  for (Case const& c : good) {
+    SCOPED_TRACE(c.why);
+    std::ofstream(p, std::ios::binary) << c.text;
+    zcli::Mesh mesh = zcli::ReadMesh(p.string(), false);
+    ASSERT_EQ(mesh.TriangleCount(), 1u);
+    EXPECT_EQ(mesh.vertices[0], c.x);
+    EXPECT_EQ(std::signbit(mesh.vertices[0]), std::signbit(c.x));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh.indices[k], c.corner[k]) << "corner " << k;
+  }
+  const std::pair<std::string, std::string> bad[] = {
+      {"v 1 0 0x\n" + tail + "f 1 2 3\n",
+       "m.obj:1: field 3: coordinate '0x' is not a finite number"},
+      {"v 1 0 1e999\n" + tail + "f 1 2 3\n",
+       "m.obj:1: field 3: coordinate '1e999' is not a finite number"},
+      {"v 1 0 inf\n" + tail + "f 1 2 3\n",
+       "m.obj:1: field 3: coordinate 'inf' is not a finite number"},
+      {"v 1 0 0\n" + tail + "f 1 2 3x\n", "m.obj:4: field 3: '3x' is not a vertex index"},
+      {"v 1 0 0\n" + tail + "f 1 - 3\n", "m.obj:4: field 2: '-' is not a vertex index"},
+      {"v 1 0 0\n" + tail + "f 1 2 /3\n", "m.obj:4: field 3: '/3' is not a vertex index"},
+      {"v 1 0 0\n" + tail + "f 1 2 123456789012345678901/2\n",
+       "m.obj:4: field 3: vertex index 123456789012345678901 out of range (3 vertices)"},
+      {"v 1 0 0\n" + tail + "f 1 2 1234567890123456789\n",
+       "m.obj:4: field 3: vertex index 1234567890123456789 out of range (3 vertices)"},
+  };
+  for (auto const& [text, message] : bad) {
+    SCOPED_TRACE(text);
+    std::ofstream(p, std::ios::binary) << text;
+    try {
+      zcli::ReadMesh(p.string(), false);
+      ADD_FAILURE() << "no fault";
+    } catch (zcli::InputError const& e) {
+      std::string what = e.what();
+      EXPECT_EQ(what.substr(what.size() - std::min(what.size(), message.size())), message);
+    }
+  }
+  fs::remove_all(dir);
 }
