@@ -67,6 +67,17 @@ double NearestSide(SMat const* m_pt, SMat const& p, bool const* which, SMat* nea
 }  // namespace
 
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
+  // The common query first: nobody reads a location, the normal is the triangle's own, the
+  // coordinates are of ordinary size and the triangle is not thin.
+  if (double d;
+      !rec && !normal && internal::FastPointDist(m_pt[0], m_pt[1], m_pt[2], p, nearest, d))
+    return d;
+  return DistGeneral(p, nearest, rec, normal);
+}
+
+// Out of line, so that the common query above keeps its registers to itself.
+[[gnu::noinline]] double Triangle3D::DistGeneral(SMat const& p, SMat* nearest, SimplPoint* rec,
+                                                 double* normal) const {
   if (!internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], p))
     if (double const k =
             internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &p}));
@@ -238,7 +249,139 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The closest points y of the side P + u E (u in [0, 1]) and z of the segment p + t d (t in
+// [0, len], d of unit length), with their squared distance: the closed form of
+// internal::ClosestParams on the side as it stands, without its normalisation (a root and a
+// division saved). Nearly parallel pairs take the general measure, on the side normalised as
+// the general code normalises it.
+[[gnu::always_inline]] inline double SideSegmentSq(SMat const& P, SMat const& E, double L2,
+                                                   SMat const& p, SMat const& d, double len,
+                                                   SMat& y, SMat& z) {
+  SMat cr;
+  cr.CrossProd(E, d);
+  double const denom = cr.SquareNorm();  // L2 times the squared sine
+  if (!(denom > internal::kNearlyParallelSin2 * L2)) {
+    double const l = std::sqrt(L2);
+    double u, t;
+    internal::ClosestPoints(P, E / l, l, p, d, len, y, z, u, t);
+    return (y - z).SquareNorm();
+  }
+  const SMat r = P - p;
+  double const b = E.Prod(d), c = E.Prod(r), f = d.Prod(r);
+  double u = internal::Clamp01((b * f - c) / denom);
+  double t = b * u + f;
+  if (t < 0) {
+    t = 0;
+    u = internal::Clamp01(-c / L2);
+  } else if (t > len) {
+    t = len;
+    u = internal::Clamp01((b * len - c) / L2);
+  }
+  y = P + u * E;
+  z = p + t * d;
+  return (y - z).SquareNorm();
+}
+
+// The segment distance of the common query: a segment of ordinary size that crosses the
+// plane of a triangle that is not thin (FastShape), or keeps clear of being parallel to it
+// (kFastParallelSin2). False, with nothing written, for every other query. The ends and the
+// meeting point are placed against the sides by their barycentric coordinates (times the
+// squared area g), which are affine along the segment; a side whose line has both ends
+// strictly on the triangle's side is not measured: the nearest point of the triangle to any
+// point beyond none of the side lines is its foot, and to any other point it lies on a side
+// whose line the point is beyond (the segment from the point to a nearer point of the
+// triangle enters it through such a side). Squared distances inside, one root at the end.
+[[gnu::always_inline]] inline bool FastSegmentDist(SMat const* P, Segment const& s,
+                                                   DistContext& ctx) {
+  SMat const& p = s.origin;
+  const SMat q = s.GetQ();
+  const SMat ab = P[1] - P[0], ac = P[2] - P[0];
+  double const lab = ab.SquareNorm(), lac = ac.SquareNorm(), m = ab.Prod(ac);
+  double const g = lab * lac - m * m;
+  if (!internal::FastShape(lab, lac, g)) return false;
+  const SMat ap = p - P[0], aq = q - P[0];
+  if (!(ap.SquareNorm() < internal::kFastSqMax && aq.SquareNorm() < internal::kFastSqMax))
+    return false;
+  SMat n;
+  n.CrossProd(ab, ac);
+  double const nn = n.SquareNorm(), hp = n.Prod(ap), hq = n.Prod(aq), dh = hp - hq;
+  if (!(dh * dh > internal::kFastParallelSin2 * nn * (s.length * s.length))) return false;
+  // Barycentric coordinates times g of the ends' feet: [0] against side 1 (P1 P2), [1]
+  // against side 2 (P2 P0), [2] against side 0 (P0 P1).
+  double vp[3], vq[3];
+  {
+    double const d1 = ab.Prod(ap), d2 = ac.Prod(ap);
+    vp[1] = lac * d1 - m * d2, vp[2] = lab * d2 - m * d1, vp[0] = g - vp[1] - vp[2];
+    double const e1 = ab.Prod(aq), e2 = ac.Prod(aq);
+    vq[1] = lac * e1 - m * e2, vq[2] = lab * e2 - m * e1, vq[0] = g - vq[1] - vq[2];
+  }
+  if ((hp > 0 && hq > 0) || (hp < 0 && hq < 0)) {
+    // Wholly on one side: the nearer end over the inside is the answer (every point of the
+    // segment is at least that high, and the sides lie in the plane); were only the farther
+    // end over it, the segment would leave the prism below it and a side would be nearer.
+    bool const atP = std::fabs(hp) < std::fabs(hq);
+    double const h = atP ? hp : hq;
+    double const* v = atP ? vp : vq;
+    double const e = std::fabs(h) / std::sqrt(nn);
+    if (v[0] > 0 && v[1] > 0 && v[2] > 0) {
+      if (e < ctx.m_dMinDist) {
+        SMat const& end = atP ? p : q;
+        ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
+        *ctx.Pt(true) = end - (h / nn) * n;
+        *ctx.Pt(false) = end;
+        ctx.m_dMinDist = e;
+      }
+      return true;
+    }
+    // No side comes nearer than the nearer end's height.
+    if (ctx.m_dMinDist <= e) return true;
+  } else {
+    // The segment meets the plane at p + t (q - p); over the inside of the triangle it
+    // pierces it.
+    double const t = hp / dh;
+    if (vp[0] + t * (vq[0] - vp[0]) > 0 && vp[1] + t * (vq[1] - vp[1]) > 0 &&
+        vp[2] + t * (vq[2] - vp[2]) > 0) {
+      if (0 < ctx.m_dMinDist) {
+        const SMat x = p + t * (q - p);
+        *ctx.Pt(true) = x;
+        *ctx.Pt(false) = x;
+        ctx.m_dMinDist = 0;
+      }
+      return true;
+    }
+  }
+  // The sides whose lines an end of the segment lies beyond (or on), the first on ties.
+  static constexpr int kOf[3] = {2, 0, 1};  // side i's entry in vp, vq
+  double best = std::numeric_limits<double>::infinity();
+  SMat onTri, onSeg;
+  for (int i = 0; i < 3; ++i) {
+    if (vp[kOf[i]] > 0 && vq[kOf[i]] > 0) continue;
+    SMat const& a = P[i];
+    const SMat E = P[Next(i)] - a;
+    double const L2 = i == 0 ? lab : (i == 2 ? lac : lab + lac - 2 * m);
+    SMat y, z;
+    double const d2 = SideSegmentSq(a, E, L2, p, s.direction, s.length, y, z);
+    if (d2 < best) best = d2, onTri = y, onSeg = z;
+  }
+  double const d = std::sqrt(best);
+  if (d < ctx.m_dMinDist) {
+    *ctx.Pt(true) = onTri;
+    *ctx.Pt(false) = onSeg;
+    ctx.m_dMinDist = d;
+  }
+  return true;
+}
+
+}  // namespace
+
 double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+  // The common query first (its own guards send every other one to the steps below).
+  if (s.length >= kTol && FastSegmentDist(m_pt, s, ctx)) {
+    double const c = ctx.m_dMinDist;
+    return ctx.IsOperCloser() && c < ctx.m_dCloserThan ? kNoValue : c;
+  }
   if (const SMat q = s.GetQ();
       !internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], s.origin, q)) {
     double const k =
