@@ -123,6 +123,9 @@ template <class... P>
 // them (huge, tiny, infinite or not a number) keeps the general code.
 inline constexpr double kFastSqMax = 1e140;
 inline constexpr double kFastSqMin = 1e-140;
+// The largest coordinate magnitude of the pierce count's fast path (the square root of
+// kFastSqMax): its products then stay in range too.
+inline constexpr double kFastCoordMax = 1e70;
 
 // Whether the triangle with sides ab and ac from its first vertex (lab = |ab|^2, lac =
 // |ac|^2, m = ab . ac) suits the fast paths: not thin (kFastThin, with the squared area g =
