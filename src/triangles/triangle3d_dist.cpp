@@ -251,27 +251,17 @@ namespace {
 
 namespace {
 
-// The closest points y of the side P + u E (u in [0, 1]) and z of the segment p + t d (t in
-// [0, len], d of unit length), with their squared distance: the closed form of
-// internal::ClosestParams on the side as it stands, without its normalisation (a root and a
-// division saved). Nearly parallel pairs take the general measure, on the side normalised as
-// the general code normalises it.
-[[gnu::always_inline]] inline double SideSegmentSq(SMat const& P, SMat const& E, double L2,
-                                                   SMat const& p, SMat const& d, double len,
-                                                   SMat& y, SMat& z) {
-  SMat cr;
-  cr.CrossProd(E, d);
-  double const denom = cr.SquareNorm();  // L2 times the squared sine
-  if (!(denom > internal::kNearlyParallelSin2 * L2)) {
-    double const l = std::sqrt(L2);
-    double u, t;
-    internal::ClosestPoints(P, E / l, l, p, d, len, y, z, u, t);
-    return (y - z).SquareNorm();
-  }
-  const SMat r = P - p;
-  double const b = E.Prod(d), c = E.Prod(r), f = d.Prod(r);
-  double u = internal::Clamp01((b * f - c) / denom);
-  double t = b * u + f;
+// The nearest parameters of a side P + u E (u in [0, 1], |E|^2 = L2) and a segment p + t d
+// (t in [0, len], d of unit length), from b = E . d, c = E . (P - p) and f = d . (P - p):
+// the closed form of internal::ClosestParams on the side as it stands, without its
+// normalisation. False for a nearly parallel pair (the bound of ClosestParams), which the
+// caller measures by the general steps.
+[[gnu::always_inline]] inline bool SideParams(double L2, double b, double c, double f, double len,
+                                              double& u, double& t) {
+  double const denom = L2 - b * b;  // L2 times the squared sine
+  if (!(denom > internal::kNearlyParallelSin2 * L2)) return false;
+  u = internal::Clamp01((b * f - c) / denom);
+  t = b * u + f;
   if (t < 0) {
     t = 0;
     u = internal::Clamp01(-c / L2);
@@ -279,9 +269,7 @@ namespace {
     t = len;
     u = internal::Clamp01((b * len - c) / L2);
   }
-  y = P + u * E;
-  z = p + t * d;
-  return (y - z).SquareNorm();
+  return true;
 }
 
 // The segment distance of the common query: a segment of ordinary size that crosses the
@@ -292,29 +280,32 @@ namespace {
 // strictly on the triangle's side is not measured: the nearest point of the triangle to any
 // point beyond none of the side lines is its foot, and to any other point it lies on a side
 // whose line the point is beyond (the segment from the point to a nearer point of the
-// triangle enters it through such a side). Squared distances inside, one root at the end.
+// triangle enters it through such a side). Every product that the three sides need comes
+// from the few dot products of the two sides at P0, the offset of p and the direction;
+// squared distances inside, one root at the end.
 [[gnu::always_inline]] inline bool FastSegmentDist(SMat const* P, Segment const& s,
                                                    DistContext& ctx) {
   SMat const& p = s.origin;
-  const SMat q = s.GetQ();
+  SMat const& d = s.direction;
+  double const len = s.length;
   const SMat ab = P[1] - P[0], ac = P[2] - P[0];
   double const lab = ab.SquareNorm(), lac = ac.SquareNorm(), m = ab.Prod(ac);
   double const g = lab * lac - m * m;
   if (!internal::FastShape(lab, lac, g)) return false;
-  const SMat ap = p - P[0], aq = q - P[0];
-  if (!(ap.SquareNorm() < internal::kFastSqMax && aq.SquareNorm() < internal::kFastSqMax))
-    return false;
+  const SMat ap = p - P[0];
+  if (!(ap.SquareNorm() < internal::kFastSqMax && len * len < internal::kFastSqMax)) return false;
   SMat n;
   n.CrossProd(ab, ac);
-  double const nn = n.SquareNorm(), hp = n.Prod(ap), hq = n.Prod(aq), dh = hp - hq;
-  if (!(dh * dh > internal::kFastParallelSin2 * nn * (s.length * s.length))) return false;
+  double const nn = n.SquareNorm(), nd = n.Prod(d), hp = n.Prod(ap), hq = hp + len * nd;
+  if (!(nd * nd > internal::kFastParallelSin2 * nn)) return false;
+  double const d1 = ab.Prod(ap), d2 = ac.Prod(ap);
+  double const dab = d.Prod(ab), dac = d.Prod(ac), dap = d.Prod(ap);
   // Barycentric coordinates times g of the ends' feet: [0] against side 1 (P1 P2), [1]
   // against side 2 (P2 P0), [2] against side 0 (P0 P1).
   double vp[3], vq[3];
+  vp[1] = lac * d1 - m * d2, vp[2] = lab * d2 - m * d1, vp[0] = g - vp[1] - vp[2];
   {
-    double const d1 = ab.Prod(ap), d2 = ac.Prod(ap);
-    vp[1] = lac * d1 - m * d2, vp[2] = lab * d2 - m * d1, vp[0] = g - vp[1] - vp[2];
-    double const e1 = ab.Prod(aq), e2 = ac.Prod(aq);
+    double const e1 = d1 + len * dab, e2 = d2 + len * dac;
     vq[1] = lac * e1 - m * e2, vq[2] = lab * e2 - m * e1, vq[0] = g - vq[1] - vq[2];
   }
   if ((hp > 0 && hq > 0) || (hp < 0 && hq < 0)) {
@@ -327,7 +318,7 @@ namespace {
     double const e = std::fabs(h) / std::sqrt(nn);
     if (v[0] > 0 && v[1] > 0 && v[2] > 0) {
       if (e < ctx.m_dMinDist) {
-        SMat const& end = atP ? p : q;
+        const SMat end = atP ? p : s.GetQ();
         ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
         *ctx.Pt(true) = end - (h / nn) * n;
         *ctx.Pt(false) = end;
@@ -338,13 +329,13 @@ namespace {
     // No side comes nearer than the nearer end's height.
     if (ctx.m_dMinDist <= e) return true;
   } else {
-    // The segment meets the plane at p + t (q - p); over the inside of the triangle it
+    // The segment meets the plane at p + t len d; over the inside of the triangle it
     // pierces it.
-    double const t = hp / dh;
+    double const t = hp / (hp - hq);
     if (vp[0] + t * (vq[0] - vp[0]) > 0 && vp[1] + t * (vq[1] - vp[1]) > 0 &&
         vp[2] + t * (vq[2] - vp[2]) > 0) {
       if (0 < ctx.m_dMinDist) {
-        const SMat x = p + t * (q - p);
+        const SMat x = p + (t * len) * d;
         *ctx.Pt(true) = x;
         *ctx.Pt(false) = x;
         ctx.m_dMinDist = 0;
@@ -352,24 +343,36 @@ namespace {
       return true;
     }
   }
-  // The sides whose lines an end of the segment lies beyond (or on), the first on ties.
+  // The sides whose lines an end of the segment lies beyond (or on), the first on ties. Side
+  // i runs from P_i along E_i; r_i = P_i - p. In terms of the products above: E_0 = ab,
+  // E_1 = ac - ab, E_2 = -ac; r_0 = -ap, r_1 = ab - ap, r_2 = ac - ap.
+  double const L2[3] = {lab, lab + lac - 2 * m, lac};
+  double const b[3] = {dab, dac - dab, -dac};
+  double const c[3] = {-d1, d1 - d2 + m - lab, d2 - lac};
+  double const f[3] = {-dap, dab - dap, dac - dap};
   static constexpr int kOf[3] = {2, 0, 1};  // side i's entry in vp, vq
   double best = std::numeric_limits<double>::infinity();
   SMat onTri, onSeg;
   for (int i = 0; i < 3; ++i) {
     if (vp[kOf[i]] > 0 && vq[kOf[i]] > 0) continue;
-    SMat const& a = P[i];
-    const SMat E = P[Next(i)] - a;
-    double const L2 = i == 0 ? lab : (i == 2 ? lac : lab + lac - 2 * m);
+    const SMat E = P[Next(i)] - P[i];
+    double u, t;
     SMat y, z;
-    double const d2 = SideSegmentSq(a, E, L2, p, s.direction, s.length, y, z);
-    if (d2 < best) best = d2, onTri = y, onSeg = z;
+    if (SideParams(L2[i], b[i], c[i], f[i], len, u, t)) {
+      y = P[i] + u * E;
+      z = p + t * d;
+    } else {
+      double const l = std::sqrt(L2[i]);
+      internal::ClosestPoints(P[i], E / l, l, p, d, len, y, z, u, t);
+    }
+    double const d2y = (y - z).SquareNorm();
+    if (d2y < best) best = d2y, onTri = y, onSeg = z;
   }
-  double const d = std::sqrt(best);
-  if (d < ctx.m_dMinDist) {
+  double const dist = std::sqrt(best);
+  if (dist < ctx.m_dMinDist) {
     *ctx.Pt(true) = onTri;
     *ctx.Pt(false) = onSeg;
-    ctx.m_dMinDist = d;
+    ctx.m_dMinDist = dist;
   }
   return true;
 }
