@@ -315,8 +315,8 @@ namespace {
     bool const atP = std::fabs(hp) < std::fabs(hq);
     double const h = atP ? hp : hq;
     double const* v = atP ? vp : vq;
-    double const e = std::fabs(h) / std::sqrt(nn);
     if (v[0] > 0 && v[1] > 0 && v[2] > 0) {
+      double const e = std::fabs(h) / std::sqrt(nn);
       if (e < ctx.m_dMinDist) {
         const SMat end = atP ? p : s.GetQ();
         ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
@@ -326,8 +326,8 @@ namespace {
       }
       return true;
     }
-    // No side comes nearer than the nearer end's height.
-    if (ctx.m_dMinDist <= e) return true;
+    // No side comes nearer than the nearer end's height (compared squared, times nn).
+    if (ctx.m_dMinDist * ctx.m_dMinDist * nn <= h * h) return true;
   } else {
     // The segment meets the plane at p + t len d; over the inside of the triangle it
     // pierces it.
@@ -385,6 +385,11 @@ double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
     double const c = ctx.m_dMinDist;
     return ctx.IsOperCloser() && c < ctx.m_dCloserThan ? kNoValue : c;
   }
+  return DistGeneral(s, ctx);
+}
+
+// Out of line, so that the common query above keeps its registers to itself.
+[[gnu::noinline]] double Triangle3D::DistGeneral(Segment const& s, DistContext& ctx) const {
   if (const SMat q = s.GetQ();
       !internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], s.origin, q)) {
     double const k =
