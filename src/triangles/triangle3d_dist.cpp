@@ -1,6 +1,9 @@
 // Triangle3D: distances to points and segments.
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <zumbra/lines/distcontext.h>
 #include <zumbra/lines/segment.h>
@@ -272,6 +275,62 @@ namespace {
   return true;
 }
 
+// The dot products that the segment fast path is made of: of the sides ab and ac at P0 with
+// each other, with p's offset ap = p - P0 and with the direction d; of ap with itself and d;
+// of the normal n = ab x ac with itself, ap and d.
+struct SegmentProducts {
+  double lab, lac, m, d1, d2, dab, dac, apap, dap, nn, hp, nd;
+  SMat ab, ac, n;
+};
+
+[[gnu::always_inline]] inline void Products(SMat const* P, SMat const& p, SMat const& d,
+                                            SegmentProducts& k) {
+  k.ab = P[1] - P[0], k.ac = P[2] - P[0];
+  const SMat ap = p - P[0];
+#if defined(__SSE2__)
+  // Two vectors side by side, a coordinate to a register, so that each product of the pair
+  // costs three multiplications and two additions for both (the scalar code spends twice the
+  // instructions and the registers on it).
+  auto pair = [](SMat const& u, SMat const& v, __m128d& x, __m128d& y, __m128d& z) {
+    x = _mm_set_pd(v.x, u.x), y = _mm_set_pd(v.y, u.y), z = _mm_set_pd(v.z, u.z);
+  };
+  auto dot = [](__m128d x, __m128d y, __m128d z, SMat const& w) {
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(w.x)), _mm_mul_pd(y, _mm_set1_pd(w.y))),
+                      _mm_mul_pd(z, _mm_set1_pd(w.z)));
+  };
+  __m128d ex, ey, ez, wx, wy, wz;
+  pair(k.ab, k.ac, ex, ey, ez);
+  pair(ap, d, wx, wy, wz);
+  // [lab, lac], and m in both lanes from the sides against the sides swapped.
+  const __m128d ll =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
+  auto swap = [](__m128d v) { return _mm_shuffle_pd(v, v, 1); };
+  const __m128d sx = swap(ex), sy = swap(ey), sz = swap(ez);
+  const __m128d mm =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, sx), _mm_mul_pd(ey, sy)), _mm_mul_pd(ez, sz));
+  // The cross product: lane 0 minus lane 1 of y sz, z sx and x sy.
+  const __m128d cx = _mm_mul_pd(ey, sz), cy = _mm_mul_pd(ez, sx), cz = _mm_mul_pd(ex, sy);
+  const __m128d nxy = _mm_sub_pd(_mm_unpacklo_pd(cx, cy), _mm_unpackhi_pd(cx, cy));
+  _mm_storeu_pd(&k.n.x, nxy);
+  k.n.z = _mm_cvtsd_f64(_mm_sub_sd(cz, _mm_unpackhi_pd(cz, cz)));
+  const __m128d d12 = dot(ex, ey, ez, ap), dsd = dot(ex, ey, ez, d);
+  const __m128d aa = dot(wx, wy, wz, ap), hn = dot(wx, wy, wz, k.n);
+  k.lab = _mm_cvtsd_f64(ll), k.lac = _mm_cvtsd_f64(_mm_unpackhi_pd(ll, ll));
+  k.m = _mm_cvtsd_f64(mm);
+  k.d1 = _mm_cvtsd_f64(d12), k.d2 = _mm_cvtsd_f64(_mm_unpackhi_pd(d12, d12));
+  k.dab = _mm_cvtsd_f64(dsd), k.dac = _mm_cvtsd_f64(_mm_unpackhi_pd(dsd, dsd));
+  k.apap = _mm_cvtsd_f64(aa), k.dap = _mm_cvtsd_f64(_mm_unpackhi_pd(aa, aa));
+  k.hp = _mm_cvtsd_f64(hn), k.nd = _mm_cvtsd_f64(_mm_unpackhi_pd(hn, hn));
+  k.nn = k.n.SquareNorm();
+#else
+  k.lab = k.ab.SquareNorm(), k.lac = k.ac.SquareNorm(), k.m = k.ab.Prod(k.ac);
+  k.n.CrossProd(k.ab, k.ac);
+  k.d1 = k.ab.Prod(ap), k.d2 = k.ac.Prod(ap), k.dab = k.ab.Prod(d), k.dac = k.ac.Prod(d);
+  k.apap = ap.SquareNorm(), k.dap = ap.Prod(d);
+  k.nn = k.n.SquareNorm(), k.hp = k.n.Prod(ap), k.nd = k.n.Prod(d);
+#endif
+}
+
 // The segment distance of the common query: a segment of ordinary size that crosses the
 // plane of a triangle that is not thin (FastShape), or keeps clear of being parallel to it
 // (kFastParallelSin2). False, with nothing written, for every other query. The ends and the
@@ -288,18 +347,15 @@ namespace {
   SMat const& p = s.origin;
   SMat const& d = s.direction;
   double const len = s.length;
-  const SMat ab = P[1] - P[0], ac = P[2] - P[0];
-  double const lab = ab.SquareNorm(), lac = ac.SquareNorm(), m = ab.Prod(ac);
-  double const g = lab * lac - m * m;
+  SegmentProducts k;
+  Products(P, p, d, k);
+  double const lab = k.lab, lac = k.lac, m = k.m, g = lab * lac - m * m;
   if (!internal::FastShape(lab, lac, g)) return false;
-  const SMat ap = p - P[0];
-  if (!(ap.SquareNorm() < internal::kFastSqMax && len * len < internal::kFastSqMax)) return false;
-  SMat n;
-  n.CrossProd(ab, ac);
-  double const nn = n.SquareNorm(), nd = n.Prod(d), hp = n.Prod(ap), hq = hp + len * nd;
+  if (!(k.apap < internal::kFastSqMax && len * len < internal::kFastSqMax)) return false;
+  SMat const& n = k.n;
+  double const nn = k.nn, nd = k.nd, hp = k.hp, hq = hp + len * nd;
   if (!(nd * nd > internal::kFastParallelSin2 * nn)) return false;
-  double const d1 = ab.Prod(ap), d2 = ac.Prod(ap);
-  double const dab = d.Prod(ab), dac = d.Prod(ac), dap = d.Prod(ap);
+  double const d1 = k.d1, d2 = k.d2, dab = k.dab, dac = k.dac, dap = k.dap;
   // Barycentric coordinates times g of the ends' feet: [0] against side 1 (P1 P2), [1]
   // against side 2 (P2 P0), [2] against side 0 (P0 P1).
   double vp[3], vq[3];
