@@ -114,7 +114,9 @@ template <class... P>
 
 // x clamped to [0, 1].
 [[gnu::always_inline]] inline double Clamp01(double x) {
-  return x < 0 ? 0 : (x > 1 ? 1 : x);
+  // In the form of the processor's maximum and minimum (no branch); NaN gives 0.
+  x = x > 0 ? x : 0;
+  return x < 1 ? x : 1;
 }
 
 // Bounds of the squared lengths that the fast paths take (a triangle's |P1 - P0|^2 +
