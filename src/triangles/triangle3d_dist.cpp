@@ -350,7 +350,10 @@ struct SegmentProducts {
   SegmentProducts k;
   Products(P, p, d, k);
   double const lab = k.lab, lac = k.lac, m = k.m, g = lab * lac - m * m;
-  if (!internal::FastShape(lab, lac, g)) return false;
+  // Sides of at least 1e-10 (the general steps measure a shorter one as its start point).
+  if (!internal::FastShape(lab, lac, g) || !(lab >= kTol * kTol && lac >= kTol * kTol) ||
+      !(lab + lac - 2 * m >= kTol * kTol))
+    return false;
   if (!(k.apap < internal::kFastSqMax && len * len < internal::kFastSqMax)) return false;
   SMat const& n = k.n;
   double const nn = k.nn, nd = k.nd, hp = k.hp, hq = hp + len * nd;
