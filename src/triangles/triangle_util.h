@@ -148,10 +148,28 @@ inline constexpr double kFastCoordMax = 1e70;
 [[gnu::always_inline]] inline bool FastPointDist(SMat const& a, SMat const& b, SMat const& c,
                                                  SMat const& p, SMat* nearest, double& dist) {
   const SMat ab = b - a, ac = c - a, ap = p - a;
+#if defined(__SSE2__)
+  // The two sides side by side, a coordinate to a register: [lab, lac], m in both lanes and
+  // [d1, d2] cost five packed operations each instead of twice as many scalar ones.
+  const __m128d ex = _mm_set_pd(ac.x, ab.x), ey = _mm_set_pd(ac.y, ab.y),
+                ez = _mm_set_pd(ac.z, ab.z);
+  const __m128d ll =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
+  const __m128d mm = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, _mm_shuffle_pd(ex, ex, 1)),
+                                           _mm_mul_pd(ey, _mm_shuffle_pd(ey, ey, 1))),
+                                _mm_mul_pd(ez, _mm_shuffle_pd(ez, ez, 1)));
+  const __m128d dd =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, _mm_set1_pd(ap.x)), _mm_mul_pd(ey, _mm_set1_pd(ap.y))),
+                 _mm_mul_pd(ez, _mm_set1_pd(ap.z)));
+  double const lab = _mm_cvtsd_f64(ll), lac = _mm_cvtsd_f64(_mm_unpackhi_pd(ll, ll));
+  double const m = _mm_cvtsd_f64(mm);
+  double const d1 = _mm_cvtsd_f64(dd), d2 = _mm_cvtsd_f64(_mm_unpackhi_pd(dd, dd));
+#else
   double const lab = ab.SquareNorm(), lac = ac.SquareNorm(), m = ab.Prod(ac);
+  double const d1 = ab.Prod(ap), d2 = ac.Prod(ap);
+#endif
   double const g = lab * lac - m * m;
   if (!FastShape(lab, lac, g) || !(ap.SquareNorm() < kFastSqMax)) return false;
-  double const d1 = ab.Prod(ap), d2 = ac.Prod(ap);
   // The projections of p - b and p - c on the same sides.
   double const d3 = d1 - lab, d4 = d2 - m, d5 = d1 - m, d6 = d2 - lac;
   SMat q;
