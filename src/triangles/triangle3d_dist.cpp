@@ -1,6 +1,9 @@
 // Triangle3D: distances to points and segments.
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <zumbra/lines/distcontext.h>
 #include <zumbra/lines/segment.h>
@@ -67,6 +70,17 @@ double NearestSide(SMat const* m_pt, SMat const& p, bool const* which, SMat* nea
 }  // namespace
 
 double Triangle3D::Dist(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const {
+  // The common query first: nobody reads a location, the normal is the triangle's own, the
+  // coordinates are of ordinary size and the triangle is not thin.
+  if (double d;
+      !rec && !normal && internal::FastPointDist(m_pt[0], m_pt[1], m_pt[2], p, nearest, d))
+    return d;
+  return DistGeneral(p, nearest, rec, normal);
+}
+
+// Out of line, so that the common query above keeps its registers to itself.
+[[gnu::noinline]] double Triangle3D::DistGeneral(SMat const& p, SMat* nearest, SimplPoint* rec,
+                                                 double* normal) const {
   if (!internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], p))
     if (double const k =
             internal::ExtentScale(internal::Extent({&m_pt[0], &m_pt[1], &m_pt[2], &p}));
@@ -238,7 +252,203 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The nearest parameters of a side P + u E (u in [0, 1], |E|^2 = L2) and a segment p + t d
+// (t in [0, len], d of unit length), from b = E . d, c = E . (P - p) and f = d . (P - p):
+// the closed form of internal::ClosestParams on the side as it stands, without its
+// normalisation. False for a nearly parallel pair (the bound of ClosestParams), which the
+// caller measures by the general steps.
+[[gnu::always_inline]] inline bool SideParams(double L2, double b, double c, double f, double len,
+                                              double& u, double& t) {
+  double const denom = L2 - b * b;  // L2 times the squared sine
+  if (!(denom > internal::kNearlyParallelSin2 * L2)) return false;
+  u = internal::Clamp01((b * f - c) / denom);
+  t = b * u + f;
+  if (t < 0) {
+    t = 0;
+    u = internal::Clamp01(-c / L2);
+  } else if (t > len) {
+    t = len;
+    u = internal::Clamp01((b * len - c) / L2);
+  }
+  return true;
+}
+
+// The dot products that the segment fast path is made of: of the sides ab and ac at P0 with
+// each other, with p's offset ap = p - P0 and with the direction d; of ap with itself and d;
+// of the normal n = ab x ac with itself, ap and d.
+struct SegmentProducts {
+  double lab, lac, m, d1, d2, dab, dac, apap, dap, nn, hp, nd;
+  SMat ab, ac, n;
+};
+
+[[gnu::always_inline]] inline void Products(SMat const* P, SMat const& p, SMat const& d,
+                                            SegmentProducts& k) {
+  k.ab = P[1] - P[0], k.ac = P[2] - P[0];
+  const SMat ap = p - P[0];
+#if defined(__SSE2__)
+  // Two vectors side by side, a coordinate to a register, so that each product of the pair
+  // costs three multiplications and two additions for both (the scalar code spends twice the
+  // instructions and the registers on it).
+  auto pair = [](SMat const& u, SMat const& v, __m128d& x, __m128d& y, __m128d& z) {
+    x = _mm_set_pd(v.x, u.x), y = _mm_set_pd(v.y, u.y), z = _mm_set_pd(v.z, u.z);
+  };
+  auto dot = [](__m128d x, __m128d y, __m128d z, SMat const& w) {
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(w.x)), _mm_mul_pd(y, _mm_set1_pd(w.y))),
+                      _mm_mul_pd(z, _mm_set1_pd(w.z)));
+  };
+  __m128d ex, ey, ez, wx, wy, wz;
+  pair(k.ab, k.ac, ex, ey, ez);
+  pair(ap, d, wx, wy, wz);
+  // [lab, lac], and m in both lanes from the sides against the sides swapped.
+  const __m128d ll =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
+  auto swap = [](__m128d v) { return _mm_shuffle_pd(v, v, 1); };
+  const __m128d sx = swap(ex), sy = swap(ey), sz = swap(ez);
+  const __m128d mm =
+      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, sx), _mm_mul_pd(ey, sy)), _mm_mul_pd(ez, sz));
+  // The cross product: lane 0 minus lane 1 of y sz, z sx and x sy.
+  const __m128d cx = _mm_mul_pd(ey, sz), cy = _mm_mul_pd(ez, sx), cz = _mm_mul_pd(ex, sy);
+  const __m128d nxy = _mm_sub_pd(_mm_unpacklo_pd(cx, cy), _mm_unpackhi_pd(cx, cy));
+  _mm_storeu_pd(&k.n.x, nxy);
+  k.n.z = _mm_cvtsd_f64(_mm_sub_sd(cz, _mm_unpackhi_pd(cz, cz)));
+  const __m128d d12 = dot(ex, ey, ez, ap), dsd = dot(ex, ey, ez, d);
+  const __m128d aa = dot(wx, wy, wz, ap), hn = dot(wx, wy, wz, k.n);
+  k.lab = _mm_cvtsd_f64(ll), k.lac = _mm_cvtsd_f64(_mm_unpackhi_pd(ll, ll));
+  k.m = _mm_cvtsd_f64(mm);
+  k.d1 = _mm_cvtsd_f64(d12), k.d2 = _mm_cvtsd_f64(_mm_unpackhi_pd(d12, d12));
+  k.dab = _mm_cvtsd_f64(dsd), k.dac = _mm_cvtsd_f64(_mm_unpackhi_pd(dsd, dsd));
+  k.apap = _mm_cvtsd_f64(aa), k.dap = _mm_cvtsd_f64(_mm_unpackhi_pd(aa, aa));
+  k.hp = _mm_cvtsd_f64(hn), k.nd = _mm_cvtsd_f64(_mm_unpackhi_pd(hn, hn));
+  k.nn = k.n.SquareNorm();
+#else
+  k.lab = k.ab.SquareNorm(), k.lac = k.ac.SquareNorm(), k.m = k.ab.Prod(k.ac);
+  k.n.CrossProd(k.ab, k.ac);
+  k.d1 = k.ab.Prod(ap), k.d2 = k.ac.Prod(ap), k.dab = k.ab.Prod(d), k.dac = k.ac.Prod(d);
+  k.apap = ap.SquareNorm(), k.dap = ap.Prod(d);
+  k.nn = k.n.SquareNorm(), k.hp = k.n.Prod(ap), k.nd = k.n.Prod(d);
+#endif
+}
+
+// The segment distance of the common query: a segment of ordinary size that crosses the
+// plane of a triangle that is not thin (FastShape), or keeps clear of being parallel to it
+// (kFastParallelSin2). False, with nothing written, for every other query. The ends and the
+// meeting point are placed against the sides by their barycentric coordinates (times the
+// squared area g), which are affine along the segment; a side whose line has both ends
+// strictly on the triangle's side is not measured: the nearest point of the triangle to any
+// point beyond none of the side lines is its foot, and to any other point it lies on a side
+// whose line the point is beyond (the segment from the point to a nearer point of the
+// triangle enters it through such a side). Every product that the three sides need comes
+// from the few dot products of the two sides at P0, the offset of p and the direction;
+// squared distances inside, one root at the end.
+[[gnu::always_inline]] inline bool FastSegmentDist(SMat const* P, Segment const& s,
+                                                   DistContext& ctx) {
+  SMat const& p = s.origin;
+  SMat const& d = s.direction;
+  double const len = s.length;
+  SegmentProducts k;
+  Products(P, p, d, k);
+  double const lab = k.lab, lac = k.lac, m = k.m, g = lab * lac - m * m;
+  // Sides of at least 1e-10 (the general steps measure a shorter one as its start point).
+  if (!internal::FastShape(lab, lac, g) || !(lab >= kTol * kTol && lac >= kTol * kTol) ||
+      !(lab + lac - 2 * m >= kTol * kTol))
+    return false;
+  if (!(k.apap < internal::kFastSqMax && len * len < internal::kFastSqMax)) return false;
+  SMat const& n = k.n;
+  double const nn = k.nn, nd = k.nd, hp = k.hp, hq = hp + len * nd;
+  if (!(nd * nd > internal::kFastParallelSin2 * nn)) return false;
+  double const d1 = k.d1, d2 = k.d2, dab = k.dab, dac = k.dac, dap = k.dap;
+  // Barycentric coordinates times g of the ends' feet: [0] against side 1 (P1 P2), [1]
+  // against side 2 (P2 P0), [2] against side 0 (P0 P1).
+  double vp[3], vq[3];
+  vp[1] = lac * d1 - m * d2, vp[2] = lab * d2 - m * d1, vp[0] = g - vp[1] - vp[2];
+  {
+    double const e1 = d1 + len * dab, e2 = d2 + len * dac;
+    vq[1] = lac * e1 - m * e2, vq[2] = lab * e2 - m * e1, vq[0] = g - vq[1] - vq[2];
+  }
+  if ((hp > 0 && hq > 0) || (hp < 0 && hq < 0)) {
+    // Wholly on one side: the nearer end over the inside is the answer (every point of the
+    // segment is at least that high, and the sides lie in the plane); were only the farther
+    // end over it, the segment would leave the prism below it and a side would be nearer.
+    bool const atP = std::fabs(hp) < std::fabs(hq);
+    double const h = atP ? hp : hq;
+    double const* v = atP ? vp : vq;
+    if (v[0] > 0 && v[1] > 0 && v[2] > 0) {
+      double const e = std::fabs(h) / std::sqrt(nn);
+      if (e < ctx.m_dMinDist) {
+        const SMat end = atP ? p : s.GetQ();
+        ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
+        *ctx.Pt(true) = end - (h / nn) * n;
+        *ctx.Pt(false) = end;
+        ctx.m_dMinDist = e;
+      }
+      return true;
+    }
+    // No side comes nearer than the nearer end's height (compared squared, times nn).
+    if (ctx.m_dMinDist * ctx.m_dMinDist * nn <= h * h) return true;
+  } else {
+    // The segment meets the plane at p + t len d; over the inside of the triangle it
+    // pierces it.
+    double const t = hp / (hp - hq);
+    if (vp[0] + t * (vq[0] - vp[0]) > 0 && vp[1] + t * (vq[1] - vp[1]) > 0 &&
+        vp[2] + t * (vq[2] - vp[2]) > 0) {
+      if (0 < ctx.m_dMinDist) {
+        const SMat x = p + (t * len) * d;
+        *ctx.Pt(true) = x;
+        *ctx.Pt(false) = x;
+        ctx.m_dMinDist = 0;
+      }
+      return true;
+    }
+  }
+  // The sides whose lines an end of the segment lies beyond (or on), the first on ties. Side
+  // i runs from P_i along E_i; r_i = P_i - p. In terms of the products above: E_0 = ab,
+  // E_1 = ac - ab, E_2 = -ac; r_0 = -ap, r_1 = ab - ap, r_2 = ac - ap.
+  double const L2[3] = {lab, lab + lac - 2 * m, lac};
+  double const b[3] = {dab, dac - dab, -dac};
+  double const c[3] = {-d1, d1 - d2 + m - lab, d2 - lac};
+  double const f[3] = {-dap, dab - dap, dac - dap};
+  static constexpr int kOf[3] = {2, 0, 1};  // side i's entry in vp, vq
+  double best = std::numeric_limits<double>::infinity();
+  SMat onTri, onSeg;
+  for (int i = 0; i < 3; ++i) {
+    if (vp[kOf[i]] > 0 && vq[kOf[i]] > 0) continue;
+    const SMat E = P[Next(i)] - P[i];
+    double u, t;
+    SMat y, z;
+    if (SideParams(L2[i], b[i], c[i], f[i], len, u, t)) {
+      y = P[i] + u * E;
+      z = p + t * d;
+    } else {
+      double const l = std::sqrt(L2[i]);
+      internal::ClosestPoints(P[i], E / l, l, p, d, len, y, z, u, t);
+    }
+    double const d2y = (y - z).SquareNorm();
+    if (d2y < best) best = d2y, onTri = y, onSeg = z;
+  }
+  double const dist = std::sqrt(best);
+  if (dist < ctx.m_dMinDist) {
+    *ctx.Pt(true) = onTri;
+    *ctx.Pt(false) = onSeg;
+    ctx.m_dMinDist = dist;
+  }
+  return true;
+}
+
+}  // namespace
+
 double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+  // The common query first (its own guards send every other one to the steps below).
+  if (s.length >= kTol && FastSegmentDist(m_pt, s, ctx)) {
+    double const c = ctx.m_dMinDist;
+    return ctx.IsOperCloser() && c < ctx.m_dCloserThan ? kNoValue : c;
+  }
+  return DistGeneral(s, ctx);
+}
+
+// Out of line, so that the common query above keeps its registers to itself.
+[[gnu::noinline]] double Triangle3D::DistGeneral(Segment const& s, DistContext& ctx) const {
   if (const SMat q = s.GetQ();
       !internal::WithinScaledExtent(m_pt[0], m_pt[1], m_pt[2], s.origin, q)) {
     double const k =

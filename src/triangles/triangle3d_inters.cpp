@@ -294,6 +294,39 @@ int Triangle3D::CalcIntersectionSeg(Segment& s, SimplIntersInfo* info, double* n
   // from two heights and three signs. "Plainly" is a margin of 1e-3 of the extent (at least
   // 1e-3), far beyond the tolerances of the full answer, which every other case takes.
   // (With a normal of the caller's, whose orientation is the caller's, the full answer.)
+  if (s.length >= kTol && !internal::Counts(normal)) {
+    // A triangle that is not thin, in its own terms (no normalised normal): the heights and
+    // the barycentric coordinates times g of the meeting point, against the same margins.
+    const SMat q = s.GetQ();
+    const SMat ab = m_pt[1] - m_pt[0], ac = m_pt[2] - m_pt[0];
+    double const lab = ab.SquareNorm(), lac = ac.SquareNorm(), m = ab.Prod(ac);
+    double const g = lab * lac - m * m;
+    double extent;
+    if (internal::FastShape(lab, lac, g) &&
+        internal::FastExtent(extent, m_pt[0], m_pt[1], m_pt[2], s.origin, q) &&
+        extent < internal::kFastCoordMax) {
+      double const margin = 1e-3 * std::fmax(1.0, extent), mm = margin * margin;
+      SMat n;
+      n.CrossProd(ab, ac);
+      const SMat ap = s.origin - m_pt[0], aq = q - m_pt[0];
+      double const nn = n.SquareNorm(), hp = n.Prod(ap), hq = n.Prod(aq);
+      // |h| / |n| beyond the margin, on either side.
+      bool const pFar = hp * hp > mm * nn, qFar = hq * hq > mm * nn;
+      if (pFar && qFar && (hp > 0) == (hq > 0)) return 0;
+      if (pFar && qFar) {
+        double const t = hp / (hp - hq);
+        const SMat ax = ap + t * (aq - ap);
+        double const d1 = ab.Prod(ax), d2 = ac.Prod(ax);
+        double const vb = lac * d1 - m * d2, vc = lab * d2 - m * d1, va = g - vb - vc;
+        // The distance of the meeting point from side i's line is v g^-1/2 / |side i|.
+        double const lim = mm * g;
+        auto plain = [lim](double v, double l2) { return v * v > lim * l2; };
+        bool const in0 = plain(vc, lab), in1 = plain(va, lab + lac - 2 * m), in2 = plain(vb, lac);
+        if (in0 && in1 && in2 && vc > 0 && va > 0 && vb > 0) return 1;
+        if ((in0 && vc < 0) || (in1 && va < 0) || (in2 && vb < 0)) return 0;
+      }
+    }
+  }
   SMat n;
   if (s.length >= kTol && !internal::Counts(normal) && QueryNormal(nullptr, false, n)) {
     const SMat q = s.GetQ();

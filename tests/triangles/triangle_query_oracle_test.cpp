@@ -180,3 +180,78 @@ TEST(QueryOracle, PierceCountWithoutARecordIsTheFullCount) {
   }
   EXPECT_GT(hits, 100);
 }
+
+TEST(QueryOracle, TrianglesAroundTheThinnessOfTheFastPath) {
+  // The common queries take a fast path for triangles whose squared area is above 1e-4 of
+  // (|P1 - P0|^2 + |P2 - P0|^2)^2 and the general code below it: triangles on both sides of
+  // that bound, their sharp corner at any vertex, with points and segments near the plane,
+  // the sides and the corner, must answer as the oracle does on either path.
+  QzTest::Rng r(9090u);
+  int thin = 0, plain = 0, n = 0;
+  for (double s : {1e-3, 1.0, 1e4})
+    for (int k = 0; k < 120; ++k) {
+      // c off the line a b by w, chosen for a ratio of 10^U(-5.5, -2.5).
+      const SMat o = r.Point(3 * s), a = o + r.Point(s), b = o + r.Point(s);
+      const SMat e = b - a;
+      double const u = r.U(-0.5, 1.5), ratio = r.Exp10(-5.5, -2.5);
+      const SMat w = r.Ortho(e);
+      const SMat c = a + u * e + (std::sqrt(ratio) * e.Norm() * (1 + u * u)) * w;
+      // The vertices in a random order, so that the sharp corner is any of P0, P1, P2.
+      SMat v[3] = {a, b, c};
+      int const shift = r.Pick(3);
+      const Case k3{"near-thin", s, v[shift], v[(shift + 1) % 3], v[(shift + 2) % 3], {}, {}};
+      SMat ab = k3.b - k3.a, ac = k3.c - k3.a, nrm;
+      double const lab = ab.SquareNorm(), lac = ac.SquareNorm();
+      nrm.CrossProd(ab, ac);
+      (nrm.SquareNorm() > 1e-4 * (lab + lac) * (lab + lac) ? plain : thin)++;
+      const Triangle3D t(k3.a, k3.b, k3.c);
+      const ExactTriangle et(k3.a, k3.b, k3.c);
+      if (!nrm.Normalize()) continue;
+      double const size = std::max({k3.a.Dist(k3.b), k3.b.Dist(k3.c), k3.c.Dist(k3.a)});
+      double const tol = kRel * s;
+      // In the plane (and a hair off it) around the triangle, and near its corners.
+      auto near = [&]() {
+        double const x = r.U(-0.3, 1.3), y = r.U(-0.3, 1.3);
+        const SMat in = k3.a + x * (k3.b - k3.a) + y * (k3.c - k3.a);
+        SMat const& corner = r.Coin() ? k3.a : (r.Coin() ? k3.b : k3.c);
+        const SMat at = r.Coin() ? in : corner + (size * r.Exp10(-9, -1)) * r.Unit();
+        return at + ((r.Coin() ? 1 : -1) * size * r.Exp10(-12, 0)) * nrm;
+      };
+      for (int j = 0; j < 4; ++j) {
+        Case q = k3;
+        q.p = near();
+        // A segment through p: steep, nearly in the plane, or to another point near it.
+        int const kind = r.Pick(3);
+        SMat dir = kind == 0 ? r.Unit() : r.Ortho(nrm) + Tilt(r) * nrm;
+        if (!dir.Normalize()) continue;
+        q.q = kind == 2 ? near() : q.p + (size * r.U(0.2, 2)) * dir;
+        if (kind == 0) q.p = q.p - (size * r.U(0, 1)) * dir;
+        // A segment shorter than 1e-10 is measured as its start point, on purpose.
+        if (q.p.Dist(q.q) < 1e-6 * size) continue;
+        SCOPED_TRACE(Describe(q));
+        SMat f;
+        double const wantP = ExactDist(q.p, et);
+        double const dp = t.Dist(q.p, &f);
+        ASSERT_TRUE(Agrees(dp, wantP, s));
+        ASSERT_TRUE(Agrees(f.Dist(q.p), dp, s)) << "the nearest point realises it";
+        ASSERT_LE(ExactDist(f, et), tol) << "the nearest point is on the triangle";
+        Segment seg(q.p, q.q);
+        DistContext ctx(true, true);
+        double const want = ExactDist(q.p, q.q, et);
+        double const d = t.Dist(seg, ctx);
+        ASSERT_TRUE(Agrees(d, want, s));
+        const SMat onTri = *ctx.Pt(true), onSeg = *ctx.Pt(false);
+        ASSERT_TRUE(Agrees(onTri.Dist(onSeg), d, s)) << "the pair realises it";
+        ASSERT_LE(ExactDist(onTri, et), tol) << "on the triangle";
+        ASSERT_LE(ExactDist(onSeg, q.p, q.q), tol) << "on the segment";
+        SimplIntersInfo info;
+        info.m_bSegment = true;
+        int const full = t.CalcIntersectionSeg(seg, &info);
+        ASSERT_EQ(t.CalcIntersectionSeg(seg, nullptr), full) << "the pierce count";
+        ++n;
+      }
+    }
+  EXPECT_GT(thin, 50);
+  EXPECT_GT(plain, 50);
+  EXPECT_GT(n, 1000);
+}

@@ -357,6 +357,10 @@ class ZUMBRA_API Triangle3D {
   bool OverInside(SMat const& p, SMat const& n) const;
   // The 2D classification of p (taken to lie in the plane) against the triangle.
   ELocn LocateInPlane(SMat const& p, SMat const& n, double tol2D, double tol) const;
+  // Dist of a point by the general steps: every record, normal, size and shape.
+  double DistGeneral(SMat const& p, SMat* nearest, SimplPoint* rec, double* normal) const;
+  // Dist of a segment by the general steps: every size, shape and direction.
+  double DistGeneral(Segment const& s, DistContext& ctx) const;
   // The distance to the nearest side and its point, without a record.
   double DistSidesOnly(SMat const& p, SMat* nearest) const;
   // The prism test with an oriented unit normal n.
