@@ -3,10 +3,13 @@
 
 #include <cerrno>
 #include <charconv>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -94,11 +97,62 @@ std::string ReadWhole(std::string const& path) {
   return ReadToEnd(fd, path, size);
 }
 
+namespace {
+
+// The one mapped file, for the bus-error handler: a file cut shorter by another program while
+// it is mapped faults on the lost pages, and the run then ends as on any unreadable input (the
+// file named, exit code 1) instead of dying on the signal. Nothing has been written by then:
+// meshes are read before any output is opened.
+std::atomic<char const*> g_mapBegin{nullptr};
+std::atomic<std::size_t> g_mapSize{0};
+char g_mapMessage[512];
+std::size_t g_mapMessageLength = 0;
+struct sigaction g_previousBus;
+
+void OnBusError(int sig, siginfo_t* info, void*) {
+  char const* begin = g_mapBegin.load();
+  auto const at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  auto const from = reinterpret_cast<std::uintptr_t>(begin);
+  if (begin && at >= from && at - from < g_mapSize.load()) {
+    ssize_t const n = write(STDERR_FILENO, g_mapMessage, g_mapMessageLength);
+    (void)n;
+    _exit(1);
+  }
+  // Not ours: the signal's own end, as if no handler had been installed.
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Takes the slot of the mapped file; false when another file holds it (that one is read).
+bool GuardMapping(std::string const& path) {
+  char const* none = nullptr;
+  static char const kBusy = 0;
+  if (!g_mapBegin.compare_exchange_strong(none, &kBusy)) return false;
+  std::string const text =
+      "zumbra: " + Where(path, 0, 0, "the file changed while it was read") + "\n";
+  g_mapMessageLength = std::min(text.size(), sizeof g_mapMessage);
+  std::memcpy(g_mapMessage, text.data(), g_mapMessageLength);
+  struct sigaction sa = {};
+  sa.sa_sigaction = OnBusError;
+  sa.sa_flags = SA_SIGINFO;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGBUS, &sa, &g_previousBus);
+  return true;
+}
+
+void ReleaseMapping() {
+  sigaction(SIGBUS, &g_previousBus, nullptr);
+  g_mapSize.store(0);
+  g_mapBegin.store(nullptr);
+}
+
+}  // namespace
+
 WholeFile::WholeFile(std::string const& path) {
   int fd = OpenToRead(path);
   struct stat st;
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && st.st_size > 0) {
+  if (regular && st.st_size > 0 && GuardMapping(path)) {
     // Populated at once: one call maps the whole file instead of a fault per few pages.
     void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
                    MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -107,15 +161,20 @@ WholeFile::WholeFile(std::string const& path) {
       m_map = p;
       m_mapSize = static_cast<std::size_t>(st.st_size);
       m_text = std::string_view(static_cast<char const*>(p), m_mapSize);
+      g_mapSize.store(m_mapSize);
+      g_mapBegin.store(static_cast<char const*>(p));
       return;
     }
+    ReleaseMapping();
   }
   m_read = ReadToEnd(fd, path, regular ? static_cast<std::size_t>(st.st_size) : 0);
   m_text = m_read;
 }
 
 WholeFile::~WholeFile() {
-  if (m_map) munmap(m_map, m_mapSize);
+  if (!m_map) return;
+  munmap(m_map, m_mapSize);
+  ReleaseMapping();
 }
 
 namespace {

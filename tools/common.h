@@ -54,8 +54,10 @@ std::string ReadWhole(std::string const& path);
 // The whole of FILE as a view that lives as long as this: a regular file mapped from the
 // system's cache, anything else (a pipe, a terminal) read as ReadWhole reads it. A mesh of
 // 10^5 triangles is some 5 MB of text, whose copy costs more than reading it. Throws as
-// ReadWhole. A file cut shorter by another program while it is mapped ends the run (SIGBUS):
-// a file being rewritten is no input to measure.
+// ReadWhole. A file cut shorter by another program while it is mapped ends the run as an
+// unreadable input does (a message naming the file, exit code 1; a file being rewritten is no
+// input to measure): the bus error of the lost pages is caught for the one file mapped at a
+// time, and a second file read meanwhile is read, not mapped.
 class WholeFile {
  public:
   explicit WholeFile(std::string const& path);

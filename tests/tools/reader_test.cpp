@@ -171,3 +171,33 @@ TEST(ObjReader, ReadsEveryFormOfNumberAsTheGeneralParsersDo) {
   }
   fs::remove_all(dir);
 }
+
+// A mesh file cut shorter by another program while it is mapped: the pages it lost fault, and
+// the run must end as on an unreadable file, naming it, with exit code 1, not on the signal.
+// A second file opened while one is mapped is read instead, and stays whole.
+TEST(WholeFileDeathTest, FileCutShortWhileMappedEndsTheRunNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string const path = ToolTest::Scratch("cut.obj").string();
+  std::string const other = ToolTest::Scratch("other.obj").string();
+  std::string const text(1 << 16, 'v');
+  std::ofstream(path) << text;
+  std::ofstream(other) << "v 0 0 0\n";
+  {
+    zcli::WholeFile first(path);
+    zcli::WholeFile second(other);
+    EXPECT_EQ(second.Text(), "v 0 0 0\n");
+  }
+  EXPECT_EXIT(
+      {
+        zcli::WholeFile file(path);
+        std::filesystem::resize_file(path, 0);
+        std::size_t sum = 0;
+        for (char c : file.Text()) sum += static_cast<unsigned char>(c);
+        std::fprintf(stderr, "read %zu\n", sum);
+      },
+      ::testing::ExitedWithCode(1), "cut.obj: the file changed while it was read");
+  // Unmapped again: a bus error elsewhere is no longer taken for the file's.
+  std::ofstream(path) << text;
+  zcli::WholeFile again(path);
+  EXPECT_EQ(again.Text().size(), text.size());
+}
