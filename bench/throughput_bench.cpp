@@ -4,10 +4,11 @@
 // and the speed-up over one thread. The queries share only the read-only inputs; each thread
 // keeps its sum on a cache line of its own, and nothing is allocated per query.
 //
-// The inputs are a pool of 2^18 pairs (about 40 MB, beyond the caches), which the larger
-// batches go through several times.
+// The inputs are a pool of 2^20 pairs (about 180 MB, well beyond the caches), so that the
+// batch of 10^6 is that many different queries, and the larger batches go through it again.
 #include <benchmark/benchmark.h>
 
+#include <barrier>
 #include <cstddef>
 #include <random>
 #include <thread>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t kPool = std::size_t(1) << 18;  // a power of two
+constexpr std::size_t kPool = std::size_t(1) << 20;  // a power of two
 constexpr std::size_t kBatch = 1000000;
 
 struct Pool {
@@ -58,19 +59,35 @@ double Run(Pool const& in, std::size_t begin, std::size_t end) {
   return sum;
 }
 
+// The workers are started once and released together for every batch: starting n threads
+// one after the other for each batch would put the start-up of the last one (tens of
+// microseconds each on this kind of machine) into the batch's time, a share that grows with
+// the threads.
 void Threads(benchmark::State& state) {
   Pool const& in = Data();
   int const n = static_cast<int>(state.range(0));
   std::vector<Slot> slots(n);
+  std::barrier start(n + 1), done(n + 1);
+  bool stop = false;  // written before the start that releases the workers to read it
+  std::vector<std::thread> workers;
+  workers.reserve(n);
+  for (int t = 0; t < n; ++t)
+    workers.emplace_back([&, t] {
+      for (;;) {
+        start.arrive_and_wait();
+        if (stop) return;
+        slots[t].sum = Run(in, kBatch * t / n, kBatch * (t + 1) / n);
+        done.arrive_and_wait();
+      }
+    });
   for (auto _ : state) {
-    std::vector<std::thread> workers;
-    workers.reserve(n);
-    for (int t = 0; t < n; ++t)
-      workers.emplace_back(
-          [&, t] { slots[t].sum = Run(in, kBatch * t / n, kBatch * (t + 1) / n); });
-    for (auto& w : workers) w.join();
+    start.arrive_and_wait();
+    done.arrive_and_wait();
     for (auto const& s : slots) benchmark::DoNotOptimize(s.sum);
   }
+  stop = true;
+  start.arrive_and_wait();
+  for (auto& w : workers) w.join();
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(Threads)->Name("Threads/zumbra")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
