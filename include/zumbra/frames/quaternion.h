@@ -214,26 +214,40 @@ class ZUMBRA_API H {
 // The inline products read w, x and y, z as pairs of adjacent doubles.
 static_assert(sizeof(H) == 4 * sizeof(double), "H is its four components and nothing else");
 
+#if defined(__SSE2__)
+namespace internal {
+// The two doubles of v rearranged by the shuffle of 32-bit words `order` (0x44: both lanes
+// v0, 0xEE: both v1, 0x4E: swapped). Unlike the shuffle of doubles it writes a fresh
+// register, so a pair used again needs no copy first.
+template <int order>
+inline __m128d Lanes(__m128d v) {
+  return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), order));
+}
+}  // namespace internal
+#endif
+
 inline H H::operator*(H const& q) const {
 #if defined(__SSE2__)
   // The same four sums, term by term and in the same order, two components per register:
-  // (w, x) and (y, z) of the product each take four products, whose signs are set exactly
-  // (a negation rounds nothing), so that the result is the scalar form's to the last bit.
-  __m128d const wx = _mm_loadu_pd(&w), yz = _mm_loadu_pd(&y);
-  __m128d const qwx = _mm_loadu_pd(&q.w), qyz = _mm_loadu_pd(&q.y);
-  __m128d const flip0 = _mm_set_pd(0.0, -0.0);  // negates lane 0 only
-  __m128d const sw = _mm_unpacklo_pd(wx, wx), sx = _mm_unpackhi_pd(wx, wx);
-  __m128d const sy = _mm_unpacklo_pd(yz, yz), sz = _mm_unpackhi_pd(yz, yz);
+  // (w, x) and (y, z) of the product each take four products. The adjacent pairs (x, y) are
+  // loaded as they lie rather than shuffled together, and the signs of w' are set on the
+  // factors (-x x, -y y): a negation rounds nothing, so the result is the scalar form's to the
+  // last bit. Broadcasts and swaps go through internal::Lanes.
+  __m128d const wx = _mm_loadu_pd(&w), xy = _mm_loadu_pd(&x), yz = _mm_loadu_pd(&y);
+  __m128d const qwx = _mm_loadu_pd(&q.w), qxy = _mm_loadu_pd(&q.x), qyz = _mm_loadu_pd(&q.y);
+  __m128d const nxy = _mm_xor_pd(xy, _mm_set1_pd(-0.0));
+  __m128d const sw = internal::Lanes<0x44>(wx), sz = internal::Lanes<0xEE>(yz);
+  __m128d const sx = _mm_unpacklo_pd(nxy, xy), sy = _mm_unpackhi_pd(nxy, xy);  // (-x, x), (-y, y)
   // w' = w qw - x qx - y qy - z qz,  x' = w qx + x qw + y qz - z qy
   __m128d a = _mm_mul_pd(sw, qwx);
-  a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sx, _mm_shuffle_pd(qwx, qwx, 1)), flip0));
-  a = _mm_add_pd(a, _mm_xor_pd(_mm_mul_pd(sy, qyz), flip0));
-  a = _mm_sub_pd(a, _mm_mul_pd(sz, _mm_shuffle_pd(qyz, qyz, 1)));
+  a = _mm_add_pd(a, _mm_mul_pd(sx, internal::Lanes<0x4E>(qwx)));
+  a = _mm_add_pd(a, _mm_mul_pd(sy, qyz));
+  a = _mm_sub_pd(a, _mm_mul_pd(sz, internal::Lanes<0x4E>(qyz)));
   // y' = w qy + y qw + z qx - x qz,  z' = w qz + z qw + x qy - y qx
   __m128d b = _mm_mul_pd(sw, qyz);
-  b = _mm_add_pd(b, _mm_mul_pd(yz, _mm_unpacklo_pd(qwx, qwx)));
-  b = _mm_add_pd(b, _mm_mul_pd(_mm_shuffle_pd(yz, wx, 3), _mm_shuffle_pd(qwx, qyz, 1)));
-  b = _mm_sub_pd(b, _mm_mul_pd(_mm_shuffle_pd(wx, yz, 1), _mm_shuffle_pd(qyz, qwx, 3)));
+  b = _mm_add_pd(b, _mm_mul_pd(yz, internal::Lanes<0x44>(qwx)));
+  b = _mm_add_pd(b, _mm_mul_pd(_mm_shuffle_pd(yz, wx, 3), qxy));
+  b = _mm_sub_pd(b, _mm_mul_pd(xy, _mm_shuffle_pd(qyz, qwx, 3)));
   H r;
   _mm_storeu_pd(&r.w, a);
   _mm_storeu_pd(&r.y, b);
