@@ -300,6 +300,34 @@ struct SegmentProducts {
   k.nn = k.n.SquareNorm(), k.hp = k.n.Prod(ap), k.nd = k.n.Prod(d);
 }
 
+// The nearest points y on the side A + u E (|E|^2 = L2) and z on s of a pair that is nearly
+// parallel, by the general steps; out of line, as it is rare.
+[[gnu::noinline, gnu::cold]] void NearlyParallelSide(SMat const& A, SMat const& E, double L2,
+                                                     Segment const& s, SMat& y, SMat& z) {
+  double const l = internal::Root(L2);
+  double u, t;
+  internal::ClosestPoints(A, E / l, l, s.origin, s.direction, s.length, y, z, u, t);
+}
+
+// The pair of the side from A to B (|B - A|^2 = L2, the products b, c, f of SideParams) and
+// the segment s, taken as the best so far (squared into best, with its points) when it is
+// nearer. Written out for each side, so that the products stay in registers.
+[[gnu::always_inline]] inline void SidePair(SMat const& A, SMat const& B, double L2, double b,
+                                            double c, double f, Segment const& s, double& best,
+                                            SMat& onTri, SMat& onSeg) {
+  const SMat E = B - A;
+  double u, t;
+  SMat y, z;
+  if (SideParams(L2, b, c, f, s.length, u, t)) {
+    y = A + u * E;
+    z = s.origin + t * s.direction;
+  } else {
+    NearlyParallelSide(A, E, L2, s, y, z);
+  }
+  double const d2y = (y - z).SquareNorm();
+  if (d2y < best) best = d2y, onTri = y, onSeg = z;
+}
+
 // The segment distance of the common query: a segment of ordinary size that crosses the
 // plane of a triangle that is not thin (FastShape), or keeps clear of being parallel to it
 // (kFastParallelSin2). False, with nothing written, for every other query. The ends and the
@@ -374,28 +402,14 @@ struct SegmentProducts {
   // The sides whose lines an end of the segment lies beyond (or on), the first on ties. Side
   // i runs from P_i along E_i; r_i = P_i - p. In terms of the products above: E_0 = ab,
   // E_1 = ac - ab, E_2 = -ac; r_0 = -ap, r_1 = ab - ap, r_2 = ac - ap.
-  double const L2[3] = {lab, lab + lac - 2 * m, lac};
-  double const b[3] = {dab, dac - dab, -dac};
-  double const c[3] = {-d1, d1 - d2 + m - lab, d2 - lac};
-  double const f[3] = {-dap, dab - dap, dac - dap};
-  static constexpr int kOf[3] = {2, 0, 1};  // side i's entry in vp, vq
   double best = std::numeric_limits<double>::infinity();
   SMat onTri, onSeg;
-  for (int i = 0; i < 3; ++i) {
-    if (vp[kOf[i]] > 0 && vq[kOf[i]] > 0) continue;
-    const SMat E = P[Next(i)] - P[i];
-    double u, t;
-    SMat y, z;
-    if (SideParams(L2[i], b[i], c[i], f[i], len, u, t)) {
-      y = P[i] + u * E;
-      z = p + t * d;
-    } else {
-      double const l = internal::Root(L2[i]);
-      internal::ClosestPoints(P[i], E / l, l, p, d, len, y, z, u, t);
-    }
-    double const d2y = (y - z).SquareNorm();
-    if (d2y < best) best = d2y, onTri = y, onSeg = z;
-  }
+  if (!(vp[2] > 0 && vq[2] > 0)) SidePair(P[0], P[1], lab, dab, -d1, -dap, s, best, onTri, onSeg);
+  if (!(vp[0] > 0 && vq[0] > 0))
+    SidePair(P[1], P[2], lab + lac - 2 * m, dac - dab, d1 - d2 + m - lab, dab - dap, s, best, onTri,
+             onSeg);
+  if (!(vp[1] > 0 && vq[1] > 0))
+    SidePair(P[2], P[0], lac, -dac, d2 - lac, dac - dap, s, best, onTri, onSeg);
   double const dist = internal::Root(best);
   if (dist < ctx.m_dMinDist) {
     *PtOf(ctx, true) = onTri;
