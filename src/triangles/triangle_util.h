@@ -209,16 +209,17 @@ inline constexpr double kFastCoordMax = 1e70;
       SMat n;
       n.CrossProd(ab, ac);
       double const nn = n.SquareNorm(), h = n.Prod(ap), t = h / nn;
-      if (nearest) *nearest = SMat(p.x - t * n.x, p.y - t * n.y, p.z - t * n.z);
       dist = std::fabs(h) / Root(nn);
+      if (nearest) *nearest = SMat(p.x - t * n.x, p.y - t * n.y, p.z - t * n.z);
       return true;
     } else {
       return false;
     }
   }
-  if (nearest) *nearest = SMat(qx, qy, qz);
+  // Measured before the nearest point is written: the caller's nearest may be p itself.
   double const ox = p.x - qx, oy = p.y - qy, oz = p.z - qz;
   dist = Root(ox * ox + oy * oy + oz * oz);
+  if (nearest) *nearest = SMat(qx, qy, qz);
   return true;
 }
 
