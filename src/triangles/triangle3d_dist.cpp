@@ -421,7 +421,7 @@ struct SegmentProducts {
 
 }  // namespace
 
-double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+ZUMBRA_SCALAR_FAST_PATH double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   // The common query first (its own guards send every other one to the steps below).
   if (s.length >= kTol && FastSegmentDist(m_pt, s, ctx)) {
     double const c = ctx.m_dMinDist;

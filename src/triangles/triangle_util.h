@@ -8,6 +8,15 @@
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
 
+// GCC's straight-line vectoriser pairs the scalar products of the segment fast path two at
+// a time, at a cost in shuffles and register copies above what it saves; the query that
+// inlines them opts out. Other compilers take plain scalar code as it stands.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZUMBRA_SCALAR_FAST_PATH [[gnu::optimize("no-tree-slp-vectorize")]]
+#else
+#define ZUMBRA_SCALAR_FAST_PATH
+#endif
+
 namespace Qz::internal {
 
 // Vertex and side numbers modulo 3.
