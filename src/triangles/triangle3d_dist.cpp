@@ -1,9 +1,6 @@
 // Triangle3D: distances to points and segments.
 #include <cmath>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <zumbra/lines/distcontext.h>
 #include <zumbra/lines/segment.h>
@@ -254,6 +251,13 @@ namespace {
 
 namespace {
 
+// Where a point of the context is written (DistContext::Pt), with the common case of a
+// pointer already set decided here.
+[[gnu::always_inline]] inline SMat* PtOf(DistContext& ctx, bool first) {
+  SMat* const q = first ? ctx.m_pPt1 : ctx.m_pPt2;
+  return q ? q : ctx.Pt(first);
+}
+
 // The nearest parameters of a side P + u E (u in [0, 1], |E|^2 = L2) and a segment p + t d
 // (t in [0, len], d of unit length), from b = E . d, c = E . (P - p) and f = d . (P - p):
 // the closed form of internal::ClosestParams on the side as it stands, without its
@@ -287,48 +291,41 @@ struct SegmentProducts {
                                             SegmentProducts& k) {
   k.ab = P[1] - P[0], k.ac = P[2] - P[0];
   const SMat ap = p - P[0];
-#if defined(__SSE2__)
-  // Two vectors side by side, a coordinate to a register, so that each product of the pair
-  // costs three multiplications and two additions for both (the scalar code spends twice the
-  // instructions and the registers on it).
-  auto pair = [](SMat const& u, SMat const& v, __m128d& x, __m128d& y, __m128d& z) {
-    x = _mm_set_pd(v.x, u.x), y = _mm_set_pd(v.y, u.y), z = _mm_set_pd(v.z, u.z);
-  };
-  auto dot = [](__m128d x, __m128d y, __m128d z, SMat const& w) {
-    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(w.x)), _mm_mul_pd(y, _mm_set1_pd(w.y))),
-                      _mm_mul_pd(z, _mm_set1_pd(w.z)));
-  };
-  __m128d ex, ey, ez, wx, wy, wz;
-  pair(k.ab, k.ac, ex, ey, ez);
-  pair(ap, d, wx, wy, wz);
-  // [lab, lac], and m in both lanes from the sides against the sides swapped.
-  const __m128d ll =
-      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
-  auto swap = [](__m128d v) { return _mm_shuffle_pd(v, v, 1); };
-  const __m128d sx = swap(ex), sy = swap(ey), sz = swap(ez);
-  const __m128d mm =
-      _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, sx), _mm_mul_pd(ey, sy)), _mm_mul_pd(ez, sz));
-  // The cross product: lane 0 minus lane 1 of y sz, z sx and x sy.
-  const __m128d cx = _mm_mul_pd(ey, sz), cy = _mm_mul_pd(ez, sx), cz = _mm_mul_pd(ex, sy);
-  const __m128d nxy = _mm_sub_pd(_mm_unpacklo_pd(cx, cy), _mm_unpackhi_pd(cx, cy));
-  _mm_storeu_pd(&k.n.x, nxy);
-  k.n.z = _mm_cvtsd_f64(_mm_sub_sd(cz, _mm_unpackhi_pd(cz, cz)));
-  const __m128d d12 = dot(ex, ey, ez, ap), dsd = dot(ex, ey, ez, d);
-  const __m128d aa = dot(wx, wy, wz, ap), hn = dot(wx, wy, wz, k.n);
-  k.lab = _mm_cvtsd_f64(ll), k.lac = _mm_cvtsd_f64(_mm_unpackhi_pd(ll, ll));
-  k.m = _mm_cvtsd_f64(mm);
-  k.d1 = _mm_cvtsd_f64(d12), k.d2 = _mm_cvtsd_f64(_mm_unpackhi_pd(d12, d12));
-  k.dab = _mm_cvtsd_f64(dsd), k.dac = _mm_cvtsd_f64(_mm_unpackhi_pd(dsd, dsd));
-  k.apap = _mm_cvtsd_f64(aa), k.dap = _mm_cvtsd_f64(_mm_unpackhi_pd(aa, aa));
-  k.hp = _mm_cvtsd_f64(hn), k.nd = _mm_cvtsd_f64(_mm_unpackhi_pd(hn, hn));
-  k.nn = k.n.SquareNorm();
-#else
+  // Plain scalar products: the SSE2 form of two products at a time cost more in the
+  // shuffles and register copies of putting the vectors side by side than it saved.
   k.lab = k.ab.SquareNorm(), k.lac = k.ac.SquareNorm(), k.m = k.ab.Prod(k.ac);
   k.n.CrossProd(k.ab, k.ac);
   k.d1 = k.ab.Prod(ap), k.d2 = k.ac.Prod(ap), k.dab = k.ab.Prod(d), k.dac = k.ac.Prod(d);
   k.apap = ap.SquareNorm(), k.dap = ap.Prod(d);
   k.nn = k.n.SquareNorm(), k.hp = k.n.Prod(ap), k.nd = k.n.Prod(d);
-#endif
+}
+
+// The nearest points y on the side A + u E (|E|^2 = L2) and z on s of a pair that is nearly
+// parallel, by the general steps; out of line, as it is rare.
+[[gnu::noinline, gnu::cold]] void NearlyParallelSide(SMat const& A, SMat const& E, double L2,
+                                                     Segment const& s, SMat& y, SMat& z) {
+  double const l = internal::Root(L2);
+  double u, t;
+  internal::ClosestPoints(A, E / l, l, s.origin, s.direction, s.length, y, z, u, t);
+}
+
+// The pair of the side from A to B (|B - A|^2 = L2, the products b, c, f of SideParams) and
+// the segment s, taken as the best so far (squared into best, with its points) when it is
+// nearer. Written out for each side, so that the products stay in registers.
+[[gnu::always_inline]] inline void SidePair(SMat const& A, SMat const& B, double L2, double b,
+                                            double c, double f, Segment const& s, double& best,
+                                            SMat& onTri, SMat& onSeg) {
+  const SMat E = B - A;
+  double u, t;
+  SMat y, z;
+  if (SideParams(L2, b, c, f, s.length, u, t)) {
+    y = A + u * E;
+    z = s.origin + t * s.direction;
+  } else {
+    NearlyParallelSide(A, E, L2, s, y, z);
+  }
+  double const d2y = (y - z).SquareNorm();
+  if (d2y < best) best = d2y, onTri = y, onSeg = z;
 }
 
 // The segment distance of the common query: a segment of ordinary size that crosses the
@@ -375,12 +372,12 @@ struct SegmentProducts {
     double const h = atP ? hp : hq;
     double const* v = atP ? vp : vq;
     if (v[0] > 0 && v[1] > 0 && v[2] > 0) {
-      double const e = std::fabs(h) / std::sqrt(nn);
+      double const e = std::fabs(h) / internal::Root(nn);
       if (e < ctx.m_dMinDist) {
         const SMat end = atP ? p : s.GetQ();
         ctx.m_nBranch = 0, ctx.m_dParam = -1.0, ctx.m_bOneRange = false;
-        *ctx.Pt(true) = end - (h / nn) * n;
-        *ctx.Pt(false) = end;
+        *PtOf(ctx, true) = end - (h / nn) * n;
+        *PtOf(ctx, false) = end;
         ctx.m_dMinDist = e;
       }
       return true;
@@ -395,8 +392,8 @@ struct SegmentProducts {
         vp[2] + t * (vq[2] - vp[2]) > 0) {
       if (0 < ctx.m_dMinDist) {
         const SMat x = p + (t * len) * d;
-        *ctx.Pt(true) = x;
-        *ctx.Pt(false) = x;
+        *PtOf(ctx, true) = x;
+        *PtOf(ctx, false) = x;
         ctx.m_dMinDist = 0;
       }
       return true;
@@ -405,32 +402,18 @@ struct SegmentProducts {
   // The sides whose lines an end of the segment lies beyond (or on), the first on ties. Side
   // i runs from P_i along E_i; r_i = P_i - p. In terms of the products above: E_0 = ab,
   // E_1 = ac - ab, E_2 = -ac; r_0 = -ap, r_1 = ab - ap, r_2 = ac - ap.
-  double const L2[3] = {lab, lab + lac - 2 * m, lac};
-  double const b[3] = {dab, dac - dab, -dac};
-  double const c[3] = {-d1, d1 - d2 + m - lab, d2 - lac};
-  double const f[3] = {-dap, dab - dap, dac - dap};
-  static constexpr int kOf[3] = {2, 0, 1};  // side i's entry in vp, vq
   double best = std::numeric_limits<double>::infinity();
   SMat onTri, onSeg;
-  for (int i = 0; i < 3; ++i) {
-    if (vp[kOf[i]] > 0 && vq[kOf[i]] > 0) continue;
-    const SMat E = P[Next(i)] - P[i];
-    double u, t;
-    SMat y, z;
-    if (SideParams(L2[i], b[i], c[i], f[i], len, u, t)) {
-      y = P[i] + u * E;
-      z = p + t * d;
-    } else {
-      double const l = std::sqrt(L2[i]);
-      internal::ClosestPoints(P[i], E / l, l, p, d, len, y, z, u, t);
-    }
-    double const d2y = (y - z).SquareNorm();
-    if (d2y < best) best = d2y, onTri = y, onSeg = z;
-  }
-  double const dist = std::sqrt(best);
+  if (!(vp[2] > 0 && vq[2] > 0)) SidePair(P[0], P[1], lab, dab, -d1, -dap, s, best, onTri, onSeg);
+  if (!(vp[0] > 0 && vq[0] > 0))
+    SidePair(P[1], P[2], lab + lac - 2 * m, dac - dab, d1 - d2 + m - lab, dab - dap, s, best, onTri,
+             onSeg);
+  if (!(vp[1] > 0 && vq[1] > 0))
+    SidePair(P[2], P[0], lac, -dac, d2 - lac, dac - dap, s, best, onTri, onSeg);
+  double const dist = internal::Root(best);
   if (dist < ctx.m_dMinDist) {
-    *ctx.Pt(true) = onTri;
-    *ctx.Pt(false) = onSeg;
+    *PtOf(ctx, true) = onTri;
+    *PtOf(ctx, false) = onSeg;
     ctx.m_dMinDist = dist;
   }
   return true;
@@ -438,7 +421,7 @@ struct SegmentProducts {
 
 }  // namespace
 
-double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
+ZUMBRA_SCALAR_FAST_PATH double Triangle3D::Dist(Segment& s, DistContext& ctx) const {
   // The common query first (its own guards send every other one to the steps below).
   if (s.length >= kTol && FastSegmentDist(m_pt, s, ctx)) {
     double const c = ctx.m_dMinDist;

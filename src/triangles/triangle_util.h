@@ -8,6 +8,15 @@
 #include <zumbra/linalg/smat.h>
 #include <zumbra/module/constants.h>
 
+// GCC's straight-line vectoriser pairs the scalar products of the segment fast path two at
+// a time, at a cost in shuffles and register copies above what it saves; the query that
+// inlines them opts out. Other compilers take plain scalar code as it stands.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZUMBRA_SCALAR_FAST_PATH [[gnu::optimize("no-tree-slp-vectorize")]]
+#else
+#define ZUMBRA_SCALAR_FAST_PATH
+#endif
+
 namespace Qz::internal {
 
 // Vertex and side numbers modulo 3.
@@ -112,6 +121,18 @@ template <class... P>
 #endif
 }
 
+// The square root of x as the processor's instruction: the fast paths take roots of sums of
+// squares only, so that the library call that std::sqrt keeps for a negative argument (for
+// errno) is dead code there, and GCC places the call, not the instruction, on paths it
+// deems cold.
+[[gnu::always_inline]] inline double Root(double x) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+  return std::sqrt(x);
+#endif
+}
+
 // x clamped to [0, 1].
 [[gnu::always_inline]] inline double Clamp01(double x) {
   // In the form of the processor's maximum and minimum (no branch); NaN gives 0.
@@ -172,37 +193,42 @@ inline constexpr double kFastCoordMax = 1e70;
   if (!FastShape(lab, lac, g) || !(ap.SquareNorm() < kFastSqMax)) return false;
   // The projections of p - b and p - c on the same sides.
   double const d3 = d1 - lab, d4 = d2 - m, d5 = d1 - m, d6 = d2 - lac;
-  SMat q;
+  // The nearest point q, a coordinate to a register (an SMat would go through memory).
+  double qx, qy, qz;
   if (d1 <= 0 && d2 <= 0) {
-    q = a;
+    qx = a.x, qy = a.y, qz = a.z;
   } else if (d3 >= 0 && d4 <= d3) {
-    q = b;
+    qx = b.x, qy = b.y, qz = b.z;
   } else if (d6 >= 0 && d5 <= d6) {
-    q = c;
+    qx = c.x, qy = c.y, qz = c.z;
   } else {
     // Twice the signed areas of the triangles p b c, a p c and a b p (projected) times
     // twice the area: p's barycentric coordinates times g.
     double const vb = lac * d1 - m * d2, vc = lab * d2 - m * d1, va = g - vb - vc;
     if (vc <= 0 && d1 >= 0 && d3 <= 0) {
-      q = a + (d1 / lab) * ab;
+      double const u = d1 / lab;
+      qx = a.x + u * ab.x, qy = a.y + u * ab.y, qz = a.z + u * ab.z;
     } else if (vb <= 0 && d2 >= 0 && d6 <= 0) {
-      q = a + (d2 / lac) * ac;
+      double const u = d2 / lac;
+      qx = a.x + u * ac.x, qy = a.y + u * ac.y, qz = a.z + u * ac.z;
     } else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
-      const SMat bc = c - b;
-      q = b + ((d4 - d3) / (lab + lac - 2 * m)) * bc;
+      double const u = (d4 - d3) / (lab + lac - 2 * m);
+      qx = b.x + u * (c.x - b.x), qy = b.y + u * (c.y - b.y), qz = b.z + u * (c.z - b.z);
     } else if (va > 0 && vb > 0 && vc > 0) {
       SMat n;
       n.CrossProd(ab, ac);
-      double const nn = n.SquareNorm(), h = n.Prod(ap);
-      if (nearest) *nearest = p - (h / nn) * n;
-      dist = std::fabs(h) / std::sqrt(nn);
+      double const nn = n.SquareNorm(), h = n.Prod(ap), t = h / nn;
+      dist = std::fabs(h) / Root(nn);
+      if (nearest) *nearest = SMat(p.x - t * n.x, p.y - t * n.y, p.z - t * n.z);
       return true;
     } else {
       return false;
     }
   }
-  if (nearest) *nearest = q;
-  dist = p.Dist(q);
+  // Measured before the nearest point is written: the caller's nearest may be p itself.
+  double const ox = p.x - qx, oy = p.y - qy, oz = p.z - qz;
+  dist = Root(ox * ox + oy * oy + oz * oz);
+  if (nearest) *nearest = SMat(qx, qy, qz);
   return true;
 }
 
