@@ -61,27 +61,30 @@ double Run(Pool const& in, std::size_t begin, std::size_t end) {
 
 // The workers are started once and released together for every batch: starting n threads
 // one after the other for each batch would put the start-up of the last one (tens of
-// microseconds each on this kind of machine) into the batch's time, a share that grows with
-// the threads.
+// microseconds each on this kind of machine) into the batch's time. The benchmark's own
+// thread answers the first slice, so that no thread waits idle beside the workers (a waiter
+// that spins takes from the cores that answer), and one thread is the plain loop.
 void Threads(benchmark::State& state) {
   Pool const& in = Data();
   int const n = static_cast<int>(state.range(0));
   std::vector<Slot> slots(n);
-  std::barrier start(n + 1), done(n + 1);
+  auto slice = [&](int t) { slots[t].sum = Run(in, kBatch * t / n, kBatch * (t + 1) / n); };
+  std::barrier start(n), done(n);
   bool stop = false;  // written before the start that releases the workers to read it
   std::vector<std::thread> workers;
-  workers.reserve(n);
-  for (int t = 0; t < n; ++t)
+  workers.reserve(n - 1);
+  for (int t = 1; t < n; ++t)
     workers.emplace_back([&, t] {
       for (;;) {
         start.arrive_and_wait();
         if (stop) return;
-        slots[t].sum = Run(in, kBatch * t / n, kBatch * (t + 1) / n);
+        slice(t);
         done.arrive_and_wait();
       }
     });
   for (auto _ : state) {
     start.arrive_and_wait();
+    slice(0);
     done.arrive_and_wait();
     for (auto const& s : slots) benchmark::DoNotOptimize(s.sum);
   }
