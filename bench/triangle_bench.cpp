@@ -58,14 +58,21 @@ void PointTriangleZumbra(benchmark::State& state) {
 }
 BENCHMARK(PointTriangleZumbra)->Name("PointTriangle/zumbra");
 
-void SegmentTriangleZumbra(benchmark::State& state) {
-  Inputs const& in = Data();
+// Our triangles and segments of the inputs, built before the timing.
+struct Pairs {
   std::vector<Qz::Triangle3D> tris;
   std::vector<Qz::Segment> segs;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    tris.emplace_back(in.a[i], in.b[i], in.c[i]);
-    segs.emplace_back(in.p[i], in.q[i]);
+  explicit Pairs(Inputs const& in) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      tris.emplace_back(in.a[i], in.b[i], in.c[i]);
+      segs.emplace_back(in.p[i], in.q[i]);
+    }
   }
+};
+
+void SegmentTriangleZumbra(benchmark::State& state) {
+  Pairs pairs(Data());
+  auto& [tris, segs] = pairs;
   std::size_t i = 0;
   for (auto _ : state) {
     Qz::DistContext ctx(true, true);
@@ -79,13 +86,8 @@ BENCHMARK(SegmentTriangleZumbra)->Name("SegmentTriangle/zumbra");
 // The pierce test against the full distance on the same pairs: a yes/no answer ought to cost
 // less than the distance with both points. scripts/bench prints pierce / distance.
 void SegTriPierceZumbra(benchmark::State& state) {
-  Inputs const& in = Data();
-  std::vector<Qz::Triangle3D> tris;
-  std::vector<Qz::Segment> segs;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    tris.emplace_back(in.a[i], in.b[i], in.c[i]);
-    segs.emplace_back(in.p[i], in.q[i]);
-  }
+  Pairs pairs(Data());
+  auto& [tris, segs] = pairs;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(tris[i].CalcIntersectionSeg(segs[i], nullptr));
@@ -93,24 +95,7 @@ void SegTriPierceZumbra(benchmark::State& state) {
   }
 }
 BENCHMARK(SegTriPierceZumbra)->Name("SegTriPierce/zumbra");
-
-void SegTriPierceDistance(benchmark::State& state) {
-  Inputs const& in = Data();
-  std::vector<Qz::Triangle3D> tris;
-  std::vector<Qz::Segment> segs;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    tris.emplace_back(in.a[i], in.b[i], in.c[i]);
-    segs.emplace_back(in.p[i], in.q[i]);
-  }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    Qz::DistContext ctx(true, true);
-    benchmark::DoNotOptimize(tris[i].Dist(segs[i], ctx));
-    benchmark::DoNotOptimize(ctx.m_aLocal[0]);
-    i = (i + 1) & (kCount - 1);
-  }
-}
-BENCHMARK(SegTriPierceDistance)->Name("SegTriPierce/distance");
+BENCHMARK(SegmentTriangleZumbra)->Name("SegTriPierce/distance");
 
 #ifdef ZUMBRA_HAVE_CGAL
 using K = CGAL::Simple_cartesian<double>;

@@ -304,37 +304,25 @@ int RunNearest(std::string const& meshPath, std::string const& queryPath, double
   auto kept = [&](std::size_t i) {
     return found[i].triangle >= 0 && found[i].distance < closerThan;
   };
+  // The same fields in both formats: a JSON row names each one, a CSV row only separates them.
   auto row = [&](std::string& text, std::size_t i) {
     Nearest const& n = found[i];
     if (!kept(i)) return;
-    if (json) {
-      text += "{\"query\":";
-      AppendInt(text, static_cast<long long>(i));
-      text += ",\"line\":";
-      AppendInt(text, queries[i].line);
-      text += ",\"distance\":";
-      AppendNum(text, n.distance);
-      text += ",\"triangle\":";
-      AppendInt(text, n.triangle);
-      text += ",\"on_mesh\":";
-      AppendTriple(text, n.onMesh);
-      text += ",\"on_query\":";
-      AppendTriple(text, n.onQuery);
-      text += "}\n";
-    } else {
-      AppendInt(text, static_cast<long long>(i));
-      text += ',';
-      AppendInt(text, queries[i].line);
-      text += ',';
-      AppendNum(text, n.distance);
-      text += ',';
-      AppendInt(text, n.triangle);
-      text += ',';
-      AppendCsv(text, n.onMesh);
-      text += ',';
-      AppendCsv(text, n.onQuery);
-      text += '\n';
-    }
+    auto field = [&](char const* name) { text += json ? name : ","; };
+    auto point = [&](Qz::SMat const& p) { json ? AppendTriple(text, p) : AppendCsv(text, p); };
+    if (json) text += "{\"query\":";
+    AppendInt(text, static_cast<long long>(i));
+    field(",\"line\":");
+    AppendInt(text, queries[i].line);
+    field(",\"distance\":");
+    AppendNum(text, n.distance);
+    field(",\"triangle\":");
+    AppendInt(text, n.triangle);
+    field(",\"on_mesh\":");
+    point(n.onMesh);
+    field(",\"on_query\":");
+    point(n.onQuery);
+    text += json ? "}\n" : "\n";
   };
   // Each block of answers is printed by the thread that found it, into a buffer of its own,
   // while the other blocks are answered (the shortest digits of ten thousand rows' numbers

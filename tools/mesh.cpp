@@ -67,10 +67,16 @@ class Lines {
   long m_number = 0;
 };
 
+// `at` moved past the blanks of `line` there; false when the line ends first.
+bool SkipBlanks(std::string_view line, std::size_t& at) {
+  while (at < line.size() && Blank(line[at])) ++at;
+  return at < line.size();
+}
+
 // The next word of `line` from `at` on (moved past it); empty at the end of the line.
 std::string_view Word(std::string_view line, std::size_t& at) {
   std::size_t n = line.size();
-  while (at < n && Blank(line[at])) ++at;
+  SkipBlanks(line, at);
   std::size_t b = at;
   while (at < n && !Blank(line[at])) ++at;
   return line.substr(b, at - b);
@@ -156,14 +162,23 @@ struct ObjPiece {
   std::size_t fans = 0, skipped = 0;
 };
 
+// The key of an OBJ line, when it is of one letter ("v", "f", "l", "p"), with `at` past it;
+// false for the rest ("vn", "vt", "usemtl", comments, blank lines), which the readers pass
+// over.
+bool ObjKey(std::string_view line, std::size_t& at, char& key) {
+  at = 0;
+  if (!SkipBlanks(line, at) || (at + 1 < line.size() && !Blank(line[at + 1]))) return false;
+  key = line[at++];
+  return true;
+}
+
 // The coordinate at `at` of a "v" line (blanks before it skipped), moved past it. The number
 // is read in place, and only what from_chars does not take whole ("+1", hexadecimal, a
 // word that runs on) goes the way of ParseNumber: the same numbers and the same faults.
 enum class CoordRead { eOk, eMissing, eBad };
 CoordRead ReadCoord(std::string_view line, std::size_t& at, double& value, std::string_view& word) {
+  if (!SkipBlanks(line, at)) return CoordRead::eMissing;
   std::size_t n = line.size();
-  while (at < n && Blank(line[at])) ++at;
-  if (at == n) return CoordRead::eMissing;
   char const* b = line.data() + at;
   char const* e = line.data() + n;
   std::from_chars_result r = std::from_chars(b, e, value);
@@ -216,11 +231,9 @@ void ReadObjPiece(ObjPiece& piece) {
     piece.vertexLines = piece.v.size() / 3 + onVertex + VertexLines(lines.Rest());
   };
   for (std::string_view l; lines.Next(l);) {
-    std::size_t at = 0, n = l.size();
-    while (at < n && Blank(l[at])) ++at;
-    // A key of one letter; "vn", "vt", "usemtl", comments and blank lines are passed over.
-    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
-    char key = l[at++];
+    std::size_t at;
+    char key;
+    if (!ObjKey(l, at, key)) continue;
     long line = lines.Number();
     if (key == 'v') {
       double c[3];
@@ -238,8 +251,7 @@ void ReadObjPiece(ObjPiece& piece) {
       ObjPiece::Face face{line, piece.corners.size(), 0,
                           static_cast<std::int64_t>(piece.v.size() / 3), key};
       for (int field = 1;; ++field) {
-        while (at < n && Blank(l[at])) ++at;
-        if (at == n) break;
+        if (!SkipBlanks(l, at)) break;
         long long idx;
         std::string_view w;
         IntRead r = ReadCorner(l, at, idx, w);
@@ -366,17 +378,14 @@ ObjCount CountObjPiece(std::string_view text) {
   ObjCount count;
   Lines lines(text);
   for (std::string_view l; lines.Next(l);) {
-    std::size_t at = 0, n = l.size();
-    while (at < n && Blank(l[at])) ++at;
-    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
-    char key = l[at++];
+    std::size_t at, n = l.size();
+    char key;
+    if (!ObjKey(l, at, key)) continue;
     if (key == 'v') {
       ++count.vertices;
     } else if (key == 'f') {
       std::size_t words = 0;
-      while (at < n) {
-        while (at < n && Blank(l[at])) ++at;
-        if (at == n) break;
+      while (SkipBlanks(l, at)) {
         ++words;
         while (at < n && !Blank(l[at])) ++at;
       }
@@ -404,10 +413,9 @@ ObjQuick ReadObjPieceInPlace(std::string_view text, std::size_t vertexBase, std:
     return out;
   };
   for (std::string_view l; lines.Next(l);) {
-    std::size_t at = 0, n = l.size();
-    while (at < n && Blank(l[at])) ++at;
-    if (at == n || (at + 1 < n && !Blank(l[at + 1]))) continue;
-    char key = l[at++];
+    std::size_t at;
+    char key;
+    if (!ObjKey(l, at, key)) continue;
     if (key == 'v') {
       if (known == expected.vertices) return fail();
       double* c = vertex + 3 * known;
@@ -419,8 +427,7 @@ ObjQuick ReadObjPieceInPlace(std::string_view text, std::size_t vertexBase, std:
     } else if (key == 'f' || key == 'l' || key == 'p') {
       corners.clear();
       for (;;) {
-        while (at < n && Blank(l[at])) ++at;
-        if (at == n) break;
+        if (!SkipBlanks(l, at)) break;
         long long idx;
         std::string_view w;
         if (ReadCorner(l, at, idx, w) != IntRead::eOk) return fail();

@@ -38,15 +38,16 @@ void InstallAxes(Frame& g, SMat const& o, SMat const& a0, SMat const& a1, bool p
   g.SetModifiedNow();
 }
 
-// Axes unit and pairwise orthogonal as IsValid wants them (the origin is not looked at).
-// Whether the axes are orthonormal to rounding (kRoundingBand), from squared norms and
-// products alone.
+// Whether the axes are orthonormal within `band`, from squared norms and products alone.
+bool OrthonormalWithin(SMat const* a, double band) {
+  return std::fabs(a[0].SquareNorm() - 1) <= band && std::fabs(a[1].SquareNorm() - 1) <= band &&
+         std::fabs(a[2].SquareNorm() - 1) <= band && std::fabs(a[0].Prod(a[1])) <= band &&
+         std::fabs(a[2].Prod(a[0])) <= band && std::fabs(a[2].Prod(a[1])) <= band;
+}
+
+// Whether the axes are orthonormal to rounding (kRoundingBand).
 bool OrthonormalToRounding(SMat const* a) {
-  return std::fabs(a[0].SquareNorm() - 1) <= kRoundingBand &&
-         std::fabs(a[1].SquareNorm() - 1) <= kRoundingBand &&
-         std::fabs(a[2].SquareNorm() - 1) <= kRoundingBand &&
-         std::fabs(a[0].Prod(a[1])) <= kRoundingBand &&
-         std::fabs(a[2].Prod(a[0])) <= kRoundingBand && std::fabs(a[2].Prod(a[1])) <= kRoundingBand;
+  return OrthonormalWithin(a, kRoundingBand);
 }
 
 // Whether the axes of both frames are orthonormal within `band` (squared norms within it of 1,
@@ -54,10 +55,10 @@ bool OrthonormalToRounding(SMat const* a) {
 // asks at a band of its own. NaN fails.
 bool BothOrthonormalWithin(Frame const& f, Frame const& g, double band) {
   if (!(std::fabs(f.origin.x) <= kMaxOriginX && std::fabs(g.origin.x) <= kMaxOriginX)) return false;
+#if defined(__SSE2__)
   static_assert(sizeof(SMat) == 3 * sizeof(double), "the axes are nine contiguous doubles");
   double const* p = &f.axes[0].x;
   double const* q = &g.axes[0].x;
-#if defined(__SSE2__)
   // The two frames side by side, one per lane: the six entries of both Gram matrices cost
   // what one frame's would.
   __m128d v[9];
@@ -79,18 +80,11 @@ bool BothOrthonormalWithin(Frame const& f, Frame const& g, double band) {
                                            _mm_and_pd(small(dot(0, 2)), small(dot(1, 2)))));
   return _mm_movemask_pd(ok) == 3;
 #else
-  auto one = [band](double const* a) {
-    auto dot = [a](int i, int j) {
-      return a[3 * i] * a[3 * j] + a[3 * i + 1] * a[3 * j + 1] + a[3 * i + 2] * a[3 * j + 2];
-    };
-    return std::fabs(dot(0, 0) - 1) <= band && std::fabs(dot(1, 1) - 1) <= band &&
-           std::fabs(dot(2, 2) - 1) <= band && std::fabs(dot(0, 1)) <= band &&
-           std::fabs(dot(0, 2)) <= band && std::fabs(dot(1, 2)) <= band;
-  };
-  return one(p) && one(q);
+  return OrthonormalWithin(f.axes, band) && OrthonormalWithin(g.axes, band);
 #endif
 }
 
+// Axes unit and pairwise orthogonal as IsValid wants them (the origin is not looked at).
 bool AxesOrthonormal(SMat const* a) {
   for (int i = 0; i < 3; ++i)
     if (!(std::fabs(a[i].Norm() - 1) <= kValidTol)) return false;
